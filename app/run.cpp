@@ -1,0 +1,6 @@
+// Placeholder until the run driver lands.
+#include "app/run.h"
+
+namespace hl {
+int run_hl(const std::filesystem::path&, Console&) { return 0; }
+}  // namespace hl

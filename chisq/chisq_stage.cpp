@@ -1,0 +1,8 @@
+// The chi-square stage is not built yet: it returns at once.
+#include "chisq/chisq_stage.h"
+
+#include "platform/trace.h"
+
+namespace hl {
+void run_chisq(Store&, Console&) { HL_ROUTINE("CHISQ"); }
+}  // namespace hl

@@ -1,0 +1,49 @@
+// The text console: screen operations, key input, the cancel key and the error screen.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace hl {
+
+class Console : public Host {
+ public:
+  /// `error_output` receives the cancel and Quit messages (and, when `echo_errors`,
+  /// the text of every error box, as a batch run wants).
+  Console(KeySource& keys, Display& display, std::ostream& error_output,
+          bool echo_errors = false);
+
+  const Screen& screen() const { return screen_; }
+
+  void clear();
+  void clear_row_from(int row, int column);
+  void write_at(int row, int column, std::string_view text);
+  /// CR LF first, then the text.
+  void line_output(std::string_view text = {});
+  /// A line output of "Press any key to continue...", then one key.
+  void wait_prompt();
+  /// A line output of the prompt, then keys until Enter (at most 255 characters kept).
+  std::string line_input(std::string_view prompt);
+  /// A one-character entry field at the cursor showing `value`; returns the new value.
+  unsigned char entry_field(unsigned char value);
+
+  ErrorChoice raise(const RunError& error) override;
+  void poll_cancel() override;
+
+ private:
+  /// Reads one key, handling the cancel key; nullopt when the input has ended.
+  std::optional<Key> next_key();
+
+  KeySource& keys_;
+  Display& display_;
+  std::ostream& error_output_;
+  bool echo_errors_;
+  Screen screen_;
+};
+
+}  // namespace hl

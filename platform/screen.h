@@ -1,0 +1,57 @@
+// The screen model: rows of character cells and a cursor.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace hl {
+
+class Screen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  Screen();
+  void clear();                                ///< all blank, cursor at (0, 0)
+  void clear_row_from(int row, int column);    ///< blanks to the right edge
+  void write_at(int row, int column, std::string_view text);  ///< cursor after the text
+  void write(std::string_view text);           ///< at the cursor; wraps at the right edge,
+                                               ///< scrolls from the last row
+  void newline();                              ///< CR LF: column 0 of the next row, scrolling
+  void set_cursor(int row, int column);
+
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  unsigned char cell(int row, int column) const { return cells_[row][column]; }
+  /// Row `row` as 80 bytes.
+  std::string row_text(int row) const;
+  /// The screen as plain text: trailing blanks of each row and trailing empty rows left out,
+  /// each row followed by "\n".
+  std::string plain_text() const;
+
+ private:
+  void scroll_up();
+  std::array<std::array<unsigned char, kColumns>, kRows> cells_;
+  int row_ = 0;
+  int column_ = 0;
+};
+
+/// Where the screen is shown: a terminal, plain text in a pipe, nothing in tests.
+class Display {
+ public:
+  virtual ~Display() = default;
+  /// The screen changed (a terminal redraws what differs).
+  virtual void refresh(const Screen& screen) = 0;
+  /// The console is about to wait for a key (a pipe prints the screen).
+  virtual void awaiting_key(const Screen& screen) = 0;
+};
+
+/// Shows nothing; for tests that read the Screen directly.
+class NullDisplay : public Display {
+ public:
+  void refresh(const Screen&) override {}
+  void awaiting_key(const Screen&) override {}
+};
+
+}  // namespace hl

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what the tests need on a Debian machine: the independent readers that check our
+# tables (dbfread, Perl XBase, GDAL) and tmux for the terminal tests.
+set -euo pipefail
+packages=(python3-dbfread libdbd-xbase-perl gdal-bin tmux)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get install -y -qq "${missing[@]}" </dev/null
+fi

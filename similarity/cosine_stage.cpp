@@ -1,0 +1,11 @@
+// The similarity stage is not built yet: it returns at once.
+#include "similarity/cosine_stage.h"
+
+#include "platform/trace.h"
+
+namespace hl {
+StageEnd run_cosine(Store&, Console&) {
+  HL_ROUTINE("COSINE");
+  return StageEnd::kNormal;
+}
+}  // namespace hl
