@@ -1,0 +1,19 @@
+// The cleaning of one word list entry and of one title, as pure text functions.
+// The table stages apply them row by row; the benchmarks and tests call them directly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hl {
+
+/// The WORD of a word list line after upper case, filter, S cut and EN cut (40 characters,
+/// padded with spaces); nullopt when the entry is deleted (blank, shorter than 2, "EN").
+std::optional<std::string> clean_word(std::string_view line);
+
+/// The normalised title of a title line (HL field content, at most 999 characters,
+/// without padding): upper case, filter, one final space, S and EN removal.
+std::string normalise_title(std::string_view title);
+
+}  // namespace hl

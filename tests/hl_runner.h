@@ -1,0 +1,79 @@
+// Runs the hl binary in a fresh temporary directory with piped keys, for end-to-end tests.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace hl::testing {
+
+/// A temporary working directory, removed when the runner goes.
+class HlRunner {
+ public:
+  HlRunner() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "hl-e2e-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    std::filesystem::create_directory(dir_ / "run");
+  }
+  ~HlRunner() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  HlRunner(const HlRunner&) = delete;
+  HlRunner& operator=(const HlRunner&) = delete;
+
+  /// The working directory in which hl runs.
+  std::filesystem::path dir() const { return dir_ / "run"; }
+
+  void write_file(const std::string& name, std::string_view bytes) const {
+    std::ofstream out(dir() / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string read_file(const std::string& name) const {
+    std::ifstream in(dir() / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(const std::string& name) const {
+    return std::filesystem::exists(dir() / name);
+  }
+
+  struct Result {
+    int status = -1;  ///< exit status, or 128 + signal
+    std::string out;
+    std::string err;
+  };
+
+  /// Runs hl with `keys` as its standard input; standard output and error are files.
+  Result run(std::string_view keys) const {
+    write_bytes(dir_ / "keys", keys);
+    std::string cmd = "cd '" + dir().string() + "' && '" HL_BINARY "' < '" +
+                      (dir_ / "keys").string() + "' > '" + (dir_ / "stdout").string() +
+                      "' 2> '" + (dir_ / "stderr").string() + "'";
+    int raw = std::system(cmd.c_str());
+    Result r;
+    if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    else if (WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);
+    r.out = read_path(dir_ / "stdout");
+    r.err = read_path(dir_ / "stderr");
+    return r;
+  }
+
+ private:
+  static void write_bytes(const std::filesystem::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::string read_path(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::filesystem::path dir_;
+};
+
+}  // namespace hl::testing
