@@ -1,0 +1,43 @@
+#include "app/line_import_step.h"
+
+#include <gtest/gtest.h>
+
+#include "app/test_dir.h"
+#include "platform/test_host.h"
+
+namespace hl {
+namespace {
+
+TEST(ImportCopyInto, AppendsTheLinesAndLeavesTheSlotFree) {
+  TestDir dir;
+  TestHost host;
+  Store store(dir.path(), host);
+  store.create(1, "words.dbf", {{"WORD", FieldType::kCharacter, 20, 0}});
+  store.close(1);
+  dir.write("v2.txt", "alpha\r\nbeta\r\n");
+
+  EXPECT_TRUE(import_copy_into(store, "words.dbf", dir.path() / "v2.txt"));
+  EXPECT_EQ(store.at(1), nullptr);
+
+  Table* words = store.open(2, "words.dbf");
+  ASSERT_NE(words, nullptr);
+  ASSERT_EQ(words->row_count(), 2);
+  EXPECT_EQ(words->get(1).substr(0, 5), "alpha");
+  EXPECT_TRUE(host.errors.empty());
+}
+
+TEST(ImportCopyInto, ImportsNothingWhenTheOpenIsGivenUp) {
+  TestDir dir;
+  TestHost host;  // no scripted answers: an open error is given up (Default)
+  Store store(dir.path(), host);
+  std::filesystem::create_directory(dir.path() / "hl.dbf");
+  dir.write("t.txt", "a title\r\n");
+
+  EXPECT_FALSE(import_copy_into(store, "hl.dbf", dir.path() / "t.txt"));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_TRUE(host.errors.front().can_default);
+  EXPECT_EQ(store.at(1), nullptr);
+}
+
+}  // namespace
+}  // namespace hl
