@@ -1,0 +1,134 @@
+// hl run through a pipe: the plain-text screens, the files of the input preparation and
+// the exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/hl_runner.h"
+
+namespace hl::testing {
+namespace {
+
+// Enter at the introduction and at the prompt, keys for the stages' screens, "n" for the
+// observed/expected prompt.
+constexpr std::string_view kDefaultKeys = "\n\n\n\nn\n\n\n";
+
+std::string rstrip(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The rows of a screen as the pipe prints them: each row without its trailing blanks.
+std::string screen_block(const std::vector<std::string>& rows) {
+  std::string block;
+  for (const std::string& row : rows) block += rstrip(row) + "\n";
+  return block;
+}
+
+const std::string kIntroduction = screen_block({
+    "",
+    "",
+    "         The maximum number of different words is 1024.",
+    "         The words have to be unique and should contain only Latin alphabet.",
+    "",
+    "         The number of documents is only limited by the disk-size. ",
+    "         This version reads from a text-file text.txt into hl.dbf ",
+    "         Each title should be on a separate line delineated with ",
+    "         hard carriage returns (CR + LF). The maximum length of lines is 999.",
+    "",
+    "         The programme creates a file MATRIX.dbf, containing a",
+    "         matrix in which the lines in text.txt will be the cases and",
+    "         the words the variables. COOCC.dbf contains the co-word",
+    "         matrix and COSINE.dbf the normalized co-occurrence matrix.",
+    "         Additionally, the files COOCC.DAT and COSINE.DAT are written",
+    "         in the so-called DL format for Ucinet and Pajek.",
+    "",
+    "         The programme may overwrite files in the same directory! ",
+    "         Therefore, run the programme in a special directory. ",
+    "         ",
+    "Press any key to continue...",
+});
+
+const std::string kPrompt = screen_block({
+    "",
+    "",
+    "",
+    "             The file-extension .TXT is obligatory ! ",
+    "             Other file-extensions will lead to a program abort. ",
+    "",
+    "",
+    "     Name of file with words (default is words.txt)  ? ",
+});
+
+class RunE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl.write_file("words.txt", "Social networks\nco-word analysis\nnetwork\n");
+    hl.write_file("text.txt",
+                  "Social network analysis of co-word analysis\r\n"
+                  "Co-word analysis of social networks\r\n"
+                  "A network of networks\r\n");
+  }
+  HlRunner hl;
+};
+
+TEST_F(RunE2eTest, NormalRunShowsTheIntroductionThenThePromptAndEndsWithZero) {
+  HlRunner::Result r = hl.run(kDefaultKeys);
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::size_t intro = r.out.find(kIntroduction);
+  ASSERT_NE(intro, std::string::npos) << r.out;
+  std::size_t prompt = r.out.find(kPrompt, intro + kIntroduction.size());
+  EXPECT_NE(prompt, std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("Cancelled at: "), std::string::npos) << r.err;
+}
+
+TEST_F(RunE2eTest, InputPreparationLeavesTheCopiesAndNoScratchTables) {
+  HlRunner::Result r = hl.run(kDefaultKeys);
+
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(hl.read_file("v2.txt"), "Social networks\r\nco-word analysis\r\nnetwork\r\n");
+  EXPECT_TRUE(hl.exists("t.txt"));
+  EXPECT_TRUE(hl.exists("words.dbf"));
+  EXPECT_TRUE(hl.exists("hl.dbf"));
+  EXPECT_TRUE(hl.exists("title.dbf"));
+  EXPECT_TRUE(hl.exists("matrix.dbf"));
+  EXPECT_FALSE(hl.exists("wftemp1.dbf"));
+  EXPECT_FALSE(hl.exists("temp.dbf"));
+}
+
+TEST_F(RunE2eTest, TypedNameWithAnotherExtensionReadsTheTxtFile) {
+  hl.write_file("mine.txt", "citation\n");
+  HlRunner::Result r = hl.run("\nmine.doc\n\n\nn\n\n\n");
+
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(hl.read_file("v2.txt"), "citation\r\n");
+  // The pipe shows the answer after the prompt, at column 55.
+  EXPECT_NE(r.out.find("(default is words.txt)  ? mine.doc"), std::string::npos) << r.out;
+}
+
+TEST_F(RunE2eTest, CancelKeyAtTheIntroductionEndsWithZeroBeforeThePrompt) {
+  HlRunner::Result r = hl.run("\x1b" "c\n\n");
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Cancelled at: "), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(kIntroduction), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Name of file with words"), std::string::npos) << r.out;
+  EXPECT_FALSE(hl.exists("v2.txt"));
+}
+
+TEST_F(RunE2eTest, QuitOnTheErrorScreenEndsWithOne) {
+  // A directory of that name stands where the word table is to be written.
+  std::filesystem::create_directory(hl.dir() / "words.dbf");
+  HlRunner::Result r = hl.run("\n\n");  // then the input ends and the error screen quits
+
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("words.dbf"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Called from "), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("words.dbf"), std::string::npos) << r.out;
+  EXPECT_FALSE(hl.exists("t.txt"));
+}
+
+}  // namespace
+}  // namespace hl::testing

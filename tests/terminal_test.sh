@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# hl in a real terminal: tmux panes of 80 by 25. Checks the introduction, the file-name
+# prompt and the banner row by row, and that Ctrl-C, Alt-C, SIGTERM and a normal end all
+# leave the terminal usable. Usage: terminal_test.sh <path to hl>. Exit 77: no tmux.
+set -u
+hl=$(realpath "$1")
+command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
+
+work=$(mktemp -d)
+socket="hl-terminal-$$-$RANDOM"
+failures=0
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs hl in its directory; its pid, error output and exit status land in files there.
+cat > "$work/run-hl.sh" <<'SH'
+#!/usr/bin/env bash
+bash -c 'echo $$ > pid; exec "$0" 2> err' "$1"
+echo $? > status
+SH
+
+# start_session NAME: a fresh shell in an 80 by 25 pane, working in $work/NAME.
+start_session() {
+  local name=$1
+  mkdir -p "$work/$name"
+  printf 'Social networks\nnetwork\n' > "$work/$name/words.txt"
+  printf 'Social network analysis\r\nA network of networks\r\n' > "$work/$name/text.txt"
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s "$name" -c "$work/$name" \
+    "env PS1='$ ' bash --norc --noprofile"
+  tmux -L "$socket" set-option -t "$name" status off >/dev/null
+}
+
+start_hl() {
+  tmux -L "$socket" send-keys -t "$1" "bash '$work/run-hl.sh' '$hl'" Enter
+}
+
+screen_of() { tmux -L "$socket" capture-pane -p -t "$1"; }
+cursor_of() { tmux -L "$socket" display-message -p -t "$1" '#{cursor_x},#{cursor_y}'; }
+
+# wait_for NAME TEXT: polls the pane until TEXT shows, for at most 20 seconds.
+wait_for() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    screen_of "$1" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  fail "$1: '$2' did not appear"
+  screen_of "$1"
+  return 1
+}
+
+# wait_file FILE: polls until FILE exists and is not empty, for at most 20 seconds.
+wait_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# expect_screen NAME LABEL ROW...: the pane's 25 rows (trailing blanks dropped) against ROWs,
+# rows beyond those given being empty.
+expect_screen() {
+  local name=$1 label=$2
+  shift 2
+  local expected=("$@") actual r want got
+  mapfile -t actual < <(screen_of "$name")
+  for ((r = 0; r < 25; r++)); do
+    want=${expected[r]:-}
+    want=${want%"${want##*[! ]}"}
+    got=${actual[r]:-}
+    got=${got%"${got##*[! ]}"}
+    if [ "$want" != "$got" ]; then
+      fail "$label row $r: expected '$want', got '$got'"
+    fi
+  done
+}
+
+expect_cursor() {
+  local got
+  got=$(cursor_of "$1")
+  [ "$got" = "$3" ] || fail "$2: cursor at $got (column,row), expected $3"
+}
+
+# expect_end NAME STATUS: hl has ended with STATUS and the shell's terminal is sane again.
+expect_end() {
+  local name=$1 status=$2 dir=$work/$1
+  if ! wait_file "$dir/status"; then
+    fail "$name: hl did not end"
+    return
+  fi
+  [ "$(cat "$dir/status")" = "$status" ] || fail "$name: exit status $(cat "$dir/status"), expected $status"
+  tmux -L "$socket" send-keys -t "$name" C-u "stty -a > stty.txt; echo shell-is-back" Enter
+  wait_file "$dir/stty.txt" || { fail "$name: the shell does not run commands"; return; }
+  wait_for "$name" "shell-is-back" || return
+  grep -qE '(^|[ ;])icanon([ ;]|$)' "$dir/stty.txt" || fail "$name: icanon not restored"
+  grep -qE '(^|[ ;])echo([ ;]|$)' "$dir/stty.txt" || fail "$name: echo not restored"
+}
+
+expect_cancel_trace() {
+  grep -qF "Cancelled at: " "$work/$1/err" || fail "$1: no 'Cancelled at: ' on the error output"
+}
+
+intro=(
+  ""
+  ""
+  "         The maximum number of different words is 1024."
+  "         The words have to be unique and should contain only Latin alphabet."
+  ""
+  "         The number of documents is only limited by the disk-size. "
+  "         This version reads from a text-file text.txt into hl.dbf "
+  "         Each title should be on a separate line delineated with "
+  "         hard carriage returns (CR + LF). The maximum length of lines is 999."
+  ""
+  "         The programme creates a file MATRIX.dbf, containing a"
+  "         matrix in which the lines in text.txt will be the cases and"
+  "         the words the variables. COOCC.dbf contains the co-word"
+  "         matrix and COSINE.dbf the normalized co-occurrence matrix."
+  "         Additionally, the files COOCC.DAT and COSINE.DAT are written"
+  "         in the so-called DL format for Ucinet and Pajek."
+  ""
+  "         The programme may overwrite files in the same directory! "
+  "         Therefore, run the programme in a special directory. "
+  "         "
+  "Press any key to continue..."
+)
+prompt_text="     Name of file with words (default is words.txt)  ? "
+prompt=(
+  "" "" ""
+  "             The file-extension .TXT is obligatory ! "
+  "             Other file-extensions will lead to a program abort. "
+  "" ""
+)
+banner=(
+  "" "" "" "" "" ""
+  "     !!  DON'T  TOUCH !                                   !!"
+  "     !!                                                   !!"
+  "     !!  The computer is executing HL.EXE                 !!"
+  "     !!                                                   !!"
+  "     !!  This programme may take a bit of time            !!"
+  "     !!  You may Escape at any time with Alt - C          !!"
+)
+
+# Screens, row by row; the word file is a FIFO, so the run holds still under the banner
+# until the test writes the words. Then the run goes to its end.
+start_session screens
+mkfifo "$work/screens/fifo.txt"
+start_hl screens
+if wait_for screens "Press any key to continue..."; then
+  expect_screen screens "introduction" "${intro[@]}"
+  expect_cursor screens "introduction" "28,20"
+  tmux -L "$socket" send-keys -t screens x
+  if wait_for screens "Name of file with words"; then
+    expect_screen screens "file-name prompt" "${prompt[@]}" "$prompt_text"
+    expect_cursor screens "file-name prompt" "55,7"
+    tmux -L "$socket" send-keys -t screens "fifo"
+    wait_for screens "? fifo"
+    expect_screen screens "typed answer" "${prompt[@]}" "${prompt_text}fifo"
+    expect_cursor screens "typed answer" "59,7"
+    tmux -L "$socket" send-keys -t screens Enter
+    if wait_for screens "DON'T  TOUCH"; then
+      expect_screen screens "banner" "${banner[@]}"
+      expect_cursor screens "banner" "0,15"
+    fi
+  fi
+fi
+timeout 20 bash -c "printf 'Social networks\nnetwork\n' > '$work/screens/fifo.txt'" ||
+  fail "screens: hl never read the word file"
+# Any key at the stages' screens, "n" at the observed/expected prompt.
+for ((i = 0; i < 100; i++)); do
+  [ -s "$work/screens/status" ] && break
+  tmux -L "$socket" send-keys -t screens n
+  sleep 0.2
+done
+expect_end screens 0
+[ -s "$work/screens/v2.txt" ] || fail "screens: v2.txt was not written from the FIFO"
+
+# Ctrl-C at the introduction.
+start_session ctrl_c
+start_hl ctrl_c
+wait_for ctrl_c "Press any key to continue..." && tmux -L "$socket" send-keys -t ctrl_c C-c
+expect_end ctrl_c 0
+expect_cancel_trace ctrl_c
+
+# Alt-C (ESC c) while typing at the file-name prompt.
+start_session alt_c
+start_hl alt_c
+if wait_for alt_c "Press any key to continue..."; then
+  tmux -L "$socket" send-keys -t alt_c x
+  wait_for alt_c "Name of file with words" && tmux -L "$socket" send-keys -t alt_c "ab" M-c
+fi
+expect_end alt_c 0
+expect_cancel_trace alt_c
+[ -e "$work/alt_c/v2.txt" ] && fail "alt_c: the run went on after the cancel key"
+
+# SIGTERM while hl waits for a key: ends by the signal, the terminal restored.
+start_session sigterm
+start_hl sigterm
+if wait_for sigterm "Press any key to continue..." && wait_file "$work/sigterm/pid"; then
+  kill -TERM "$(cat "$work/sigterm/pid")"
+fi
+expect_end sigterm 143
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all terminal checks passed"
