@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <fstream>
 #include <string>
 
 #include "app/test_dir.h"
@@ -92,7 +93,9 @@ TEST_F(RunTest, MissingInputFilesGiveEmptyCopies) {
 TEST_F(RunTest, QuitOnABlockedWordTableEndsWithStatusOneBeforeTheTitles) {
   dir.write("words.txt", "network\n");
   dir.write("text.txt", "Social network analysis\n");
+  // A directory with a file in it cannot be removed or replaced by a table.
   std::filesystem::create_directory(dir.path() / "words.dbf");
+  std::ofstream(dir.path() / "words.dbf" / "keep") << "keep";
 
   // The keys run out on the error screen, which then takes Quit.
   EXPECT_EQ(run("x\r"), 1);

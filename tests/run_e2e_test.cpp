@@ -2,6 +2,7 @@
 // the exit statuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,9 @@ TEST_F(RunE2eTest, CancelKeyAtTheIntroductionEndsWithZeroBeforeThePrompt) {
 }
 
 TEST_F(RunE2eTest, QuitOnTheErrorScreenEndsWithOne) {
-  // A directory of that name stands where the word table is to be written.
+  // A directory with a file in it cannot be removed or replaced by a table.
   std::filesystem::create_directory(hl.dir() / "words.dbf");
+  std::ofstream(hl.dir() / "words.dbf" / "keep") << "keep";
   HlRunner::Result r = hl.run("\n\n");  // then the input ends and the error screen quits
 
   EXPECT_EQ(r.status, 1) << r.err;
