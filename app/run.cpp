@@ -1,18 +1,9 @@
 #include "app/run.h"
 
-#include <cstdint>
-#include <string>
-
-#include "app/line_import_step.h"
-#include "app/screens.h"
-#include "app/word_file_name.h"
+#include "app/input_preparation.h"
 #include "chisq/chisq_stage.h"
-#include "matrix/occurrence_matrix.h"
 #include "platform/table.h"
 #include "platform/trace.h"
-#include "prep/line_files.h"
-#include "prep/title_tables.h"
-#include "prep/word_list.h"
 #include "similarity/cosine_stage.h"
 #include "values/number.h"
 
@@ -20,45 +11,20 @@ namespace hl {
 
 namespace {
 
-constexpr std::string_view kTitleFile = "text.txt";
-constexpr std::string_view kWordCopy = "v2.txt";
-constexpr std::string_view kTitleCopy = "t.txt";
-constexpr std::string_view kWordTable = "words.dbf";
-constexpr std::string_view kTitleTable = "hl.dbf";
-constexpr std::string_view kScratchTables[] = {"wftemp1.dbf", "temp.dbf"};
 constexpr int kDecimalsAtStart = 2;
 
-/// Closes every table; no value of a stage outlives it.
-void run_reset(Store& store) { store.close_all(); }
-
-/// The whole run, each stage to its end before the next begins.
+/// The whole run, each stage to its end before the next begins. Every stage closes the
+/// tables it opened; closing all of them again between stages guards the next one.
 void run_stages(Store& store, Console& console) {
   HL_ROUTINE("HL");
-  const std::filesystem::path& dir = store.dir();
-  run_reset(store);
+  store.close_all();
   set_decimals_setting(kDecimalsAtStart);
   console.clear();
 
-  create_word_table(store);
-  show_introduction(console);
-  std::string answer = answer_or_default(ask_word_file(console));
-  show_banner(console);
-
-  normalise_line_ends(dir / word_file_name(answer), dir / kWordCopy);
-  import_copy_into(store, kWordTable, dir / kWordCopy);
-  clean_word_list(store, console);
-
-  create_title_tables(store);
-  normalise_line_ends(dir / kTitleFile, dir / kTitleCopy);
-  import_copy_into(store, kTitleTable, dir / kTitleCopy);
-  int64_t titles = prepare_titles(store);
-  build_occurrence_matrix(store, titles);
-
-  run_reset(store);
-  for (std::string_view scratch : kScratchTables) store.remove_file(scratch);
+  prepare_input(store, console);
 
   if (run_cosine(store, console) == StageEnd::kNormal) run_chisq(store, console);
-  run_reset(store);
+  store.close_all();
 }
 
 }  // namespace

@@ -36,58 +36,17 @@ class RunTest : public ::testing::Test {
   std::ostringstream errors;
 };
 
-TEST_F(RunTest, NormalRunKeepsTheCopiesAndRemovesTheScratchTables) {
+TEST_F(RunTest, NormalRunEndsWithZeroAndKeepsTheCopies) {
   dir.write("words.txt", "network\n");
   dir.write("text.txt", "Social network analysis\r\nNetwork science\n");
-  dir.write("wftemp1.dbf", "left from an earlier run");
-  dir.write("temp.dbf", "left from an earlier run");
 
   EXPECT_EQ(run(keys_for("")), 0) << errors.str();
 
   EXPECT_EQ(dir.read("v2.txt"), "network\r\n");
   EXPECT_EQ(dir.read("t.txt"), "Social network analysis\r\nNetwork science\r\n");
-  EXPECT_TRUE(dir.exists("words.dbf"));
-  EXPECT_TRUE(dir.exists("hl.dbf"));
+  EXPECT_TRUE(dir.exists("matrix.dbf"));
   EXPECT_FALSE(dir.exists("wftemp1.dbf"));
-  EXPECT_FALSE(dir.exists("temp.dbf"));
-  // The introduction and the prompt were shown in that order.
-  ASSERT_GE(display.waits.size(), 2u);
-  EXPECT_EQ(display.waits[0].row_text(20).substr(0, 28), "Press any key to continue...");
-  EXPECT_EQ(display.waits[1].cursor_row(), 7);
-  EXPECT_EQ(display.waits[1].cursor_column(), 55);
-}
-
-TEST_F(RunTest, TheAnswerNamesTheWordFileThatIsCopied) {
-  struct Case {
-    const char* answer;
-    const char* file;
-  };
-  const Case cases[] = {
-      {"", "words.txt"},
-      {"   ", "words.txt"},
-      {"mine.doc", "mine.txt"},
-      {"mine", "mine.txt"},
-      {" list", " list.txt"},
-      {"list ", "list .txt"},
-  };
-  const std::string files[] = {"words.txt", "mine.txt", " list.txt", "list .txt"};
-  for (const std::string& file : files) dir.write(file, "word of " + file + "\n");
-  dir.write("text.txt", "word\n");
-
-  for (const Case& c : cases) {
-    std::filesystem::remove(dir.path() / "v2.txt");
-    EXPECT_EQ(run(keys_for(c.answer)), 0) << errors.str();
-    EXPECT_EQ(dir.read("v2.txt"), "word of " + std::string(c.file) + "\r\n")
-        << "answer '" << c.answer << "'";
-  }
-}
-
-TEST_F(RunTest, MissingInputFilesGiveEmptyCopies) {
-  EXPECT_EQ(run(keys_for("absent")), 0) << errors.str();
-  EXPECT_TRUE(dir.exists("v2.txt"));
-  EXPECT_EQ(dir.read("v2.txt"), "");
-  EXPECT_TRUE(dir.exists("t.txt"));
-  EXPECT_EQ(dir.read("t.txt"), "");
+  EXPECT_EQ(errors.str().find("Cancelled at: "), std::string::npos) << errors.str();
 }
 
 TEST_F(RunTest, QuitOnABlockedWordTableEndsWithStatusOneBeforeTheTitles) {

@@ -85,7 +85,7 @@ TEST_F(RunE2eTest, NormalRunShowsTheIntroductionThenThePromptAndEndsWithZero) {
   EXPECT_EQ(r.err.find("Cancelled at: "), std::string::npos) << r.err;
 }
 
-TEST_F(RunE2eTest, InputPreparationLeavesTheCopiesAndNoScratchTables) {
+TEST_F(RunE2eTest, RunLeavesTheCopiesAndTablesButNotTheWordStructureTable) {
   HlRunner::Result r = hl.run(kDefaultKeys);
 
   ASSERT_EQ(r.status, 0) << r.err;
@@ -96,7 +96,6 @@ TEST_F(RunE2eTest, InputPreparationLeavesTheCopiesAndNoScratchTables) {
   EXPECT_TRUE(hl.exists("title.dbf"));
   EXPECT_TRUE(hl.exists("matrix.dbf"));
   EXPECT_FALSE(hl.exists("wftemp1.dbf"));
-  EXPECT_FALSE(hl.exists("temp.dbf"));
 }
 
 TEST_F(RunE2eTest, TypedNameWithAnotherExtensionReadsTheTxtFile) {

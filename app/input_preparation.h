@@ -1,0 +1,15 @@
+// The first part of the run: the driver's screens and the input preparation up to
+// matrix.dbf, ending with all tables closed and the scratch structure tables deleted.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/table.h"
+
+namespace hl {
+
+/// Creates the word table, shows the introduction, asks for the word file, shows the
+/// banner, loads and cleans the words and the titles, builds matrix.dbf; then closes every
+/// table and deletes wftemp1.dbf and temp.dbf.
+void prepare_input(Store& store, Console& console);
+
+}  // namespace hl
