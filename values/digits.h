@@ -41,8 +41,9 @@ inline int count(uint64_t v) {
 }
 
 /// Writes exactly n digits of v (the lowest n, leading zeros included) ending just before
-/// `end`; returns the position of the first digit written.
-inline char* write_fixed(uint64_t v, int n, char* end) {
+/// `end`, and leaves in v what is above them; returns the position of the first digit
+/// written.
+inline char* write_fixed(uint64_t& v, int n, char* end) {
   while (n >= 2) {
     const unsigned pair = static_cast<unsigned>(v % 100);
     v /= 100;
@@ -51,7 +52,10 @@ inline char* write_fixed(uint64_t v, int n, char* end) {
     end[1] = kPairs[2 * pair + 1];
     n -= 2;
   }
-  if (n == 1) *--end = static_cast<char>('0' + v % 10);
+  if (n == 1) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
   return end;
 }
 

@@ -26,22 +26,33 @@ bool fill_asterisks(int width, char* out) {
   return false;
 }
 
-// Lays out a rounded magnitude: `scaled` is the magnitude times 10^d, as an integer.
+// Fills out[0..width) with spaces; two overlapping 8-byte stores for the usual widths.
+void fill_spaces(int width, char* out) {
+  static constexpr char kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (width >= 8 && width <= 16) {
+    std::memcpy(out, kSpaces, 8);
+    std::memcpy(out + width - 8, kSpaces, 8);
+  } else {
+    std::memset(out, ' ', static_cast<size_t>(width));
+  }
+}
+
+// Lays out a rounded magnitude: `scaled` is the magnitude times 10^d as an integer,
+// below 10^15.
 bool write_scaled(uint64_t scaled, bool negative, int width, int d, char* out) {
-  const uint64_t unit = digits::kPow10[d];
-  const uint64_t int_part = scaled / unit;
+  // The integer part fits in `room` digits when scaled < 10^(room + d).
   const int room = (d > 0 ? width - d - 1 : width) - (negative ? 1 : 0);
-  if (room < 1 || (room < 20 && int_part >= digits::kPow10[room])) {
+  if (room < 1 || (room + d < 20 && scaled >= digits::kPow10[room + d])) {
     return fill_asterisks(width, out);
   }
+  fill_spaces(width, out);
   char* p = out + width;
   if (d > 0) {
-    p = digits::write_fixed(scaled - int_part * unit, d, p);
+    p = digits::write_fixed(scaled, d, p);
     *--p = '.';
   }
-  p = digits::write_all(int_part, p);
-  if (negative) *--p = '-';
-  std::memset(out, ' ', static_cast<size_t>(p - out));
+  p = digits::write_all(scaled, p);
+  if (negative) p[-1] = '-';
   return true;
 }
 
@@ -53,14 +64,13 @@ bool format_decimal(double value, int width, int decimals, char* out) {
   if (d <= kFastMaxDecimals) {
     const double scaled = std::fabs(value) * kScale[d];
     if (scaled < kFastMaxScaled) {  // false for inf and nan as well
-      uint64_t n = static_cast<uint64_t>(scaled);
-      const double fraction = scaled - static_cast<double>(n);  // exact
-      const double margin = scaled * kRelativeMargin;
-      if (fraction > 0.5 + margin) {
-        ++n;
-        return write_scaled(n, value < 0, width, d, out);
+      const int64_t whole = static_cast<int64_t>(scaled);
+      const double fraction = scaled - static_cast<double>(whole);  // exact
+      // Clear of one half by more than the margin: the 15-digit form rounds the same way.
+      if (std::fabs(fraction - 0.5) > scaled * kRelativeMargin) {
+        const auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        return write_scaled(n, value < 0 && n != 0, width, d, out);
       }
-      if (fraction < 0.5 - margin) return write_scaled(n, value < 0 && n != 0, width, d, out);
     }
   }
   return format_decimal_exact(value, width, decimals, out);
