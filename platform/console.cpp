@@ -39,6 +39,11 @@ void Console::write_at(int row, int column, std::string_view text) {
   display_.refresh(screen_);
 }
 
+void Console::set_cursor(int row, int column) {
+  screen_.set_cursor(row, column);
+  display_.refresh(screen_);
+}
+
 void Console::line_output(std::string_view text) {
   screen_.newline();
   screen_.write(text);

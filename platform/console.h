@@ -31,6 +31,7 @@ class Console : public Host {
   void clear();
   void clear_row_from(int row, int column);
   void write_at(int row, int column, std::string_view text);
+  void set_cursor(int row, int column);
   /// CR LF first, then the text.
   void line_output(std::string_view text = {});
   /// A line output of "Press any key to continue...", then one key.
