@@ -114,53 +114,42 @@ ErrorChoice Console::raise(const RunError& error) {
     if (std::string dos = dos_error_text(error); !dos.empty()) error_output_ << dos << '\n';
     error_output_.flush();
   }
+  // The box goes over a copy of the screen underneath, which comes back before Retry or
+  // Default return and before the Quit message is written. A cancel at the box leaves
+  // it standing, so that the cancel message is not drawn over.
   const Screen underneath = screen_;
-  struct RestoreScreen {
-    Console& console;
-    const Screen& saved;
-    ~RestoreScreen() {
-      console.screen_ = saved;
-      console.display_.refresh(console.screen_);
-    }
-  } restore{*this, underneath};
+  auto restore_underneath = [&] {
+    screen_ = underneath;
+    display_.refresh(screen_);
+  };
 
   const std::vector<ErrorAction> choices = error_choices(error);
   std::size_t marked = 0;
-  ErrorAction taken = ErrorAction::kQuit;
-  for (;;) {
+  std::optional<ErrorAction> taken;
+  while (!taken) {
     screen_ = underneath;
     draw_error_box(screen_, error, marked);
     display_.refresh(screen_);
     std::optional<Key> k = next_key();
     if (!k) {
-      if (defaults_at_end_of_input(error)) return ErrorChoice::kDefault;
-      quit(error);
-    }
-    if (k->kind == Kind::kEnter || (k->kind == Kind::kChar && k->ch == ' ')) {
+      taken = defaults_at_end_of_input(error) ? ErrorAction::kDefault : ErrorAction::kQuit;
+    } else if (k->kind == Kind::kEnter || (k->kind == Kind::kChar && k->ch == ' ')) {
       taken = choices[marked];
-      break;
-    }
-    if (k->kind == Kind::kRight || k->kind == Kind::kTab) {
+    } else if (k->kind == Kind::kRight || k->kind == Kind::kTab) {
       marked = (marked + 1) % choices.size();
     } else if (k->kind == Kind::kLeft || k->kind == Kind::kShiftTab) {
       marked = (marked + choices.size() - 1) % choices.size();
     } else if (k->kind == Kind::kEsc) {
       marked = 0;  // the box anew
     } else if (k->kind == Kind::kChar) {
-      char letter = static_cast<char>(std::tolower(k->ch));
-      bool found = false;
-      for (ErrorAction c : choices) {
-        if (std::tolower(static_cast<unsigned char>(choice_label(c)[0])) == letter) {
-          taken = c;
-          found = true;
-          break;
-        }
-      }
-      if (found) break;
+      int letter = std::tolower(k->ch);
+      for (ErrorAction c : choices)
+        if (std::tolower(static_cast<unsigned char>(choice_label(c)[0])) == letter) taken = c;
     }
   }
-  if (taken == ErrorAction::kQuit) quit(error);
-  return taken == ErrorAction::kRetry ? ErrorChoice::kRetry : ErrorChoice::kDefault;
+  restore_underneath();
+  if (*taken == ErrorAction::kQuit) quit(error);
+  return *taken == ErrorAction::kRetry ? ErrorChoice::kRetry : ErrorChoice::kDefault;
 }
 
 bool Console::defaults_at_end_of_input(const RunError& error) {

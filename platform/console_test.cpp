@@ -345,6 +345,34 @@ TEST(ConsoleErrorScreen, QuitWritesMessageAndTraceOutward) {
             "\r\nCalled from COSINE(40)  \r\nCalled from HL(12)  ");
 }
 
+// On a terminal the messages go to the same screen: nothing may be drawn after them.
+struct OrderDisplay : Display {
+  explicit OrderDisplay(const std::ostringstream& e) : errors(e) {}
+  const std::ostringstream& errors;
+  bool drawn_after_message = false;
+  void refresh(const Screen&) override { drawn_after_message |= !errors.str().empty(); }
+  void awaiting_key(const Screen& s) override { refresh(s); }
+};
+
+TEST(ConsoleErrorScreen, MessagesComeAfterTheLastDrawing) {
+  for (Kind key : {Kind::kCancel, Kind::kChar}) {
+    ScriptedKeys keys{key == Kind::kChar ? Key::character('q') : Key::of(key)};
+    std::ostringstream errors;
+    OrderDisplay display(errors);
+    Console console(keys, display, errors);
+    console.write_at(10, 10, "underneath");
+    const std::string before = console.screen().plain_text();
+    try {
+      console.raise(open_error("words.dbf", 2));
+    } catch (const RunQuit&) {
+      EXPECT_EQ(console.screen().plain_text(), before);  // the box is gone before Quit
+    } catch (const RunCancelled&) {
+    }
+    EXPECT_FALSE(errors.str().empty());
+    EXPECT_FALSE(display.drawn_after_message) << (key == Kind::kChar ? "quit" : "cancel");
+  }
+}
+
 TEST(ConsoleErrorScreen, QuitWithoutOsCodeHasNoDosText) {
   TraceFixture f(ScriptedKeys().type("q"));
   EXPECT_THROW(f.console.raise(data_width_error("V3")), RunQuit);
