@@ -4,7 +4,7 @@
 // standard input as it is (`printf '\n\nn' | hl`), and every error box is echoed to the
 // error output. With standard output a terminal, the screen is drawn with VT sequences;
 // otherwise it is printed as plain text each time a key is awaited (platform/plain_display.h).
-// SIGTERM and SIGHUP end the run with its tables closed; the terminal is restored first,
+// SIGTERM, SIGHUP and SIGPIPE end the run with its tables closed; the terminal is restored first,
 // then the signal is raised again with its default action.
 #include <unistd.h>
 

@@ -56,5 +56,12 @@ TEST(TerminalDisplay, RowWithHighBytesIsRewrittenWhole) {
   EXPECT_NE(bytes.find("\x1b[1;1Hcaf\xc3\xa9 y\x1b[K"), std::string::npos);
 }
 
+TEST(TerminalDisplay, ControlBytesInCellsAreNotSent) {
+  Screen s;
+  s.write_at(0, 0, "a\x1b[2Jb\r\n\x7f");
+  std::string bytes = TerminalDisplay::update(Screen(), s);
+  EXPECT_EQ(bytes, "\x1b[?25l\x1b[1;1Ha?[2Jb???\x1b[1;10H\x1b[?25h");
+}
+
 }  // namespace
 }  // namespace hl

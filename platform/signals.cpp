@@ -37,7 +37,8 @@ void set_action(int sig, void (*handler)(int)) {
   sigaction(sig, &action, nullptr);
 }
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE as well: output to a closed pipe must not end the run with the terminal raw.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 }  // namespace
 
 void install_signal_handlers() {

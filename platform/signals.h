@@ -1,13 +1,14 @@
 // The process signals the console reacts to.
 //
 // SIGINT (Ctrl-C in a terminal) plays the cancel key; SIGTERM and SIGHUP ask the run to
-// end. The handlers only set flags and wake a blocked key read through a self-pipe; the
+// end, and so does SIGPIPE (standard output went away), so that the terminal is restored
+// before the signal takes its default effect. The handlers only set flags and wake a blocked key read through a self-pipe; the
 // console turns the flags into RunCancelled and RunSignalled at its next key read or poll.
 #pragma once
 
 namespace hl {
 
-/// Installs the handlers for SIGINT, SIGTERM and SIGHUP (once per process).
+/// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE.
 void install_signal_handlers();
 /// Puts back the default actions and clears the flags (before re-raising a signal).
 void restore_default_signal_handlers();
@@ -16,7 +17,7 @@ void restore_default_signal_handlers();
 bool interrupt_pending();
 /// Returns interrupt_pending() and clears it.
 bool take_interrupt();
-/// SIGTERM or SIGHUP when one arrived, else 0. Stays set: every later check sees it.
+/// SIGTERM, SIGHUP or SIGPIPE when one arrived, else 0. Stays set: every later check sees it.
 int terminate_signal();
 
 /// A descriptor that becomes readable when any of the signals arrives; -1 before

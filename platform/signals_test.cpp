@@ -34,7 +34,7 @@ TEST_F(SignalFixture, InterruptCancelsAtKeyRead) {
 }
 
 TEST_F(SignalFixture, TerminateSignalsEndTheRunAtEveryCheck) {
-  for (int sig : {SIGTERM, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGPIPE}) {
     restore_default_signal_handlers();
     install_signal_handlers();
     std::raise(sig);

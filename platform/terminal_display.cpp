@@ -15,6 +15,13 @@ std::string move_to(int row, int column) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
+// Control bytes in a cell would move the terminal's cursor or start a sequence.
+std::string shown(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
 bool has_high_bytes(const std::string& row) {
   for (unsigned char c : row)
     if (c > 127) return true;
@@ -43,7 +50,7 @@ std::string TerminalDisplay::update(const std::optional<Screen>& before, const S
   const std::string blank(Screen::kColumns, ' ');
   if (!before) out += kClearAll;
   for (int r = 0; r < Screen::kRows; ++r)
-    update_row(r, before ? before->row_text(r) : blank, after.row_text(r), out);
+    update_row(r, before ? shown(before->row_text(r)) : blank, shown(after.row_text(r)), out);
   int column = after.cursor_column() < Screen::kColumns ? after.cursor_column()
                                                         : Screen::kColumns - 1;
   out += move_to(after.cursor_row(), column);

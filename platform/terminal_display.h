@@ -5,6 +5,7 @@
 // 127, so that UTF-8 sequences reach the terminal whole) and then put the terminal's
 // cursor at the model's cursor. No alternate screen: the last screen stays visible after
 // the program ends, and finish() leaves the cursor at the start of the row below.
+// Control bytes in cells are shown as '?'.
 #pragma once
 
 #include <optional>
