@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plain_display.h"
 #include "tests/hl_runner.h"
 
 namespace hl::testing {
@@ -62,6 +63,18 @@ const std::string kPrompt = screen_block({
     "     Name of file with words (default is words.txt)  ? ",
 });
 
+// The screens the pipe printed, one per key awaited, without their separator lines.
+std::vector<std::string> screens_of(const std::string& out) {
+  const std::string separator = std::string(PlainDisplay::kSeparator) + "\n";
+  std::vector<std::string> screens;
+  std::size_t start = 0;
+  for (std::size_t end; (end = out.find(separator, start)) != std::string::npos;
+       start = end + separator.size()) {
+    screens.push_back(out.substr(start, end - start));
+  }
+  return screens;
+}
+
 class RunE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,10 +91,10 @@ TEST_F(RunE2eTest, NormalRunShowsTheIntroductionThenThePromptAndEndsWithZero) {
   HlRunner::Result r = hl.run(kDefaultKeys);
 
   EXPECT_EQ(r.status, 0) << r.err;
-  std::size_t intro = r.out.find(kIntroduction);
-  ASSERT_NE(intro, std::string::npos) << r.out;
-  std::size_t prompt = r.out.find(kPrompt, intro + kIntroduction.size());
-  EXPECT_NE(prompt, std::string::npos) << r.out;
+  std::vector<std::string> screens = screens_of(r.out);
+  ASSERT_GE(screens.size(), 2u) << r.out;
+  EXPECT_EQ(screens[0], kIntroduction);
+  EXPECT_EQ(screens[1], kPrompt);
   EXPECT_EQ(r.err.find("Cancelled at: "), std::string::npos) << r.err;
 }
 
@@ -104,8 +117,10 @@ TEST_F(RunE2eTest, TypedNameWithAnotherExtensionReadsTheTxtFile) {
 
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(hl.read_file("v2.txt"), "citation\r\n");
-  // The pipe shows the answer after the prompt, at column 55.
-  EXPECT_NE(r.out.find("(default is words.txt)  ? mine.doc"), std::string::npos) << r.out;
+  // Before Enter the answer stands after the prompt, from column 55 on.
+  std::vector<std::string> screens = screens_of(r.out);
+  ASSERT_GE(screens.size(), 10u) << r.out;
+  EXPECT_EQ(screens[9], kPrompt.substr(0, kPrompt.size() - 1) + " mine.doc\n");
 }
 
 TEST_F(RunE2eTest, CancelKeyAtTheIntroductionEndsWithZeroBeforeThePrompt) {
@@ -113,8 +128,9 @@ TEST_F(RunE2eTest, CancelKeyAtTheIntroductionEndsWithZeroBeforeThePrompt) {
 
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("Cancelled at: "), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find(kIntroduction), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("Name of file with words"), std::string::npos) << r.out;
+  std::vector<std::string> screens = screens_of(r.out);
+  ASSERT_EQ(screens.size(), 1u) << r.out;
+  EXPECT_EQ(screens[0], kIntroduction);
   EXPECT_FALSE(hl.exists("v2.txt"));
 }
 
