@@ -92,19 +92,24 @@ class BlockWriter {
 };
 
 /// One chunk's line ends: every LF becomes CR LF, then every CR CR pair, scanned from the
-/// left without overlap, becomes one CR.
-void normalise_chunk(const char* chunk, std::size_t size, std::vector<char>& with_cr,
-                     std::vector<char>& out) {
-  with_cr.clear();
+/// left without overlap, becomes one CR. `out` holds at least 2 * size bytes; returns the
+/// length of the result.
+std::size_t normalise_chunk(const char* chunk, std::size_t size, char* out) {
+  if (!std::memchr(chunk, kLF, size) && !std::memchr(chunk, kCR, size)) {
+    std::memcpy(out, chunk, size);
+    return size;
+  }
+  std::size_t n = 0;
   for (std::size_t i = 0; i < size; ++i) {
-    if (chunk[i] == kLF) with_cr.push_back(kCR);
-    with_cr.push_back(chunk[i]);
+    if (chunk[i] == kLF) out[n++] = kCR;
+    out[n++] = chunk[i];
   }
-  out.clear();
-  for (std::size_t i = 0; i < with_cr.size(); ++i) {
-    out.push_back(with_cr[i]);
-    if (with_cr[i] == kCR && i + 1 < with_cr.size() && with_cr[i + 1] == kCR) ++i;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    out[kept++] = out[i];
+    if (out[i] == kCR && i + 1 < n && out[i + 1] == kCR) ++i;
   }
+  return kept;
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -112,19 +117,32 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-/// Sequential reads through a large buffer.
+/// Sequential reads through a large buffer; a closed descriptor reads as empty.
 class BlockReader {
  public:
   explicit BlockReader(int fd) : fd_(fd), buffer_(kReadBlock) {}
   /// The next block of bytes; empty at the end of the file.
   std::string_view next() {
-    std::size_t n = read_fully(fd_, buffer_.data(), buffer_.size());
+    std::size_t n = fd_ >= 0 ? read_fully(fd_, buffer_.data(), buffer_.size()) : 0;
     return {buffer_.data(), n};
+  }
+  /// Up to `size` bytes into `out`; fewer only at the end of the file.
+  std::size_t read(char* out, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+      if (pending_.empty() && (pending_ = next()).empty()) break;
+      std::size_t take = std::min(size - got, pending_.size());
+      std::memcpy(out + got, pending_.data(), take);
+      pending_.remove_prefix(take);
+      got += take;
+    }
+    return got;
   }
 
  private:
   int fd_;
   std::vector<char> buffer_;
+  std::string_view pending_;
 };
 
 /// Opens the intermediate copy for the import, through the error screen when it fails.
@@ -165,22 +183,20 @@ void normalise_line_ends(const std::filesystem::path& input, const std::filesyst
   Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!out.ok()) return;  // nothing is written, nothing reported
   {
+    BlockReader reader(in.get());
     BlockWriter writer(out.get());
-    std::vector<char> with_cr, normalised;
-    with_cr.reserve(2 * kChunk);
-    normalised.reserve(2 * kChunk);
+    char normalised[2 * kChunk];
     char chunk[kChunk];
     for (;;) {
       std::memset(chunk, ' ', kChunk);
-      std::size_t n = in.ok() ? read_fully(in.get(), chunk, kChunk) : 0;
-      normalise_chunk(chunk, kChunk, with_cr, normalised);
+      std::size_t n = reader.read(chunk, kChunk);
+      std::size_t length = normalise_chunk(chunk, kChunk, normalised);
       if (n < kChunk) {
-        std::size_t end = normalised.size();
-        while (end > 0 && normalised[end - 1] == ' ') --end;
-        writer.write(normalised.data(), end);
+        while (length > 0 && normalised[length - 1] == ' ') --length;
+        writer.write(normalised, length);
         break;
       }
-      writer.write(normalised.data(), normalised.size());
+      writer.write(normalised, length);
     }
   }
   if (onto_input) {
