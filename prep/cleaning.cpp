@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "prep/padding.h"
 #include "values/text.h"
 
 namespace hl {
@@ -43,45 +44,43 @@ std::optional<std::string> clean_word(std::string_view line) {
 }
 
 std::string normalise_title(std::string_view title) {
-  std::string text(title.substr(0, std::min(title.size(), kTitleWidth)));
+  // Only the title itself is worked on, not the padding of its field.
+  std::string text = upper(trim_padding(title.substr(0, std::min(title.size(), kTitleWidth))));
   for (char& c : text) {
     if (c == '\t') c = ' ';
   }
-  std::string filtered = character_filter(trim(upper(text)));
-  filtered.resize(trim(filtered).size());
-  filtered += ' ';
+  std::string out = character_filter(text);
+  out.resize(trim(out).size());
+  out += ' ';
 
   // S removal: repeatedly dropping the S of the first "S " takes away every run of S
-  // letters that stands directly before a space.
-  std::string no_s;
-  no_s.reserve(filtered.size());
-  for (char c : filtered) {
-    if (c == ' ') {
-      while (!no_s.empty() && no_s.back() == 'S') no_s.pop_back();
+  // letters that stands directly before a space. Done in place, left to right.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == ' ') {
+      while (kept > 0 && out[kept - 1] == 'S') --kept;
     }
-    no_s += c;
+    out[kept++] = out[i];
   }
+  out.resize(kept);
 
   // EN removal: repeatedly dropping the EN of the first "EN " takes away every run of EN
   // pairs before a space, until the first "EN " stands at the very start of the text;
   // from there on the rest of the title stays as it is.
-  std::string out;
-  out.reserve(no_s.size());
-  for (std::size_t i = 0; i < no_s.size(); ++i) {
-    char c = no_s[i];
-    if (c == ' ') {
-      while (out.size() >= 3 && out.compare(out.size() - 2, 2, "EN") == 0) {
-        out.resize(out.size() - 2);
-      }
-      if (out == "EN") {
-        out.append(no_s, i, std::string::npos);
+  auto ends_in_en = [&](std::size_t end) { return out[end - 2] == 'E' && out[end - 1] == 'N'; };
+  kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == ' ') {
+      while (kept >= 3 && ends_in_en(kept)) kept -= 2;
+      if (kept == 2 && ends_in_en(kept)) {
+        out.erase(kept, i - kept);
+        kept = out.size();
         break;
       }
     }
-    out += c;
+    out[kept++] = out[i];
   }
-
-  if (out.size() > kTitleWidth) out.resize(kTitleWidth);
+  out.resize(std::min(kept, kTitleWidth));
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "prep/cleaning.h"
+#include "prep/padding.h"
 #include "values/field_io.h"
 #include "values/text.h"
 
@@ -38,7 +39,7 @@ bool tidy_title(Table& hl) {
     hl.put(kHlField, replaced);
     text = hl.get(kHlField);
   }
-  return !prefix_less(trim(text), " ");
+  return !prefix_less(trim_padding(text), " ");
 }
 
 }  // namespace
