@@ -186,18 +186,16 @@ TEST_F(WordList, OverTheLimitShowsTheScreenAndKeepsTheFirst1023) {
 }
 
 TEST_F(WordList, LimitScreenTextsKeepTheirTrailingSpaces) {
-  // A Display sees the cells; the trailing spaces of the texts are blanks there, so the
-  // texts are checked where they are written: at column 0 of rows 2 and 3, cursor after.
-  class Rows : public Display {
+  // Trailing spaces look like blank cells; the cursor right after each text shows them.
+  class Cursor : public Display {
    public:
-    std::string row2, row3;
-    void refresh(const Screen&) override {}
-    void awaiting_key(const Screen& s) override {
-      row2 = s.row_text(2);
-      row3 = s.row_text(3);
+    std::vector<std::pair<int, int>> positions;
+    void refresh(const Screen& s) override {
+      positions.emplace_back(s.cursor_row(), s.cursor_column());
     }
-  } rows;
-  Console console(keys_, rows, errors_);
+    void awaiting_key(const Screen&) override {}
+  } cursor;
+  Console console(keys_, cursor, errors_);
   keys_.type(" ");
   create_word_table(store_);
   dir_.write("words.txt", numbered_words(1025));
@@ -205,8 +203,9 @@ TEST_F(WordList, LimitScreenTextsKeepTheirTrailingSpaces) {
   import_lines(*store_.open(1, "words"), dir_ / "v2.txt");
   store_.close_all();
   clean_word_list(store_, console);
-  EXPECT_EQ(rows.row2.substr(0, 45), "Only the first 1023 words will be included. ");
-  EXPECT_EQ(rows.row3.substr(0, 44), "If you want to escape, use Ctrl-Alt-C.     ");
+  const std::vector<std::pair<int, int>> expected = {
+      {0, 0}, {1, 0}, {2, 44}, {3, 43}, {4, 0}, {5, 28}, {5, 29}, {0, 0}};
+  EXPECT_EQ(cursor.positions, expected);
 }
 
 TEST_F(WordList, InputsThatGiveNoWords) {
