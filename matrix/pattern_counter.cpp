@@ -1,0 +1,146 @@
+#include "matrix/pattern_counter.h"
+
+#include <deque>
+
+namespace hl {
+
+namespace {
+constexpr int32_t kNone = -1;
+constexpr int32_t kRoot = 0;
+}  // namespace
+
+PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
+    : counts_(patterns.size(), 0) {
+  // Byte classes: one per byte that occurs in a pattern, class 0 for all the others.
+  for (const std::string& p : patterns) {
+    for (unsigned char b : p) {
+      if (byte_class_[b] == 0) byte_class_[b] = static_cast<uint16_t>(classes_++);
+    }
+  }
+  const size_t width = static_cast<size_t>(classes_);
+
+  // The trie, in the dense table; kNone marks a missing edge until the failure pass.
+  delta_.assign(width, kNone);
+  std::vector<int32_t> end_state(patterns.size(), kNone);
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    if (patterns[i].empty()) continue;
+    int32_t s = kRoot;
+    for (unsigned char b : patterns[i]) {
+      size_t edge = static_cast<size_t>(s) * width + byte_class_[b];
+      if (delta_[edge] == kNone) {
+        int32_t fresh = static_cast<int32_t>(delta_.size() / width);
+        delta_.resize(delta_.size() + width, kNone);
+        delta_[edge] = fresh;
+      }
+      s = delta_[edge];
+    }
+    end_state[i] = s;
+  }
+  const size_t states = delta_.size() / width;
+  terminal_.assign(states, false);
+  for (int32_t s : end_state) {
+    if (s != kNone) terminal_[static_cast<size_t>(s)] = true;
+  }
+
+  // Breadth first: failure links turn the trie into a complete transition table, and the
+  // dictionary link of a state is its nearest proper suffix state that ends a pattern.
+  std::vector<int32_t> fail(states, kRoot);
+  dict_link_.assign(states, kNone);
+  std::deque<int32_t> queue;
+  for (size_t c = 0; c < width; ++c) {
+    int32_t& to = delta_[c];
+    if (to == kNone) {
+      to = kRoot;
+    } else {
+      queue.push_back(to);
+    }
+  }
+  while (!queue.empty()) {
+    const int32_t u = queue.front();
+    queue.pop_front();
+    const size_t row = static_cast<size_t>(u) * width;
+    const size_t fail_row = static_cast<size_t>(fail[static_cast<size_t>(u)]) * width;
+    for (size_t c = 0; c < width; ++c) {
+      const int32_t v = delta_[row + c];
+      if (v == kNone) {
+        delta_[row + c] = delta_[fail_row + c];
+        continue;
+      }
+      const int32_t f = delta_[fail_row + c];
+      fail[static_cast<size_t>(v)] = f;
+      dict_link_[static_cast<size_t>(v)] =
+          terminal_[static_cast<size_t>(f)] ? f : dict_link_[static_cast<size_t>(f)];
+      queue.push_back(v);
+    }
+  }
+
+  // The patterns of each state, grouped by state (equal patterns share one).
+  out_begin_.assign(states + 1, 0);
+  for (int32_t s : end_state) {
+    if (s != kNone) ++out_begin_[static_cast<size_t>(s) + 1];
+  }
+  for (size_t s = 0; s < states; ++s) out_begin_[s + 1] += out_begin_[s];
+  out_ids_.assign(static_cast<size_t>(out_begin_[states]), 0);
+  std::vector<int32_t> fill(out_begin_.begin(), out_begin_.end() - 1);
+  for (size_t i = 0; i < end_state.size(); ++i) {
+    if (end_state[i] == kNone) continue;
+    out_ids_[static_cast<size_t>(fill[static_cast<size_t>(end_state[i])]++)] =
+        static_cast<int>(i);
+  }
+
+  has_output_.assign(states, 0);
+  for (size_t s = 0; s < states; ++s) {
+    has_output_[s] = terminal_[s] || dict_link_[s] != kNone;
+  }
+  state_hits_.assign(states, 0);
+}
+
+void PatternCounter::add_outputs(int32_t state, uint32_t times) {
+  int32_t x = terminal_[static_cast<size_t>(state)] ? state
+                                                      : dict_link_[static_cast<size_t>(state)];
+  for (; x != kNone; x = dict_link_[static_cast<size_t>(x)]) {
+    uint32_t& hits = state_hits_[static_cast<size_t>(x)];
+    if (hits == 0) hit_states_.push_back(x);
+    hits += times;
+  }
+}
+
+void PatternCounter::count(std::string_view text) {
+  for (int32_t s : hit_states_) state_hits_[static_cast<size_t>(s)] = 0;
+  hit_states_.clear();
+  for (int p : hits_) counts_[static_cast<size_t>(p)] = 0;
+  hits_.clear();
+
+  // The body up to its last non-space, one lookup per byte.
+  const size_t body = text.find_last_not_of(' ') == std::string_view::npos
+                          ? 0
+                          : text.find_last_not_of(' ') + 1;
+  int32_t s = kRoot;
+  for (size_t i = 0; i < body; ++i) {
+    s = next(s, static_cast<unsigned char>(text[i]));
+    if (has_output_[static_cast<size_t>(s)]) add_outputs(s, 1);
+  }
+  // The run of trailing spaces (a padded field): once a space leads a state back to
+  // itself, every further space gives the same outputs, so they are added at once.
+  for (size_t left = text.size() - body; left > 0; --left) {
+    const int32_t t = next(s, ' ');
+    if (t == s) {
+      if (has_output_[static_cast<size_t>(s)]) add_outputs(s, static_cast<uint32_t>(left));
+      break;
+    }
+    s = t;
+    if (has_output_[static_cast<size_t>(s)]) add_outputs(s, 1);
+  }
+
+  for (int32_t x : hit_states_) {
+    const uint32_t n = state_hits_[static_cast<size_t>(x)];
+    for (int32_t k = out_begin_[static_cast<size_t>(x)];
+         k < out_begin_[static_cast<size_t>(x) + 1]; ++k) {
+      const int p = out_ids_[static_cast<size_t>(k)];
+      counts_[static_cast<size_t>(p)] = n;
+      hits_.push_back(p);
+    }
+  }
+}
+
+}  // namespace hl
