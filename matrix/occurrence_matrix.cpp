@@ -1,6 +1,133 @@
-// Placeholder until the occurrence matrix lands.
+// matrix.dbf: temp.dbf describes one N(7,0) field per word, then every title of title.dbf
+// becomes one row holding the count of every word in it. All words are searched in one
+// pass over the title (PatternCounter), so a title costs its bytes plus its hits.
 #include "matrix/occurrence_matrix.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "matrix/pattern_counter.h"
+#include "values/field_io.h"
+#include "values/number_text.h"
+
 namespace hl {
-void build_occurrence_matrix(Store&, int64_t) {}
+
+namespace {
+
+constexpr int kWordsSlot = 1;
+constexpr int kStructureSlot = 2;
+constexpr int kMatrixSlot = 3;
+constexpr int kTitleSlot = 4;
+
+constexpr int kCellWidth = 7;
+constexpr std::string_view kTitleField = "HL";
+constexpr size_t kTitleWidth = 999;
+
+std::string_view trim_trailing_spaces(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+struct WordVariable {
+  std::string name;     // VARNAME without trailing spaces
+  std::string pattern;  // " " + WORD without trailing spaces + " "
+};
+
+std::vector<WordVariable> read_word_variables(Store& store) {
+  std::vector<WordVariable> words;
+  Table* table = store.open(kWordsSlot, "words");
+  if (table == nullptr) return words;
+  const int word = table->field_number("WORD");
+  const int varname = table->field_number("VARNAME");
+  for (table->go_top(); !table->eof(); table->skip()) {
+    WordVariable w;
+    w.name = std::string(trim_trailing_spaces(table->get(varname)));
+    w.pattern = " " + std::string(trim_trailing_spaces(table->get(word))) + " ";
+    words.push_back(std::move(w));
+  }
+  store.close(kWordsSlot);
+  return words;
+}
+
+void write_structure_table(Store& store, const std::vector<WordVariable>& words) {
+  Table& temp = store.create_structure(kStructureSlot, "temp");
+  const int name = temp.field_number("FIELD_NAME");
+  const int type = temp.field_number("FIELD_TYPE");
+  const int len = temp.field_number("FIELD_LEN");
+  for (const WordVariable& w : words) {
+    temp.append_blank();
+    temp.put(name, w.name);
+    store_integer(temp, len, kCellWidth);
+    temp.put(type, "N");
+  }
+  store.close(kStructureSlot);
+}
+
+// The N(7,0) texts of the counts a title can give, made once; larger counts are formatted
+// when they occur.
+class CellTexts {
+ public:
+  CellTexts() {
+    cache_.resize(kCached * kCellWidth);
+    for (uint32_t n = 0; n < kCached; ++n) {
+      format_integer(n, kCellWidth, 0, &cache_[static_cast<size_t>(n) * kCellWidth]);
+    }
+  }
+  std::string_view text(uint32_t count) {
+    if (count < kCached) {
+      return {&cache_[static_cast<size_t>(count) * kCellWidth], kCellWidth};
+    }
+    format_integer(count, kCellWidth, 0, spill_);
+    return {spill_, kCellWidth};
+  }
+
+ private:
+  static constexpr uint32_t kCached = 1024;
+  std::string cache_;
+  char spill_[kCellWidth] = {};
+};
+
+}  // namespace
+
+void build_occurrence_matrix(Store& store, int64_t titles) {
+  const std::vector<WordVariable> words = read_word_variables(store);
+  write_structure_table(store, words);
+
+  store.remove_file("matrix.dbf");
+  Table& matrix = store.create_from(kMatrixSlot, "matrix", "temp");
+
+  std::vector<std::string> patterns;
+  patterns.reserve(words.size());
+  for (const WordVariable& w : words) patterns.push_back(w.pattern);
+  PatternCounter counter(patterns);
+  CellTexts cells;
+
+  Table* title = store.open(kTitleSlot, "title");
+  const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
+  if (title != nullptr) title->go_top();
+  const std::string blank_title(kTitleWidth, ' ');
+  std::string search_text;
+  const int fields = std::min(matrix.field_count(), counter.pattern_count());
+  for (int64_t k = 1; k <= titles; ++k) {
+    store.host().poll_cancel();
+    // One space, the whole HL field with its padding, one space. Past the last row of
+    // title.dbf (or without the table) the field reads blank.
+    std::string_view field = hl != 0 ? title->get(hl) : std::string_view(blank_title);
+    search_text.assign(1, ' ');
+    search_text.append(field);
+    search_text.push_back(' ');
+    counter.count(search_text);
+
+    matrix.append_blank();
+    const std::vector<uint32_t>& counts = counter.counts();
+    for (int n = 1; n <= fields; ++n) {
+      matrix.put(n, cells.text(counts[static_cast<size_t>(n - 1)]));
+    }
+    if (title != nullptr) title->skip();
+  }
+  store.close_all();
+}
+
 }  // namespace hl
