@@ -112,9 +112,8 @@ void PatternCounter::count(std::string_view text) {
   hits_.clear();
 
   // The body up to its last non-space, one lookup per byte.
-  const size_t body = text.find_last_not_of(' ') == std::string_view::npos
-                          ? 0
-                          : text.find_last_not_of(' ') + 1;
+  const size_t last = text.find_last_not_of(' ');
+  const size_t body = last == std::string_view::npos ? 0 : last + 1;
   int32_t s = kRoot;
   for (size_t i = 0; i < body; ++i) {
     s = next(s, static_cast<unsigned char>(text[i]));
