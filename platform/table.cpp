@@ -1,67 +1,281 @@
-// Placeholder until the table store lands: every operation fails loudly.
+// Table: movement, fields, and the whole-table operations of one open table.
 #include "platform/table.h"
 
+#include <cstring>
 #include <stdexcept>
+
+#include "platform/dbf_format.h"
+#include "platform/field_copy.h"
+#include "platform/ntx.h"
+#include "platform/structure_table.h"
+#include "platform/table_impl.h"
 
 namespace hl {
 
 namespace {
-[[noreturn]] void missing() { throw std::logic_error("table store not built yet"); }
-}  // namespace
 
-struct Table::Impl {};
-struct Store::Impl {
-  std::filesystem::path dir;
-  Host* host;
-};
+std::string key_expression(const FieldDef& field) {
+  std::string name = field.name;
+  for (char& c : name) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  return "upper(" + name + ")";
+}
+
+}  // namespace
 
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Table::~Table() = default;
-const std::string& Table::name() const { missing(); }
-Store& Table::store() const { missing(); }
-Host& Table::host() const { missing(); }
-int Table::field_count() const { missing(); }
-const FieldDef& Table::field(int) const { missing(); }
-std::string Table::field_name(int) const { missing(); }
-int Table::field_number(std::string_view) const { missing(); }
-int64_t Table::row_count() const { missing(); }
-int64_t Table::recno() const { missing(); }
-bool Table::eof() const { missing(); }
-bool Table::deleted() const { missing(); }
-void Table::go_top() { missing(); }
-void Table::go_bottom() { missing(); }
-void Table::go_to(int64_t) { missing(); }
-void Table::skip(int64_t) { missing(); }
-void Table::append_blank() { missing(); }
-std::string_view Table::get(int) const { missing(); }
-std::string_view Table::get(std::string_view) const { missing(); }
-void Table::put(int, std::string_view) { missing(); }
-void Table::put(std::string_view, std::string_view) { missing(); }
-void Table::mark_deleted() { missing(); }
-void Table::pack() { missing(); }
-void Table::evaluate(const std::function<void()>&, const std::function<bool()>&) { missing(); }
-void Table::copy_to(std::string_view) { missing(); }
-void Table::append_from(std::string_view) { missing(); }
-void Table::write_structure(std::string_view) { missing(); }
-void Table::index_on_upper(int, std::string_view) { missing(); }
-void Table::clear_order() { missing(); }
-void Table::set_relation(Table*) { missing(); }
-void Table::flush() { missing(); }
 
-Store::Store(std::filesystem::path dir, Host& host)
-    : impl_(std::make_unique<Impl>(Impl{std::move(dir), &host})) {}
-Store::~Store() = default;
-const std::filesystem::path& Store::dir() const { return impl_->dir; }
-Host& Store::host() const { return *impl_->host; }
-std::filesystem::path Store::table_path(std::string_view) const { missing(); }
-Table& Store::create_structure(int, std::string_view) { missing(); }
-Table& Store::create_from(int, std::string_view, std::string_view) { missing(); }
-Table& Store::create(int, std::string_view, const std::vector<FieldDef>&) { missing(); }
-Table* Store::open(int, std::string_view) { missing(); }
-Table* Store::at(int) const { return nullptr; }
-void Store::close(int) {}
-void Store::close_all() {}
-bool Store::file_exists(std::string_view) const { missing(); }
-void Store::remove_file(std::string_view) const { missing(); }
+const std::string& Table::name() const { return impl_->name; }
+Store& Table::store() const { return *impl_->store; }
+Host& Table::host() const { return impl_->file.host(); }
+
+int Table::field_count() const { return int(impl_->file.layout().fields.size()); }
+
+const FieldDef& Table::field(int n) const {
+  if (n < 1 || n > field_count()) throw std::out_of_range("no field " + std::to_string(n));
+  return impl_->file.layout().fields[size_t(n - 1)];
+}
+
+std::string Table::field_name(int n) const {
+  return (n < 1 || n > field_count()) ? std::string() : field(n).name;
+}
+
+int Table::field_number(std::string_view name) const {
+  return impl_->file.layout().field_number(name);
+}
+
+int64_t Table::row_count() const { return impl_->file.count(); }
+int64_t Table::recno() const { return impl_->at_end ? row_count() + 1 : impl_->recno; }
+bool Table::eof() const { return impl_->at_end; }
+
+bool Table::deleted() const {
+  return !impl_->at_end && impl_->file.read(impl_->recno)[0] == dbf::kDeletedFlag;
+}
+
+// Every move ends here: the position is set, and a related table follows it.
+void Table::go_to(int64_t recno) {
+  Impl& t = *impl_;
+  t.tick();
+  t.at_end = recno < 1 || recno > row_count();
+  t.recno = t.at_end ? row_count() + 1 : recno;
+  if (t.order) {
+    const auto& place = t.order->place;
+    t.order_place = (!t.at_end && size_t(recno) <= place.size())
+                        ? place[size_t(recno - 1)]
+                        : int64_t(t.order->recnos.size());
+  }
+  if (t.child && !t.moving_child) {
+    t.moving_child = true;  // a relation that loops back stops here
+    t.child->go_to(this->recno());
+    t.moving_child = false;
+  }
+}
+
+void Table::go_top() {
+  if (impl_->order) {
+    skip_to_place(0);
+  } else {
+    go_to(1);
+  }
+}
+
+void Table::go_bottom() {
+  if (impl_->order) {
+    skip_to_place(int64_t(impl_->order->recnos.size()) - 1);
+  } else {
+    go_to(row_count());
+  }
+}
+
+void Table::skip(int64_t rows) {
+  if (impl_->order) {
+    skip_to_place(impl_->order_place + rows);
+  } else {
+    go_to(recno() + rows);
+  }
+}
+
+void Table::skip_to_place(int64_t place) {
+  const auto& recnos = impl_->order->recnos;
+  if (place < 0 || place >= int64_t(recnos.size())) {
+    go_to(0);
+  } else {
+    go_to(recnos[size_t(place)]);
+  }
+}
+
+void Table::append_blank() {
+  Impl& t = *impl_;
+  t.file.append();
+  if (t.order) {  // a new row joins the key walk at its end
+    t.order->place.push_back(int64_t(t.order->recnos.size()));
+    t.order->recnos.push_back(row_count());
+  }
+  go_to(row_count());
+}
+
+std::string_view Table::get(int n) const {
+  const FieldDef& f = field(n);
+  const char* record = impl_->at_end ? impl_->file.blank() : impl_->file.read(impl_->recno);
+  return {record + impl_->file.layout().offsets[size_t(n - 1)], size_t(f.width)};
+}
+
+std::string_view Table::get(std::string_view name) const {
+  int n = field_number(name);
+  if (n == 0) throw std::out_of_range("no field " + std::string(name));
+  return get(n);
+}
+
+void Table::put(int n, std::string_view text) {
+  const FieldDef& f = field(n);
+  if (impl_->at_end) return;
+  char* at = impl_->file.write(impl_->recno) + impl_->file.layout().offsets[size_t(n - 1)];
+  const size_t width = size_t(f.width);
+  const size_t take = text.size() < width ? text.size() : width;
+  std::memcpy(at, text.data(), take);
+  std::memset(at + take, ' ', width - take);
+}
+
+void Table::put(std::string_view name, std::string_view text) {
+  int n = field_number(name);
+  if (n == 0) throw std::out_of_range("no field " + std::string(name));
+  put(n, text);
+}
+
+void Table::mark_deleted() {
+  if (!impl_->at_end) impl_->file.write(impl_->recno)[0] = dbf::kDeletedFlag;
+}
+
+void Table::pack() {
+  host().poll_cancel();  // the compaction itself runs to its end, so the file stays whole
+  impl_->file.pack();
+  if (impl_->order) build_index();
+  go_top();
+}
+
+void Table::evaluate(const std::function<void()>& action,
+                     const std::function<bool()>& condition) {
+  for (go_top(); !eof(); skip()) {
+    if (!condition || condition()) action();
+  }
+}
+
+void Table::copy_to(std::string_view new_name) {
+  if (field_count() == 0) return;
+  Store::Impl& store = *impl_->store->impl_;
+  std::string name = Store::Impl::table_name(new_name);
+  RecordFile copy = store.create_file(name, impl_->file.layout());
+  impl_->file.scan([&](const char* records, int64_t, int64_t n) {
+    host().poll_cancel();
+    copy.append_records(records, n);
+  });
+  copy.flush();
+}
+
+void Table::append_from(std::string_view source_name) {
+  Store::Impl& store = *impl_->store->impl_;
+  const DbfLayout& target = impl_->file.layout();
+  struct Pair {
+    const FieldDef* from;
+    size_t from_offset;
+    const FieldDef* to;
+    size_t to_offset;
+  };
+  std::vector<Pair> pairs;
+  std::string name = Store::Impl::table_name(source_name);
+  DbfLayout source;
+  bool appended = false;
+  store.scan_table(
+      name,
+      [&](const DbfLayout& layout) {
+        source = layout;
+        for (size_t i = 0; i < target.fields.size(); ++i) {
+          int from = source.field_number(target.fields[i].name);
+          if (from == 0) continue;
+          pairs.push_back({&source.fields[size_t(from - 1)], source.offsets[size_t(from - 1)],
+                           &target.fields[i], target.offsets[i]});
+        }
+      },
+      [&](const char* records, int64_t, int64_t n) {
+        if (pairs.empty()) return;
+        host().poll_cancel();
+        for (int64_t i = 0; i < n; ++i) {
+          const char* from = records + size_t(i) * source.record_length;
+          char* to = impl_->file.append();
+          to[0] = from[0];  // the deletion mark travels with the row
+          for (const Pair& p : pairs)
+            copy_field_value(*p.from, from + p.from_offset, *p.to, to + p.to_offset);
+          appended = true;
+        }
+      });
+  if (appended) go_to(row_count());
+}
+
+void Table::write_structure(std::string_view structure_name) {
+  if (field_count() == 0) return;
+  Store::Impl& store = *impl_->store->impl_;
+  DbfLayout layout = make_layout(structure_fields());
+  RecordFile structure = store.create_file(Store::Impl::table_name(structure_name), layout);
+  for (const FieldDef& f : impl_->file.layout().fields) {
+    StructureRow row = structure_row(f);
+    char* record = structure.append();
+    const std::string_view texts[] = {row.name, row.type, row.length, row.decimals};
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      std::string_view text = texts[i].substr(0, size_t(layout.fields[i].width));
+      std::memcpy(record + layout.offsets[i], text.data(), text.size());
+    }
+  }
+  structure.flush();
+}
+
+void Table::index_on_upper(int field_number, std::string_view ntx_name) {
+  field(field_number);  // checks the number
+  impl_->index_field = field_number;
+  impl_->ntx_name = std::string(ntx_name);
+  build_index();
+  go_top();
+}
+
+// Reads every key, sorts them and writes the index file; the walk follows the new order.
+void Table::build_index() {
+  Impl& t = *impl_;
+  const FieldDef& key_field = field(t.index_field);
+  const size_t key_size = size_t(key_field.width);
+  const size_t offset = t.file.layout().offsets[size_t(t.index_field - 1)];
+  const size_t length = t.file.layout().record_length;
+  std::string keys;
+  keys.reserve(size_t(row_count()) * key_size);
+  t.file.scan([&](const char* records, int64_t, int64_t n) {
+    host().poll_cancel();
+    for (int64_t i = 0; i < n; ++i) {
+      const char* key = records + size_t(i) * length + offset;
+      for (size_t j = 0; j < key_size; ++j) keys += ascii_upper(key[j]);
+    }
+  });
+  KeyOrder order;
+  order.recnos = ntx_key_order(keys, key_size);
+  order.place.resize(order.recnos.size());
+  for (size_t i = 0; i < order.recnos.size(); ++i)
+    order.place[size_t(order.recnos[i] - 1)] = int64_t(i);
+  std::string bytes = ntx_file(keys, key_size, order.recnos, key_expression(key_field));
+
+  Store::Impl& store = *t.store->impl_;
+  TableFile file = TableFile::create(*store.env, *store.host, store.dir / t.ntx_name, t.ntx_name);
+  while (int err = file.try_write(0, bytes.data(), bytes.size())) {
+    file.try_truncate(0);
+    file.raise_write_error(err);
+  }
+  file.close();
+  t.order = std::move(order);
+}
+
+void Table::clear_order() { impl_->order.reset(); }
+
+void Table::set_relation(Table* child) {
+  impl_->child = child == this ? nullptr : child;
+  if (impl_->child) go_to(recno());
+}
+
+void Table::flush() { impl_->file.flush(); }
 
 }  // namespace hl

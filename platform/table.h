@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/store_env.h"
 
 namespace hl {
 
@@ -109,6 +110,8 @@ class Table {
   friend class Store;
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
+  void skip_to_place(int64_t place);  ///< to a place in the key walk
+  void build_index();                 ///< sorts the keys and writes the index file
   std::unique_ptr<Impl> impl_;
 };
 
@@ -118,6 +121,8 @@ class Store {
   static constexpr int kSlots = 7;
 
   Store(std::filesystem::path dir, Host& host);
+  /// A store whose file access goes through `env` (tests make calls fail there).
+  Store(std::filesystem::path dir, Host& host, StoreEnv& env);
   ~Store();  ///< closes every table
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -149,6 +154,7 @@ class Store {
   void remove_file(std::string_view file) const;  ///< no error when absent
 
  private:
+  friend class Table;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,18 +1,119 @@
-// Placeholder until the number text lands.
 #include "values/number_text.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "values/digits.h"
+#include "values/number_text_exact.h"
+
 namespace hl {
-bool format_decimal(double, int width, int, char* out) {
-  std::memset(out, '*', static_cast<size_t>(width));
+
+namespace {
+
+// Decimals up to which the fast way scales by an exact power of ten.
+constexpr int kFastMaxDecimals = 15;
+constexpr double kScale[kFastMaxDecimals + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Scaled magnitudes below this have their rounding digit among the 15 significant ones
+// and convert to uint64_t exactly.
+constexpr double kFastMaxScaled = 1e14;
+// How far the scaled value may lie from the scaled 15-digit form, relative to itself:
+// half a unit of the 15th digit (5e-15) plus the error of the scaling (2^-53), with room.
+constexpr double kRelativeMargin = 6e-15;
+
+bool fill_asterisks(int width, char* out) {
+  if (width > 0) std::memset(out, '*', static_cast<size_t>(width));
   return false;
 }
-bool format_integer(int64_t, int width, int, char* out) {
-  std::memset(out, '*', static_cast<size_t>(width));
-  return false;
+
+// Fills out[0..width) with spaces; two overlapping 8-byte stores for the usual widths.
+void fill_spaces(int width, char* out) {
+  static constexpr char kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (width >= 8 && width <= 16) {
+    std::memcpy(out, kSpaces, 8);
+    std::memcpy(out + width - 8, kSpaces, 8);
+  } else {
+    std::memset(out, ' ', static_cast<size_t>(width));
+  }
 }
-std::string number_text(const Number&, int width, int) { return std::string(width, '*'); }
-std::string number_text(const Number&, int width) { return std::string(width, '*'); }
-std::string number_text(const Number& n) { return std::string(n.width, '*'); }
+
+// Lays out a rounded magnitude: `scaled` is the magnitude times 10^d as an integer,
+// below 10^15.
+bool write_scaled(uint64_t scaled, bool negative, int width, int d, char* out) {
+  // The integer part fits in `room` digits when scaled < 10^(room + d).
+  const int room = (d > 0 ? width - d - 1 : width) - (negative ? 1 : 0);
+  if (room < 1 || (room + d < 20 && scaled >= digits::kPow10[room + d])) {
+    return fill_asterisks(width, out);
+  }
+  fill_spaces(width, out);
+  char* p = out + width;
+  if (d > 0) {
+    p = digits::write_fixed(scaled, d, p);
+    *--p = '.';
+  }
+  p = digits::write_all(scaled, p);
+  if (negative) p[-1] = '-';
+  return true;
+}
+
+}  // namespace
+
+bool format_decimal(double value, int width, int decimals, char* out) {
+  if (width <= 0) return false;
+  const int d = decimals > 0 ? decimals : 0;
+  if (d <= kFastMaxDecimals) {
+    const double scaled = std::fabs(value) * kScale[d];
+    if (scaled < kFastMaxScaled) {  // false for inf and nan as well
+      const int64_t whole = static_cast<int64_t>(scaled);
+      const double fraction = scaled - static_cast<double>(whole);  // exact
+      // Clear of one half by more than the margin: the 15-digit form rounds the same way.
+      if (std::fabs(fraction - 0.5) > scaled * kRelativeMargin) {
+        const auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+        return write_scaled(n, value < 0 && n != 0, width, d, out);
+      }
+    }
+  }
+  return format_decimal_exact(value, width, decimals, out);
+}
+
+bool format_integer(int64_t value, int width, int decimals, char* out) {
+  if (width <= 0) return false;
+  const int d = decimals > 0 ? decimals : 0;
+  const bool negative = value < 0;
+  const uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const int room = (d > 0 ? width - d - 1 : width) - (negative ? 1 : 0);
+  if (room < 1 || (room < 20 && magnitude >= digits::kPow10[room])) {
+    return fill_asterisks(width, out);
+  }
+  char* p = out + width;
+  if (d > 0) {
+    p -= d;
+    std::memset(p, '0', static_cast<size_t>(d));
+    *--p = '.';
+  }
+  p = digits::write_all(magnitude, p);
+  if (negative) *--p = '-';
+  std::memset(out, ' ', static_cast<size_t>(p - out));
+  return true;
+}
+
+std::string number_text(const Number& n, int width, int decimals) {
+  if (width <= 0) width = 10;
+  std::string text(static_cast<size_t>(width), ' ');
+  if (n.is_integer()) {
+    format_integer(n.integer, width, decimals, text.data());
+  } else {
+    format_decimal(n.decimal, width, decimals, text.data());
+  }
+  return text;
+}
+
+std::string number_text(const Number& n, int width) { return number_text(n, width, 0); }
+
+std::string number_text(const Number& n) {
+  const int d = n.decimals > 0 ? n.decimals : 0;
+  return number_text(n, d > 0 ? n.width + 1 + d : n.width, d);
+}
+
 }  // namespace hl
