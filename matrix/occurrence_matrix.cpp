@@ -3,7 +3,6 @@
 // pass over the title (PatternCounter), so a title costs its bytes plus its hits.
 #include "matrix/occurrence_matrix.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,28 +64,20 @@ void write_structure_table(Store& store, const std::vector<WordVariable>& words)
   store.close(kStructureSlot);
 }
 
-// The N(7,0) texts of the counts a title can give, made once; larger counts are formatted
-// when they occur.
-class CellTexts {
+// The cells of one matrix row as they lie side by side in the record: every cell holds
+// the N(7,0) text of 0 except those of the current title's hits.
+class MatrixRow {
  public:
-  CellTexts() {
-    cache_.resize(kCached * kCellWidth);
-    for (uint32_t n = 0; n < kCached; ++n) {
-      format_integer(n, kCellWidth, 0, &cache_[static_cast<size_t>(n) * kCellWidth]);
-    }
+  explicit MatrixRow(int cells) : bytes_(static_cast<size_t>(cells) * kCellWidth, ' ') {
+    for (int n = 0; n < cells; ++n) set(n, 0);
   }
-  std::string_view text(uint32_t count) {
-    if (count < kCached) {
-      return {&cache_[static_cast<size_t>(count) * kCellWidth], kCellWidth};
-    }
-    format_integer(count, kCellWidth, 0, spill_);
-    return {spill_, kCellWidth};
+  void set(int cell, uint32_t count) {
+    format_integer(count, kCellWidth, 0, &bytes_[static_cast<size_t>(cell) * kCellWidth]);
   }
+  std::string_view bytes() const { return bytes_; }
 
  private:
-  static constexpr uint32_t kCached = 1024;
-  std::string cache_;
-  char spill_[kCellWidth] = {};
+  std::string bytes_;
 };
 
 }  // namespace
@@ -102,14 +93,15 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   patterns.reserve(words.size());
   for (const WordVariable& w : words) patterns.push_back(w.pattern);
   PatternCounter counter(patterns);
-  CellTexts cells;
 
   Table* title = store.open(kTitleSlot, "title");
   const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
   if (title != nullptr) title->go_top();
   const std::string blank_title(kTitleWidth, ' ');
   std::string search_text;
-  const int fields = std::min(matrix.field_count(), counter.pattern_count());
+  // Every field of matrix.dbf is the N(7,0) cell of the word of the same number.
+  const int fields = matrix.field_count();
+  MatrixRow row(fields);
   for (int64_t k = 1; k <= titles; ++k) {
     store.host().poll_cancel();
     // One space, the whole HL field with its padding, one space. Past the last row of
@@ -120,10 +112,16 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
     search_text.push_back(' ');
     counter.count(search_text);
 
+    // The row goes into the record in one copy; then its hit cells are zero again.
     matrix.append_blank();
-    const std::vector<uint32_t>& counts = counter.counts();
-    for (int n = 1; n <= fields; ++n) {
-      matrix.put(n, cells.text(counts[static_cast<size_t>(n - 1)]));
+    if (fields > 0) {
+      for (int p : counter.hits()) {
+        if (p < fields) row.set(p, counter.counts()[static_cast<size_t>(p)]);
+      }
+      matrix.put_run(1, row.bytes());
+      for (int p : counter.hits()) {
+        if (p < fields) row.set(p, 0);
+      }
     }
     if (title != nullptr) title->skip();
   }
