@@ -21,6 +21,7 @@ constexpr int kMatrixSlot = 3;
 constexpr int kTitleSlot = 4;
 
 constexpr int kCellWidth = 7;
+constexpr int64_t kTitlesPerPoll = 256;  // how often the cancel key is looked for
 constexpr std::string_view kTitleField = "HL";
 constexpr size_t kTitleWidth = 999;
 
@@ -103,7 +104,7 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   const int fields = matrix.field_count();
   MatrixRow row(fields);
   for (int64_t k = 1; k <= titles; ++k) {
-    store.host().poll_cancel();
+    if (k % kTitlesPerPoll == 1) store.host().poll_cancel();
     // One space, the whole HL field with its padding, one space. Past the last row of
     // title.dbf (or without the table) the field reads blank.
     std::string_view field = hl != 0 ? title->get(hl) : std::string_view(blank_title);
