@@ -1,21 +1,78 @@
 // hl: co-word analysis of short texts. Runs in the current directory.
+//
+// With standard input a terminal, keys are read in raw mode; otherwise they come from
+// standard input as it is (`printf '\n\nn' | hl`), and every error box is echoed to the
+// error output. With standard output a terminal, the screen is drawn with VT sequences;
+// otherwise it is printed as plain text each time a key is awaited (platform/plain_display.h).
+// SIGTERM, SIGHUP and SIGPIPE end the run with its tables closed; the terminal is restored first,
+// then the signal is raised again with its default action.
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "app/run.h"
-#include "platform/screen.h"
+#include "platform/pipe_keys.h"
+#include "platform/plain_display.h"
+#include "platform/signals.h"
+#include "platform/terminal_display.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_mode.h"
 
 namespace {
-class NoKeys : public hl::KeySource {
- public:
-  std::optional<hl::Key> read_key() override { return std::nullopt; }
-  bool cancel_pending() override { return false; }
+
+struct Outcome {
+  int status = 1;
+  int signal_number = 0;
 };
+
+Outcome run_console() {
+  const bool keys_from_terminal = ::isatty(STDIN_FILENO) == 1;
+  const bool screen_on_terminal = ::isatty(STDOUT_FILENO) == 1;
+
+  // Declared first, so that it is restored last, after the display has finished.
+  std::optional<hl::TerminalMode> mode;
+  if (keys_from_terminal) mode.emplace(STDIN_FILENO);
+
+  std::unique_ptr<hl::KeySource> keys;
+  if (keys_from_terminal) keys = std::make_unique<hl::TerminalKeys>(STDIN_FILENO);
+  else keys = std::make_unique<hl::PipeKeys>(STDIN_FILENO);
+
+  std::unique_ptr<hl::Display> display;
+  if (screen_on_terminal) display = std::make_unique<hl::TerminalDisplay>(STDOUT_FILENO);
+  else display = std::make_unique<hl::PlainDisplay>(std::cout);
+
+  hl::Console console(*keys, *display, std::cerr, /*echo_errors=*/!keys_from_terminal);
+  Outcome outcome;
+  try {
+    outcome.status = hl::run_hl(std::filesystem::current_path(), console);
+  } catch (const hl::RunCancelled&) {  // the driver turns these into statuses; kept as a net
+    outcome.status = 0;
+  } catch (const hl::RunQuit&) {
+    outcome.status = 1;
+  } catch (const hl::RunSignalled& s) {
+    outcome.signal_number = s.signal_number;
+  } catch (const std::exception& e) {
+    std::cerr << "\r\nhl: " << e.what() << "\r\n";
+    outcome.status = 1;
+  }
+  return outcome;
+}
+
 }  // namespace
 
 int main() {
-  NoKeys keys;
-  hl::NullDisplay display;
-  hl::Console console(keys, display, std::cerr);
-  return hl::run_hl(std::filesystem::current_path(), console);
+  hl::install_signal_handlers();
+  Outcome outcome = run_console();  // display finished and terminal restored on return
+  std::cout.flush();
+  if (outcome.signal_number != 0) {
+    hl::restore_default_signal_handlers();
+    std::raise(outcome.signal_number);
+    return 128 + outcome.signal_number;
+  }
+  return outcome.status;
 }

@@ -1,6 +1,14 @@
 // The text console: screen operations, key input, the cancel key and the error screen.
+//
+// One model for every way of running: the console draws into its Screen and tells its
+// Display, and reads Keys from its KeySource. The cancel key (Alt-C, Ctrl-C) and the
+// signals of platform/signals.h are looked at before and after every key read and at
+// every poll_cancel(). When the input has ended, a wait goes on, a line input ends as
+// with Enter, an entry field keeps its value, and the error screen takes Default for
+// the data width error and Quit for every other error.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -23,6 +31,7 @@ class Console : public Host {
   void clear();
   void clear_row_from(int row, int column);
   void write_at(int row, int column, std::string_view text);
+  void set_cursor(int row, int column);
   /// CR LF first, then the text.
   void line_output(std::string_view text = {});
   /// A line output of "Press any key to continue...", then one key.
@@ -38,6 +47,15 @@ class Console : public Host {
  private:
   /// Reads one key, handling the cancel key; nullopt when the input has ended.
   std::optional<Key> next_key();
+  /// Throws RunSignalled after SIGTERM, SIGHUP or SIGPIPE; cancels after SIGINT.
+  void check_signals();
+  /// Writes the cancel message and throws RunCancelled.
+  [[noreturn]] void cancel();
+  /// Writes the Quit message and throws RunQuit.
+  [[noreturn]] void quit(const RunError& error);
+  /// True when the error screen takes Default once no key is left to read (the data
+  /// width error); every other error is then quit.
+  static bool defaults_at_end_of_input(const RunError& error);
 
   KeySource& keys_;
   Display& display_;

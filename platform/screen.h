@@ -1,4 +1,10 @@
 // The screen model: rows of character cells and a cursor.
+//
+// The cursor may stand one column past the right edge (column kColumns) after a write
+// that filled the last cell of a row; the next character written then wraps to column 0
+// of the next row first. So text that ends at the right edge, even in the last row,
+// never scrolls the screen by itself. Cells hold bytes as they are (UTF-8 text takes
+// one cell per byte).
 #pragma once
 
 #include <array>
@@ -20,6 +26,10 @@ class Screen {
                                                ///< scrolls from the last row
   void newline();                              ///< CR LF: column 0 of the next row, scrolling
   void set_cursor(int row, int column);
+  /// One cell back: from column 0 to the last column of the row above; stays at (0, 0).
+  void cursor_left();
+  /// cursor_left, then blanks the cell under the cursor (what Backspace does).
+  void erase_left();
 
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }

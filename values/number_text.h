@@ -16,11 +16,12 @@ namespace hl {
 bool format_decimal(double value, int width, int decimals, char* out);
 bool format_integer(int64_t value, int width, int decimals, char* out);
 
-/// Rule 1: for width w and d decimals (d <= 0 means none).
+/// For width w and d decimals (d <= 0 means none; a width of 0 or less counts as 10).
 std::string number_text(const Number& n, int width, int decimals);
 /// For a width without decimals; a width of 0 or less counts as 10.
 std::string number_text(const Number& n, int width);
-/// Rule 2: with the number's own width and decimals.
+/// With the number's own width and decimals: width characters without decimals, else
+/// width + 1 + decimals.
 std::string number_text(const Number& n);
 
 }  // namespace hl

@@ -15,7 +15,7 @@
 namespace hl {
 namespace {
 
-// Rule 1 done the long way: the value's 15-significant-digit form as a digit string,
+// The number text done the long way: the value's 15-significant-digit form as a digit string,
 // cut one digit past the last decimal, rounded up when that digit is 5 or more.
 std::string reference_text(double value, int width, int decimals) {
   if (!std::isfinite(value)) return std::string(static_cast<size_t>(width), '*');

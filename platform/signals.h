@@ -1,0 +1,29 @@
+// The process signals the console reacts to.
+//
+// SIGINT (Ctrl-C in a terminal) plays the cancel key; SIGTERM and SIGHUP ask the run to
+// end, and so does SIGPIPE (standard output went away), so that the terminal is restored
+// before the signal takes its default effect. The handlers only set flags and wake a blocked key read through a self-pipe; the
+// console turns the flags into RunCancelled and RunSignalled at its next key read or poll.
+#pragma once
+
+namespace hl {
+
+/// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE.
+void install_signal_handlers();
+/// Puts back the default actions and clears the flags (before re-raising a signal).
+void restore_default_signal_handlers();
+
+/// True when SIGINT arrived and was not taken yet.
+bool interrupt_pending();
+/// Returns interrupt_pending() and clears it.
+bool take_interrupt();
+/// SIGTERM, SIGHUP or SIGPIPE when one arrived, else 0. Stays set: every later check sees it.
+int terminate_signal();
+
+/// A descriptor that becomes readable when any of the signals arrives; -1 before
+/// install_signal_handlers(). Key reads wait on it beside their input.
+int signal_wakeup_fd();
+/// Empties the wake-up descriptor after a wake-up was seen.
+void drain_signal_wakeup();
+
+}  // namespace hl

@@ -1,0 +1,43 @@
+#include "platform/terminal_keys.h"
+
+#include "platform/signals.h"
+
+namespace hl {
+
+namespace {
+constexpr auto kLookInterval = std::chrono::milliseconds(20);
+}
+
+std::optional<Key> TerminalKeys::read_key() {
+  if (!typed_ahead_.empty()) {
+    Key k = typed_ahead_.front();
+    typed_ahead_.pop_front();
+    return k;
+  }
+  while (!decoder_.has_pending()) {
+    FdBytes::Wait w = bytes_.wait(-1);
+    if (w == FdBytes::Wait::kReady) break;
+    if (w == FdBytes::Wait::kEnded) return std::nullopt;
+    // Woken by a signal: hand the console a cancel key so that it looks at the flags.
+    if (interrupt_pending() || terminate_signal()) return Key::of(Key::Kind::kCancel);
+  }
+  return decoder_.next_key(bytes_);
+}
+
+bool TerminalKeys::cancel_pending() {
+  auto now = std::chrono::steady_clock::now();
+  if (now < next_look_) return false;
+  next_look_ = now + kLookInterval;
+  while (decoder_.has_pending() || bytes_.wait(0) == FdBytes::Wait::kReady) {
+    std::optional<Key> k = decoder_.next_key(bytes_);
+    if (!k) break;
+    if (k->kind == Key::Kind::kCancel) {
+      typed_ahead_.clear();
+      return true;
+    }
+    typed_ahead_.push_back(*k);
+  }
+  return false;
+}
+
+}  // namespace hl
