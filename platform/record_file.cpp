@@ -110,9 +110,11 @@ int RecordFile::write_appended_and_header() {
 }
 
 void RecordFile::restore_valid_end() noexcept {
+  // Cut back to the flushed records and their 0x1A; rewrite that byte in case a partial
+  // write reached it (when even that fails, the marker may be missing, which readers allow).
   const int64_t end = record_offset(flushed_ + 1);
   const char eof = char(dbf::kEndOfFile);
-  file_.try_truncate(end);
+  file_.try_truncate(end + 1);
   file_.try_write(end, &eof, 1);
 }
 

@@ -52,10 +52,14 @@ bool Table::deleted() const {
   return !impl_->at_end && impl_->file.read(impl_->recno)[0] == dbf::kDeletedFlag;
 }
 
-// Every move ends here: the position is set, and a related table follows it.
 void Table::go_to(int64_t recno) {
+  impl_->tick();
+  set_position(recno);
+}
+
+// Every move ends here: the position is set, and a related table follows it.
+void Table::set_position(int64_t recno) {
   Impl& t = *impl_;
-  t.tick();
   t.at_end = recno < 1 || recno > row_count();
   t.recno = t.at_end ? row_count() + 1 : recno;
   if (t.order) {
@@ -106,12 +110,13 @@ void Table::skip_to_place(int64_t place) {
 
 void Table::append_blank() {
   Impl& t = *impl_;
+  t.tick();  // before the row exists, so a cancel leaves no half-made row behind
   t.file.append();
   if (t.order) {  // a new row joins the key walk at its end
     t.order->place.push_back(int64_t(t.order->recnos.size()));
     t.order->recnos.push_back(row_count());
   }
-  go_to(row_count());
+  set_position(row_count());
 }
 
 std::string_view Table::get(int n) const {

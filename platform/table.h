@@ -114,6 +114,7 @@ class Table {
   friend class Store;
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
+  void set_position(int64_t recno);   ///< go_to without the cancel poll
   void skip_to_place(int64_t place);  ///< to a place in the key walk
   void build_index();                 ///< sorts the keys and writes the index file
   std::unique_ptr<Impl> impl_;

@@ -1,7 +1,94 @@
-// Placeholder until input preparation lands.
 #include "prep/title_tables.h"
 
+#include <string>
+
+#include "prep/cleaning.h"
+#include "prep/padding.h"
+#include "values/field_io.h"
+#include "values/text.h"
+
 namespace hl {
-void create_title_tables(Store&) {}
-int64_t prepare_titles(Store&) { return 0; }
+
+namespace {
+
+constexpr int kHlSlot = 1;
+constexpr int kTitleSlot = 2;
+constexpr int kHlField = 1;
+constexpr std::string_view kStructure = "wftemp1";
+constexpr std::string_view kHl = "hl";
+constexpr std::string_view kTitle = "title";
+
+/// Writes one field row of a structure table; a negative `decimals` leaves FIELD_DEC as it is.
+void put_field_row(Table& structure, std::string_view name, std::string_view type,
+                   int64_t width, int64_t decimals) {
+  structure.put("FIELD_NAME", name);
+  structure.put("FIELD_TYPE", type);
+  store_integer(structure, structure.field_number("FIELD_LEN"), width);
+  if (decimals >= 0) store_integer(structure, structure.field_number("FIELD_DEC"), decimals);
+}
+
+/// hl.dbf's own cleaning of one title: tabs become spaces. True when the title is kept,
+/// that is, when it is not blank and does not begin with a control character.
+bool tidy_title(Table& hl) {
+  std::string_view text = hl.get(kHlField);
+  if (text.find('\t') != std::string_view::npos) {
+    std::string replaced(text);
+    for (char& c : replaced) {
+      if (c == '\t') c = ' ';
+    }
+    hl.put(kHlField, replaced);
+    text = hl.get(kHlField);
+  }
+  return !prefix_less(trim_padding(text), " ");
+}
+
+}  // namespace
+
+void create_title_tables(Store& store) {
+  if (Table* structure = store.open(kHlSlot, kStructure)) {
+    put_field_row(*structure, "hl", "c", 999, -1);  // FIELD_DEC keeps its 0
+    structure->append_blank();
+    put_field_row(*structure, "nd", "n", 5, 0);
+  }
+  store.close(kHlSlot);
+  store.create_from(kHlSlot, kTitle, kStructure);
+  store.close(kHlSlot);
+
+  if (Table* structure = store.open(kHlSlot, kStructure)) {
+    structure->evaluate([&] { structure->mark_deleted(); });
+    structure->pack();
+    structure->append_blank();
+    put_field_row(*structure, "hl", "c", 999, -1);  // FIELD_DEC blank
+  }
+  store.close(kHlSlot);
+  store.create_from(kHlSlot, kHl, kStructure);
+  store.close(kHlSlot);
+}
+
+int64_t prepare_titles(Store& store) {
+  Table* hl = store.open(kHlSlot, kHl);
+  if (!hl) return 0;
+  Table* title = store.open(kTitleSlot, kTitle);
+  Host& host = hl->host();
+
+  // One pass does the tabs, the removal marks and the copy: a kept title is copied as it
+  // will stand after the pack, and the normalised text is what title.dbf receives.
+  for (hl->go_top(); !hl->eof(); hl->skip()) {
+    host.poll_cancel();
+    if (!tidy_title(*hl)) {
+      hl->mark_deleted();
+      continue;
+    }
+    if (title) {
+      title->append_blank();
+      title->put(kHlField, normalise_title(hl->get(kHlField)));
+    }
+  }
+  hl->pack();
+  int64_t titles = hl->row_count();
+  store.close(kTitleSlot);
+  store.close(kHlSlot);
+  return titles;
+}
+
 }  // namespace hl

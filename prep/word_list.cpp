@@ -1,7 +1,115 @@
-// Placeholder until input preparation lands.
 #include "prep/word_list.h"
 
+#include <string>
+
+#include "prep/cleaning.h"
+#include "values/field_io.h"
+#include "values/text.h"
+
 namespace hl {
-void create_word_table(Store&) {}
-void clean_word_list(Store&, Console&) {}
+
+namespace {
+
+constexpr int kSlot = 1;
+constexpr int64_t kMaxWords = 1024;
+constexpr int64_t kWordsKeptOverLimit = 1023;
+constexpr int kWordField = 1;
+constexpr std::string_view kStructure = "wftemp1";
+constexpr std::string_view kWords = "words";
+constexpr std::string_view kIndexFile = "word.ntx";
+
+/// One row of a structure table; a negative `decimals` leaves FIELD_DEC blank.
+void append_field_row(Table& structure, std::string_view name, std::string_view type,
+                      int64_t width, int64_t decimals) {
+  structure.append_blank();
+  structure.put("FIELD_NAME", name);
+  structure.put("FIELD_TYPE", type);
+  store_integer(structure, structure.field_number("FIELD_LEN"), width);
+  if (decimals >= 0) store_integer(structure, structure.field_number("FIELD_DEC"), decimals);
+}
+
+/// Upper case, filter, S and EN cuts row by row; the entries that clean away are marked.
+void clean_rows(Table& words) {
+  Host& host = words.host();
+  for (words.go_top(); !words.eof(); words.skip()) {
+    host.poll_cancel();
+    std::optional<std::string> word = clean_word(words.get(kWordField));
+    if (word) {
+      words.put(kWordField, *word);
+    } else {
+      words.mark_deleted();
+    }
+  }
+}
+
+/// Walks word.ntx in key order and marks every row whose key repeats the one before it,
+/// so that of equal words the first in the file stays.
+void mark_duplicates(Store& store, Table& words) {
+  store.remove_file(kIndexFile);
+  words.index_on_upper(kWordField, kIndexFile);
+  words.go_top();
+  while (!words.eof()) {
+    std::string key = upper(words.get(kWordField));
+    words.skip();
+    while (!words.eof() && exact_equal(upper(words.get(kWordField)), key)) {
+      words.mark_deleted();
+      words.skip();
+    }
+  }
+}
+
+void name_variables(Table& words) {
+  int varname = words.field_number("VARNAME");
+  for (words.go_top(); !words.eof(); words.skip()) {
+    words.put(varname, "v" + std::to_string(words.recno()));
+  }
+}
+
+void show_limit_screen(Console& console) {
+  console.clear();
+  console.line_output();
+  console.line_output("Only the first 1023 words will be included. ");
+  console.line_output("If you want to escape, use Ctrl-Alt-C.     ");
+  console.line_output();
+  console.wait_prompt();
+}
+
+}  // namespace
+
+void create_word_table(Store& store) {
+  Table& structure = store.create_structure(kSlot, kStructure);
+  append_field_row(structure, "WORD", "C", 40, 0);
+  append_field_row(structure, "varname", "C", 10, -1);
+  store.close(kSlot);
+  store.remove_file(std::string(kWords) + ".dbf");
+  store.create_from(kSlot, kWords, kStructure);
+  store.close(kSlot);
+}
+
+void clean_word_list(Store& store, Console& console) {
+  Table* opened = store.open(kSlot, kWords);
+  if (!opened) return;
+  Table& words = *opened;
+
+  // Blank rows, the per-row cleaning and the short entries give the same rows whether
+  // they are packed away one step at a time or together; one pass does them all.
+  clean_rows(words);
+  words.pack();
+
+  mark_duplicates(store, words);
+  words.pack();
+  words.clear_order();
+
+  name_variables(words);
+
+  if (words.row_count() > kMaxWords) {
+    show_limit_screen(console);
+    words.evaluate([&] { words.mark_deleted(); },
+                   [&] { return words.recno() > kWordsKeptOverLimit; });
+    words.pack();
+    console.clear();
+  }
+  store.close(kSlot);
+}
+
 }  // namespace hl

@@ -1,0 +1,88 @@
+// Appending wide rows through the table store, against writing the same bytes with one
+// buffered stream. Each iteration writes a table of kRows rows of 12,297 bytes
+// (1,024 N(12,6) fields and ROWMARGIN N(8,0)) into a temporary directory.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dbf_header.h"
+#include "platform/table.h"
+#include "platform/test_host.h"
+
+namespace hl {
+namespace {
+
+constexpr int kWordFields = 1024;
+constexpr int kRows = 500;
+const std::string kCell = "    0.250000";
+const std::string kMargin = "      17";
+
+std::vector<FieldDef> contingency_fields() {
+  std::vector<FieldDef> fields;
+  for (int i = 1; i <= kWordFields; ++i)
+    fields.push_back({"V" + std::to_string(i), FieldType::kNumeric, 12, 6});
+  fields.push_back({"ROWMARGIN", FieldType::kNumeric, 8, 0});
+  return fields;
+}
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hl_bench_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~BenchDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BM_AppendRecord(benchmark::State& state) {
+  BenchDir dir;
+  TestHost host;
+  Store store(dir.path(), host);
+  const std::vector<FieldDef> fields = contingency_fields();
+  const size_t record_length = make_layout(fields).record_length;
+  for (auto _ : state) {
+    Table& t = store.create(1, "chisq", fields);
+    for (int r = 0; r < kRows; ++r) {
+      t.append_blank();
+      for (int f = 1; f <= kWordFields; ++f) t.put(f, kCell);
+      t.put(kWordFields + 1, kMargin);
+    }
+    store.close(1);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kRows * int64_t(record_length));
+  state.counters["rows"] = benchmark::Counter(double(state.iterations()) * kRows,
+                                              benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AppendRecord)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBaseline(benchmark::State& state) {
+  BenchDir dir;
+  const DbfLayout layout = make_layout(contingency_fields());
+  const std::string header = encode_header(layout, kRows, {2025, 1, 31});
+  for (auto _ : state) {
+    std::ofstream out(dir.path() / "baseline.dbf", std::ios::binary | std::ios::trunc);
+    out.write(header.data(), std::streamsize(header.size()));
+    for (int r = 0; r < kRows; ++r) {
+      out.put(' ');
+      for (int f = 1; f <= kWordFields; ++f) out.write(kCell.data(), std::streamsize(kCell.size()));
+      out.write(kMargin.data(), std::streamsize(kMargin.size()));
+    }
+    out.put('\x1A');
+    out.close();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kRows * int64_t(layout.record_length));
+  state.counters["rows"] = benchmark::Counter(double(state.iterations()) * kRows,
+                                              benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WriteBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hl
