@@ -1,5 +1,6 @@
 #include "matrix/pattern_counter.h"
 
+#include <cstring>
 #include <deque>
 
 namespace hl {
@@ -20,7 +21,7 @@ PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
   const size_t width = static_cast<size_t>(classes_);
 
   // The trie, in the dense table; kNone marks a missing edge until the failure pass.
-  delta_.assign(width, kNone);
+  std::vector<int32_t> delta_(width, kNone);  // state * width + class -> state
   std::vector<int32_t> end_state(patterns.size(), kNone);
   for (size_t i = 0; i < patterns.size(); ++i) {
     if (patterns[i].empty()) continue;
@@ -88,9 +89,11 @@ PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
         static_cast<int>(i);
   }
 
-  has_output_.assign(states, 0);
-  for (size_t s = 0; s < states; ++s) {
-    has_output_[s] = terminal_[s] || dict_link_[s] != kNone;
+  scan_.resize(delta_.size());
+  for (size_t e = 0; e < delta_.size(); ++e) {
+    const size_t to = static_cast<size_t>(delta_[e]);
+    const bool has_output = terminal_[to] || dict_link_[to] != kNone;
+    scan_[e] = static_cast<uint32_t>(to * width) << 1 | (has_output ? 1u : 0u);
   }
   state_hits_.assign(states, 0);
 }
@@ -111,24 +114,36 @@ void PatternCounter::count(std::string_view text) {
   for (int p : hits_) counts_[static_cast<size_t>(p)] = 0;
   hits_.clear();
 
-  // The body up to its last non-space, one lookup per byte.
-  const size_t last = text.find_last_not_of(' ');
-  const size_t body = last == std::string_view::npos ? 0 : last + 1;
-  int32_t s = kRoot;
+  // The body up to its last non-space, one lookup per byte; `row` is the start of the
+  // current state's row.
+  const char* data = text.data();
+  size_t body = text.size();
+  constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+  for (uint64_t word; body >= 8; body -= 8) {
+    std::memcpy(&word, data + body - 8, 8);
+    if (word != kEightSpaces) break;
+  }
+  while (body > 0 && data[body - 1] == ' ') --body;
+
+  const uint32_t* scan = scan_.data();
+  const uint32_t classes = static_cast<uint32_t>(classes_);
+  uint32_t row = 0;
   for (size_t i = 0; i < body; ++i) {
-    s = next(s, static_cast<unsigned char>(text[i]));
-    if (has_output_[static_cast<size_t>(s)]) add_outputs(s, 1);
+    const uint32_t entry = scan[row + byte_class_[static_cast<unsigned char>(data[i])]];
+    row = entry >> 1;
+    if (entry & 1u) add_outputs(static_cast<int32_t>(row / classes), 1);
   }
   // The run of trailing spaces (a padded field): once a space leads a state back to
   // itself, every further space gives the same outputs, so they are added at once.
+  const uint32_t space = byte_class_[static_cast<unsigned char>(' ')];
   for (size_t left = text.size() - body; left > 0; --left) {
-    const int32_t t = next(s, ' ');
-    if (t == s) {
-      if (has_output_[static_cast<size_t>(s)]) add_outputs(s, static_cast<uint32_t>(left));
-      break;
+    const uint32_t entry = scan[row + space];
+    const bool same = (entry >> 1) == row;
+    row = entry >> 1;
+    if (entry & 1u) {
+      add_outputs(static_cast<int32_t>(row / classes), same ? static_cast<uint32_t>(left) : 1);
     }
-    s = t;
-    if (has_output_[static_cast<size_t>(s)]) add_outputs(s, 1);
+    if (same) break;
   }
 
   for (int32_t x : hit_states_) {

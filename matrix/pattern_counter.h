@@ -31,16 +31,14 @@ class PatternCounter {
   // Adds the outputs of `state` (its own patterns and those of its dictionary suffixes)
   // `times` times over.
   void add_outputs(int32_t state, uint32_t times);
-  int32_t next(int32_t state, unsigned char byte) const {
-    return delta_[static_cast<size_t>(state) * classes_ + byte_class_[byte]];
-  }
 
   int classes_ = 1;                  // byte classes; class 0 holds every unused byte
   uint16_t byte_class_[256] = {};
-  std::vector<int32_t> delta_;       // state * classes_ + class -> state
+  // The transitions, one row of classes_ entries per state, each entry the start of the
+  // target's row times two, plus one when the target has outputs: one lookup per byte.
+  std::vector<uint32_t> scan_;
   std::vector<int32_t> dict_link_;   // nearest proper suffix state that ends a pattern, or -1
   std::vector<bool> terminal_;       // the state ends at least one pattern
-  std::vector<uint8_t> has_output_;  // terminal, or has a dictionary link
   std::vector<int32_t> out_begin_;   // patterns ending at state s: out_ids_[out_begin_[s]..out_begin_[s+1])
   std::vector<int> out_ids_;
 
