@@ -3,7 +3,9 @@
 // should hardly grow with the number of words (BM_CountTitles/1024 against /50).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_data.h"
@@ -18,15 +20,23 @@ void BM_CountTitles(benchmark::State& state) {
     words.push_back(" " + w + " ");
   }
   hl::PatternCounter counter(words);
-  std::string search_text;
+  // As the occurrence matrix does: up to four titles at a time, each copied with a space
+  // on either side.
+  std::string search_text[hl::PatternCounter::kLanes];
+  std::string_view texts[hl::PatternCounter::kLanes];
   uint64_t hits = 0;
   for (auto _ : state) {
-    for (const std::string& hl : titles) {
-      search_text.assign(1, ' ');
-      search_text.append(hl);
-      search_text.push_back(' ');
-      counter.count(search_text);
-      hits += counter.hits().size();
+    for (size_t first = 0; first < titles.size(); first += hl::PatternCounter::kLanes) {
+      const int n = static_cast<int>(
+          std::min<size_t>(hl::PatternCounter::kLanes, titles.size() - first));
+      for (int l = 0; l < n; ++l) {
+        search_text[l].assign(1, ' ');
+        search_text[l].append(titles[first + static_cast<size_t>(l)]);
+        search_text[l].push_back(' ');
+        texts[l] = search_text[l];
+      }
+      counter.count_each(texts, n);
+      for (int l = 0; l < n; ++l) hits += counter.hits(l).size();
     }
     benchmark::DoNotOptimize(hits);
   }

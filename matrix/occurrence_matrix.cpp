@@ -3,6 +3,7 @@
 // pass over the title (PatternCounter), so a title costs its bytes plus its hits.
 #include "matrix/occurrence_matrix.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,32 +100,43 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
   if (title != nullptr) title->go_top();
   const std::string blank_title(kTitleWidth, ' ');
-  std::string search_text;
   // Every field of matrix.dbf is the N(7,0) cell of the word of the same number.
   const int fields = matrix.field_count();
   MatrixRow row(fields);
-  for (int64_t k = 1; k <= titles; ++k) {
-    if (k % kTitlesPerPoll == 1) store.host().poll_cancel();
-    // One space, the whole HL field with its padding, one space. Past the last row of
-    // title.dbf (or without the table) the field reads blank.
-    std::string_view field = hl != 0 ? title->get(hl) : std::string_view(blank_title);
-    search_text.assign(1, ' ');
-    search_text.append(field);
-    search_text.push_back(' ');
-    counter.count(search_text);
+  // Titles are counted a few at a time (the counter interleaves their scans), then
+  // written in title order.
+  constexpr int kBatch = PatternCounter::kLanes;
+  std::string search_text[kBatch];
+  std::string_view texts[kBatch];
+  for (int64_t k = 1; k <= titles; k += kBatch) {
+    if ((k - 1) % kTitlesPerPoll < kBatch) store.host().poll_cancel();
+    const int n = static_cast<int>(std::min<int64_t>(kBatch, titles - k + 1));
+    for (int l = 0; l < n; ++l) {
+      // One space, the whole HL field with its padding, one space. Past the last row of
+      // title.dbf (or without the table) the field reads blank.
+      std::string_view field = hl != 0 ? title->get(hl) : std::string_view(blank_title);
+      search_text[l].assign(1, ' ');
+      search_text[l].append(field);
+      search_text[l].push_back(' ');
+      texts[l] = search_text[l];
+      if (title != nullptr) title->skip();
+    }
+    counter.count_each(texts, n);
 
-    // The row goes into the record in one copy; then its hit cells are zero again.
-    matrix.append_blank();
-    if (fields > 0) {
-      for (int p : counter.hits()) {
-        if (p < fields) row.set(p, counter.counts()[static_cast<size_t>(p)]);
+    for (int l = 0; l < n; ++l) {
+      // The row goes into the record in one copy; then its hit cells are zero again.
+      matrix.append_blank();
+      if (fields == 0) continue;
+      const std::vector<int>& hits = counter.hits(l);
+      const std::vector<uint32_t>& counts = counter.counts(l);
+      for (int p : hits) {
+        if (p < fields) row.set(p, counts[static_cast<size_t>(p)]);
       }
       matrix.put_run(1, row.bytes());
-      for (int p : counter.hits()) {
+      for (int p : hits) {
         if (p < fields) row.set(p, 0);
       }
     }
-    if (title != nullptr) title->skip();
   }
   store.close_all();
 }

@@ -188,14 +188,13 @@ TEST_F(OccurrenceMatrixTest, FieldsFollowTheWordVariablesAndTempDescribesThem) {
 
 TEST_F(OccurrenceMatrixTest, RowsFollowTheTitlesAndNoCellIsBlank) {
   write_words({"ALPHA", "BETA"});
-  write_titles({"BETA ", "ALPHA ALPHA ", "GAMMA ", "BETA ALPHA BETA "});
-  build(4);
+  write_titles({"BETA ", "ALPHA ALPHA ", "GAMMA ", "BETA ALPHA BETA ", "ALPHA ", "", "BETA "});
+  build(7);
   const auto rows = read_matrix();
   const std::vector<std::vector<std::string>> want = {
+      {"      0", "      1"}, {"      2", "      0"}, {"      0", "      0"},
+      {"      1", "      2"}, {"      1", "      0"}, {"      0", "      0"},
       {"      0", "      1"},
-      {"      2", "      0"},
-      {"      0", "      0"},
-      {"      1", "      2"},
   };
   EXPECT_EQ(rows, want);
 }

@@ -1,5 +1,7 @@
 #include "matrix/pattern_counter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 
@@ -11,7 +13,7 @@ constexpr int32_t kRoot = 0;
 }  // namespace
 
 PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
-    : counts_(patterns.size(), 0) {
+    : pattern_count_(static_cast<int>(patterns.size())) {
   // Byte classes: one per byte that occurs in a pattern, class 0 for all the others.
   for (const std::string& p : patterns) {
     for (unsigned char b : p) {
@@ -95,27 +97,25 @@ PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
     const bool has_output = terminal_[to] || dict_link_[to] != kNone;
     scan_[e] = static_cast<uint32_t>(to * width) << 1 | (has_output ? 1u : 0u);
   }
-  state_hits_.assign(states, 0);
+  for (Lane& lane : lanes_) {
+    lane.state_hits.assign(states, 0);
+    lane.counts.assign(patterns.size(), 0);
+  }
 }
 
-void PatternCounter::add_outputs(int32_t state, uint32_t times) {
+void PatternCounter::add_outputs(Lane& lane, int32_t state, uint32_t times) const {
   int32_t x = terminal_[static_cast<size_t>(state)] ? state
                                                       : dict_link_[static_cast<size_t>(state)];
   for (; x != kNone; x = dict_link_[static_cast<size_t>(x)]) {
-    uint32_t& hits = state_hits_[static_cast<size_t>(x)];
-    if (hits == 0) hit_states_.push_back(x);
+    uint32_t& hits = lane.state_hits[static_cast<size_t>(x)];
+    if (hits == 0) lane.hit_states.push_back(x);
     hits += times;
   }
 }
 
-void PatternCounter::count(std::string_view text) {
-  for (int32_t s : hit_states_) state_hits_[static_cast<size_t>(s)] = 0;
-  hit_states_.clear();
-  for (int p : hits_) counts_[static_cast<size_t>(p)] = 0;
-  hits_.clear();
-
-  // The body up to its last non-space, one lookup per byte; `row` is the start of the
-  // current state's row.
+namespace {
+// The length of `text` without its trailing spaces, eight bytes at a time.
+size_t body_length(std::string_view text) {
   const char* data = text.data();
   size_t body = text.size();
   constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
@@ -124,35 +124,65 @@ void PatternCounter::count(std::string_view text) {
     if (word != kEightSpaces) break;
   }
   while (body > 0 && data[body - 1] == ' ') --body;
+  return body;
+}
+}  // namespace
 
+void PatternCounter::count_each(const std::string_view* texts, int n) {
+  n = std::min(n, kLanes);
+  if (n <= 0) return;
   const uint32_t* scan = scan_.data();
   const uint32_t classes = static_cast<uint32_t>(classes_);
-  uint32_t row = 0;
-  for (size_t i = 0; i < body; ++i) {
-    const uint32_t entry = scan[row + byte_class_[static_cast<unsigned char>(data[i])]];
-    row = entry >> 1;
-    if (entry & 1u) add_outputs(static_cast<int32_t>(row / classes), 1);
+  uint32_t row[kLanes] = {};  // start of each text's current state row
+  size_t body[kLanes] = {};
+  size_t common = SIZE_MAX;
+  for (int l = 0; l < n; ++l) {
+    Lane& lane = lanes_[l];
+    for (int32_t s : lane.hit_states) lane.state_hits[static_cast<size_t>(s)] = 0;
+    lane.hit_states.clear();
+    for (int p : lane.hits) lane.counts[static_cast<size_t>(p)] = 0;
+    lane.hits.clear();
+    body[l] = body_length(texts[l]);
+    common = std::min(common, body[l]);
   }
+  auto step = [&](int l, char byte) {
+    const uint32_t entry = scan[row[l] + byte_class_[static_cast<unsigned char>(byte)]];
+    row[l] = entry >> 1;
+    if (entry & 1u) add_outputs(lanes_[l], static_cast<int32_t>(row[l] / classes), 1);
+  };
+  // One lookup per byte; the texts advance side by side as far as all of them reach.
+  for (size_t i = 0; i < common; ++i) {
+    for (int l = 0; l < n; ++l) step(l, texts[l][i]);
+  }
+  for (int l = 0; l < n; ++l) {
+    for (size_t i = common; i < body[l]; ++i) step(l, texts[l][i]);
+    finish(lanes_[l], row[l], texts[l].size() - body[l]);
+  }
+}
+
+void PatternCounter::finish(Lane& lane, uint32_t row, size_t trailing_spaces) const {
   // The run of trailing spaces (a padded field): once a space leads a state back to
   // itself, every further space gives the same outputs, so they are added at once.
+  const uint32_t classes = static_cast<uint32_t>(classes_);
   const uint32_t space = byte_class_[static_cast<unsigned char>(' ')];
-  for (size_t left = text.size() - body; left > 0; --left) {
-    const uint32_t entry = scan[row + space];
+  for (size_t left = trailing_spaces; left > 0; --left) {
+    const uint32_t entry = scan_[row + space];
     const bool same = (entry >> 1) == row;
     row = entry >> 1;
     if (entry & 1u) {
-      add_outputs(static_cast<int32_t>(row / classes), same ? static_cast<uint32_t>(left) : 1);
+      add_outputs(lane, static_cast<int32_t>(row / classes),
+                  same ? static_cast<uint32_t>(left) : 1);
     }
     if (same) break;
   }
 
-  for (int32_t x : hit_states_) {
-    const uint32_t n = state_hits_[static_cast<size_t>(x)];
+  for (int32_t x : lane.hit_states) {
+    const uint32_t n = lane.state_hits[static_cast<size_t>(x)];
     for (int32_t k = out_begin_[static_cast<size_t>(x)];
          k < out_begin_[static_cast<size_t>(x) + 1]; ++k) {
       const int p = out_ids_[static_cast<size_t>(k)];
-      counts_[static_cast<size_t>(p)] = n;
-      hits_.push_back(p);
+      lane.counts[static_cast<size_t>(p)] = n;
+      lane.hits.push_back(p);
     }
   }
 }

@@ -20,15 +20,16 @@ uint32_t naive_count(std::string_view text, std::string_view pattern) {
 }
 
 void expect_counts_match_naive(const std::vector<std::string>& patterns,
-                               const PatternCounter& counter, std::string_view text) {
+                               const PatternCounter& counter, std::string_view text,
+                               int lane = 0) {
   std::vector<int> expected_hits;
   for (size_t i = 0; i < patterns.size(); ++i) {
     const uint32_t want = naive_count(text, patterns[i]);
-    ASSERT_EQ(counter.counts()[i], want)
+    ASSERT_EQ(counter.counts(lane)[i], want)
         << "pattern '" << patterns[i] << "' in '" << text << "'";
     if (want != 0) expected_hits.push_back(static_cast<int>(i));
   }
-  std::vector<int> hits = counter.hits();
+  std::vector<int> hits = counter.hits(lane);
   std::sort(hits.begin(), hits.end());
   EXPECT_EQ(hits, expected_hits) << "in '" << text << "'";
 }
@@ -109,6 +110,18 @@ TEST(PatternCounter, AgreesWithNaiveSearchOnRandomTexts) {
           std::uniform_int_distribution<size_t>(0, 30)(rng), ' ');
       counter.count(text);
       expect_counts_match_naive(patterns, counter, text);
+    }
+    // Several texts of different lengths at once: each lane as if counted alone.
+    for (int t = 0; t < 5; ++t) {
+      const int n = std::uniform_int_distribution<int>(1, PatternCounter::kLanes)(rng);
+      std::vector<std::string> texts;
+      for (int l = 0; l < n; ++l) {
+        texts.push_back(random_text(40) +
+                        std::string(std::uniform_int_distribution<size_t>(0, 30)(rng), ' '));
+      }
+      std::vector<std::string_view> views(texts.begin(), texts.end());
+      counter.count_each(views.data(), n);
+      for (int l = 0; l < n; ++l) expect_counts_match_naive(patterns, counter, texts[l], l);
     }
   }
 }
