@@ -1,6 +1,144 @@
-// Placeholder until the occurrence matrix lands.
+// matrix.dbf: temp.dbf describes one N(7,0) field per word, then every title of title.dbf
+// becomes one row holding the count of every word in it. All words are searched in one
+// pass over the title (PatternCounter), so a title costs its bytes plus its hits.
 #include "matrix/occurrence_matrix.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "matrix/pattern_counter.h"
+#include "values/field_io.h"
+#include "values/number_text.h"
+
 namespace hl {
-void build_occurrence_matrix(Store&, int64_t) {}
+
+namespace {
+
+constexpr int kWordsSlot = 1;
+constexpr int kStructureSlot = 2;
+constexpr int kMatrixSlot = 3;
+constexpr int kTitleSlot = 4;
+
+constexpr int kCellWidth = 7;
+constexpr int64_t kTitlesPerPoll = 256;  // how often the cancel key is looked for
+constexpr std::string_view kTitleField = "HL";
+constexpr size_t kTitleWidth = 999;
+
+std::string_view trim_trailing_spaces(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+struct WordVariable {
+  std::string name;     // VARNAME without trailing spaces
+  std::string pattern;  // " " + WORD without trailing spaces + " "
+};
+
+std::vector<WordVariable> read_word_variables(Store& store) {
+  std::vector<WordVariable> words;
+  Table* table = store.open(kWordsSlot, "words");
+  if (table == nullptr) return words;
+  const int word = table->field_number("WORD");
+  const int varname = table->field_number("VARNAME");
+  for (table->go_top(); !table->eof(); table->skip()) {
+    WordVariable w;
+    w.name = std::string(trim_trailing_spaces(table->get(varname)));
+    w.pattern = " " + std::string(trim_trailing_spaces(table->get(word))) + " ";
+    words.push_back(std::move(w));
+  }
+  store.close(kWordsSlot);
+  return words;
+}
+
+void write_structure_table(Store& store, const std::vector<WordVariable>& words) {
+  Table& temp = store.create_structure(kStructureSlot, "temp");
+  const int name = temp.field_number("FIELD_NAME");
+  const int type = temp.field_number("FIELD_TYPE");
+  const int len = temp.field_number("FIELD_LEN");
+  for (const WordVariable& w : words) {
+    temp.append_blank();
+    temp.put(name, w.name);
+    store_integer(temp, len, kCellWidth);
+    temp.put(type, "N");
+  }
+  store.close(kStructureSlot);
+}
+
+// The cells of one matrix row as they lie side by side in the record: every cell holds
+// the N(7,0) text of 0 except those of the current title's hits.
+class MatrixRow {
+ public:
+  explicit MatrixRow(int cells) : bytes_(static_cast<size_t>(cells) * kCellWidth, ' ') {
+    for (int n = 0; n < cells; ++n) set(n, 0);
+  }
+  void set(int cell, uint32_t count) {
+    format_integer(count, kCellWidth, 0, &bytes_[static_cast<size_t>(cell) * kCellWidth]);
+  }
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+}  // namespace
+
+void build_occurrence_matrix(Store& store, int64_t titles) {
+  const std::vector<WordVariable> words = read_word_variables(store);
+  write_structure_table(store, words);
+
+  store.remove_file("matrix.dbf");
+  Table& matrix = store.create_from(kMatrixSlot, "matrix", "temp");
+
+  std::vector<std::string> patterns;
+  patterns.reserve(words.size());
+  for (const WordVariable& w : words) patterns.push_back(w.pattern);
+  PatternCounter counter(patterns);
+
+  Table* title = store.open(kTitleSlot, "title");
+  const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
+  if (title != nullptr) title->go_top();
+  const std::string blank_title(kTitleWidth, ' ');
+  // Every field of matrix.dbf is the N(7,0) cell of the word of the same number.
+  const int fields = matrix.field_count();
+  MatrixRow row(fields);
+  // Titles are counted a few at a time (the counter interleaves their scans), then
+  // written in title order.
+  constexpr int kBatch = PatternCounter::kLanes;
+  std::string search_text[kBatch];
+  std::string_view texts[kBatch];
+  for (int64_t k = 1; k <= titles; k += kBatch) {
+    if ((k - 1) % kTitlesPerPoll < kBatch) store.host().poll_cancel();
+    const int n = static_cast<int>(std::min<int64_t>(kBatch, titles - k + 1));
+    for (int l = 0; l < n; ++l) {
+      // One space, the whole HL field with its padding, one space. Past the last row of
+      // title.dbf (or without the table) the field reads blank.
+      std::string_view field = hl != 0 ? title->get(hl) : std::string_view(blank_title);
+      search_text[l].assign(1, ' ');
+      search_text[l].append(field);
+      search_text[l].push_back(' ');
+      texts[l] = search_text[l];
+      if (title != nullptr) title->skip();
+    }
+    counter.count_each(texts, n);
+
+    for (int l = 0; l < n; ++l) {
+      // The row goes into the record in one copy; then its hit cells are zero again.
+      matrix.append_blank();
+      if (fields == 0) continue;
+      const std::vector<int>& hits = counter.hits(l);
+      const std::vector<uint32_t>& counts = counter.counts(l);
+      for (int p : hits) {
+        if (p < fields) row.set(p, counts[static_cast<size_t>(p)]);
+      }
+      matrix.put_run(1, row.bytes());
+      for (int p : hits) {
+        if (p < fields) row.set(p, 0);
+      }
+    }
+  }
+  store.close_all();
+}
+
 }  // namespace hl

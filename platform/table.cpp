@@ -141,6 +141,15 @@ void Table::put(int n, std::string_view text) {
   std::memset(at + take, ' ', width - take);
 }
 
+void Table::put_run(int n, std::string_view bytes) {
+  field(n);
+  if (impl_->at_end) return;
+  const size_t offset = impl_->file.layout().offsets[size_t(n - 1)];
+  const size_t room = impl_->file.layout().record_length - offset;
+  char* at = impl_->file.write(impl_->recno) + offset;
+  std::memcpy(at, bytes.data(), bytes.size() < room ? bytes.size() : room);
+}
+
 void Table::put(std::string_view name, std::string_view text) {
   int n = field_number(name);
   if (n == 0) throw std::out_of_range("no field " + std::string(name));

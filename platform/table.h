@@ -73,6 +73,10 @@ class Table {
   /// Writes field n of the current row: cut or padded with spaces. Ignored at end-of-table.
   void put(int n, std::string_view text);
   void put(std::string_view name, std::string_view text);
+  /// Writes `bytes` over fields n, n+1, ... of the current row as they lie side by side in
+  /// the record (a whole row of cells in one copy); bytes past the last field are dropped.
+  /// Ignored at end-of-table.
+  void put_run(int n, std::string_view bytes);
 
   void mark_deleted();
   /// Removes the marked rows; the rest keep their order, renumbered from 1. An open index
