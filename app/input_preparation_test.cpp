@@ -5,12 +5,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/test_dir.h"
+#include "prep/test_dir.h"
 #include "app/test_display.h"
 #include "platform/scripted_keys.h"
 
 namespace hl {
 namespace {
+
+using testing::TestDir;
 
 class InputPreparationTest : public ::testing::Test {
  protected:

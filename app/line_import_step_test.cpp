@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_dir.h"
+#include "prep/test_dir.h"
 #include "platform/test_host.h"
 
 namespace hl {
 namespace {
+
+using testing::TestDir;
 
 TEST(ImportCopyInto, AppendsTheLinesAndLeavesTheSlotFree) {
   TestDir dir;

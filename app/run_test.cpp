@@ -6,12 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "app/test_dir.h"
+#include "prep/test_dir.h"
 #include "app/test_display.h"
 #include "platform/scripted_keys.h"
 
 namespace hl {
 namespace {
+
+using testing::TestDir;
 
 // A key for the introduction, the answer with its Enter, then keys for the stages' screens
 // and an "n" for the observed/expected prompt.
