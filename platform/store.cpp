@@ -1,6 +1,7 @@
 // The Store: the working directory, its seven slots, and the file-level operations
 // (create, open, read a whole closed table) that slots and tables share.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <system_error>
@@ -208,8 +209,8 @@ bool Store::file_exists(std::string_view file) const {
 }
 
 void Store::remove_file(std::string_view file) const {
-  std::error_code ec;
-  std::filesystem::remove(impl_->dir / file, ec);
+  // unlink, not remove: a directory of that name is the user's, never ours to delete.
+  ::unlink((impl_->dir / file).c_str());
 }
 
 }  // namespace hl

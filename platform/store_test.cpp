@@ -132,6 +132,12 @@ TEST_F(StoreTest, SlotsHoldOneTableEachAndReplaceWhatTheyHeld) {
   EXPECT_FALSE(store.file_exists("a.dbf"));
 }
 
+TEST_F(StoreTest, RemoveFileLeavesAnEmptyDirectoryOfThatName) {
+  std::filesystem::create_directory(dir.path() / "words.dbf");
+  store.remove_file("words.dbf");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "words.dbf"));
+}
+
 TEST_F(StoreTest, CreateReplacesAnExistingFile) {
   fill(store.create(1, "t", kFields), 10);
   store.close(1);
