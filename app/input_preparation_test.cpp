@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "prep/test_dir.h"
+#include "platform/test_dir.h"
 #include "app/test_display.h"
 #include "platform/scripted_keys.h"
 

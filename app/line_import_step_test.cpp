@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "prep/test_dir.h"
+#include "platform/test_dir.h"
 #include "platform/test_host.h"
 
 namespace hl {

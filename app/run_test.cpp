@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "prep/test_dir.h"
+#include "platform/test_dir.h"
 #include "app/test_display.h"
 #include "platform/scripted_keys.h"
 

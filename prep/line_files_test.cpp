@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/test_host.h"
-#include "prep/test_dir.h"
+#include "platform/test_dir.h"
 
 namespace hl {
 namespace {

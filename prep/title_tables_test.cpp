@@ -10,7 +10,7 @@
 #include "platform/test_host.h"
 #include "prep/cleaning.h"
 #include "prep/line_files.h"
-#include "prep/test_dir.h"
+#include "platform/test_dir.h"
 #include "prep/word_list.h"
 #include "values/text.h"
 

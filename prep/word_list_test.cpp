@@ -11,7 +11,7 @@
 #include "platform/scripted_keys.h"
 #include "platform/test_host.h"
 #include "prep/line_files.h"
-#include "prep/test_dir.h"
+#include "platform/test_dir.h"
 #include "values/text.h"
 
 namespace hl {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_dir.h"
 #include "platform/test_host.h"
 #include "values/number_text.h"
 
@@ -24,9 +25,7 @@ class FieldIoTest : public ::testing::Test {
   enum Field { kN6_0 = 1, kN7_0, kN8_0, kN10_6, kN11_3, kN12_6, kN13_3 };
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hl-field-io-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = temp_.path();
     store_ = std::make_unique<Store>(dir_, host_);
     table_ = &store_->create(1, "numbers",
                              {{"N6_0", FieldType::kNumeric, 6, 0},
@@ -41,12 +40,11 @@ class FieldIoTest : public ::testing::Test {
 
   void TearDown() override {
     store_.reset();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   std::string stored(int field) const { return std::string(table_->get(field)); }
 
+  testing::TestDir temp_;
   fs::path dir_;
   TestHost host_;
   std::unique_ptr<Store> store_;

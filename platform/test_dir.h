@@ -1,4 +1,4 @@
-// A temporary working directory for the prep tests, removed when the test ends.
+// A temporary working directory for tests, removed when the test ends.
 #pragma once
 
 #include <stdlib.h>
@@ -14,7 +14,7 @@ namespace hl::testing {
 class TestDir {
  public:
   TestDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hl-prep-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "hl-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TestDir() {
