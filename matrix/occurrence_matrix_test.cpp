@@ -1,13 +1,12 @@
 #include "matrix/occurrence_matrix.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/test_dir.h"
 #include "platform/test_host.h"
 
 namespace hl {
@@ -38,14 +37,6 @@ int naive_count(const std::string& text, const std::string& pattern) {
 
 class OccurrenceMatrixTest : public ::testing::Test {
  protected:
-  OccurrenceMatrixTest() {
-    std::string pattern = (fs::temp_directory_path() / "hl-matrix-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  ~OccurrenceMatrixTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
   // words.dbf as the word list builder leaves it: row n has VARNAME "v"n.
   void write_words(const std::vector<std::string>& words) {
@@ -95,7 +86,8 @@ class OccurrenceMatrixTest : public ::testing::Test {
     return rows;
   }
 
-  fs::path dir_;
+  hl::testing::TestDir tmp_;
+  const fs::path& dir_ = tmp_.path();
   TestHost host_;
 };
 

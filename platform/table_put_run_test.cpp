@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "platform/table.h"
+#include "platform/test_dir.h"
 #include "platform/test_host.h"
 
 namespace hl {
@@ -13,15 +13,8 @@ namespace fs = std::filesystem;
 
 class PutRunTest : public ::testing::Test {
  protected:
-  PutRunTest() {
-    std::string pattern = (fs::temp_directory_path() / "hl-put-run-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  ~PutRunTest() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  hl::testing::TestDir tmp_;
+  const fs::path& dir_ = tmp_.path();
   TestHost host_;
 };
 
