@@ -6,23 +6,11 @@
 
 #include "platform/dbf_format.h"
 
+#include "platform/little_endian.h"
+
 namespace hl {
 
 namespace {
-
-void put_u16(std::string& out, size_t at, uint32_t v) {
-  out[at] = char(v & 0xFF);
-  out[at + 1] = char((v >> 8) & 0xFF);
-}
-void put_u32(std::string& out, size_t at, uint32_t v) {
-  put_u16(out, at, v & 0xFFFF);
-  put_u16(out, at + 2, v >> 16);
-}
-uint32_t get_u8(std::string_view in, size_t at) { return static_cast<unsigned char>(in[at]); }
-uint32_t get_u16(std::string_view in, size_t at) { return get_u8(in, at) | get_u8(in, at + 1) << 8; }
-uint32_t get_u32(std::string_view in, size_t at) {
-  return get_u16(in, at) | get_u16(in, at + 2) << 16;
-}
 
 std::string upper_name(std::string_view name) {
   std::string out(name.substr(0, dbf::kMaxNameLength));

@@ -5,18 +5,11 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "platform/little_endian.h"
+
 namespace hl {
 
 namespace {
-
-void put_u16(std::string& out, size_t at, uint32_t v) {
-  out[at] = char(v & 0xFF);
-  out[at + 1] = char((v >> 8) & 0xFF);
-}
-void put_u32(std::string& out, size_t at, uint32_t v) {
-  put_u16(out, at, v & 0xFFFF);
-  put_u16(out, at + 2, v >> 16);
-}
 
 struct Item {
   uint32_t left = 0;  ///< file offset of the page of smaller keys; 0 in a leaf

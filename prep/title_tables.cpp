@@ -5,6 +5,7 @@
 #include "prep/cleaning.h"
 #include "prep/padding.h"
 #include "values/field_io.h"
+#include "values/structure_rows.h"
 #include "values/text.h"
 
 namespace hl {
@@ -17,15 +18,6 @@ constexpr int kHlField = 1;
 constexpr std::string_view kStructure = "wftemp1";
 constexpr std::string_view kHl = "hl";
 constexpr std::string_view kTitle = "title";
-
-/// Writes one field row of a structure table; a negative `decimals` leaves FIELD_DEC as it is.
-void put_field_row(Table& structure, std::string_view name, std::string_view type,
-                   int64_t width, int64_t decimals) {
-  structure.put("FIELD_NAME", name);
-  structure.put("FIELD_TYPE", type);
-  store_integer(structure, structure.field_number("FIELD_LEN"), width);
-  if (decimals >= 0) store_integer(structure, structure.field_number("FIELD_DEC"), decimals);
-}
 
 /// hl.dbf's own cleaning of one title: tabs become spaces. True when the title is kept,
 /// that is, when it is not blank and does not begin with a control character.
@@ -46,9 +38,9 @@ bool tidy_title(Table& hl) {
 
 void create_title_tables(Store& store) {
   if (Table* structure = store.open(kHlSlot, kStructure)) {
-    put_field_row(*structure, "hl", "c", 999, -1);  // FIELD_DEC keeps its 0
+    put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC keeps its 0
     structure->append_blank();
-    put_field_row(*structure, "nd", "n", 5, 0);
+    put_structure_row(*structure, "nd", "n", 5, 0);
   }
   store.close(kHlSlot);
   store.create_from(kHlSlot, kTitle, kStructure);
@@ -58,7 +50,7 @@ void create_title_tables(Store& store) {
     structure->evaluate([&] { structure->mark_deleted(); });
     structure->pack();
     structure->append_blank();
-    put_field_row(*structure, "hl", "c", 999, -1);  // FIELD_DEC blank
+    put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC blank
   }
   store.close(kHlSlot);
   store.create_from(kHlSlot, kHl, kStructure);

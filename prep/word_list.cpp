@@ -4,6 +4,7 @@
 
 #include "prep/cleaning.h"
 #include "values/field_io.h"
+#include "values/structure_rows.h"
 #include "values/text.h"
 
 namespace hl {
@@ -17,16 +18,6 @@ constexpr int kWordField = 1;
 constexpr std::string_view kStructure = "wftemp1";
 constexpr std::string_view kWords = "words";
 constexpr std::string_view kIndexFile = "word.ntx";
-
-/// One row of a structure table; a negative `decimals` leaves FIELD_DEC blank.
-void append_field_row(Table& structure, std::string_view name, std::string_view type,
-                      int64_t width, int64_t decimals) {
-  structure.append_blank();
-  structure.put("FIELD_NAME", name);
-  structure.put("FIELD_TYPE", type);
-  store_integer(structure, structure.field_number("FIELD_LEN"), width);
-  if (decimals >= 0) store_integer(structure, structure.field_number("FIELD_DEC"), decimals);
-}
 
 /// Upper case, filter, S and EN cuts row by row; the entries that clean away are marked.
 void clean_rows(Table& words) {
@@ -78,8 +69,10 @@ void show_limit_screen(Console& console) {
 
 void create_word_table(Store& store) {
   Table& structure = store.create_structure(kSlot, kStructure);
-  append_field_row(structure, "WORD", "C", 40, 0);
-  append_field_row(structure, "varname", "C", 10, -1);
+  structure.append_blank();
+  put_structure_row(structure, "WORD", "C", 40, 0);
+  structure.append_blank();
+  put_structure_row(structure, "varname", "C", 10);  // FIELD_DEC blank
   store.close(kSlot);
   store.remove_file(std::string(kWords) + ".dbf");
   store.create_from(kSlot, kWords, kStructure);
