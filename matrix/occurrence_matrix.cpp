@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "matrix/pattern_counter.h"
-#include "values/field_io.h"
 #include "values/number_text.h"
+#include "values/structure_rows.h"
 
 namespace hl {
 
@@ -54,14 +54,9 @@ std::vector<WordVariable> read_word_variables(Store& store) {
 
 void write_structure_table(Store& store, const std::vector<WordVariable>& words) {
   Table& temp = store.create_structure(kStructureSlot, "temp");
-  const int name = temp.field_number("FIELD_NAME");
-  const int type = temp.field_number("FIELD_TYPE");
-  const int len = temp.field_number("FIELD_LEN");
   for (const WordVariable& w : words) {
     temp.append_blank();
-    temp.put(name, w.name);
-    store_integer(temp, len, kCellWidth);
-    temp.put(type, "N");
+    put_structure_row(temp, w.name, "N", kCellWidth);  // FIELD_DEC stays blank
   }
   store.close(kStructureSlot);
 }
