@@ -10,6 +10,7 @@
 
 #include "bench/bench_data.h"
 #include "matrix/occurrence_matrix.h"
+#include "platform/test_dir.h"
 #include "platform/test_host.h"
 
 namespace {
@@ -17,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_BuildOccurrenceMatrix(benchmark::State& state) {
-  std::string pattern = (fs::temp_directory_path() / "hl-bench-XXXXXX").string();
-  const fs::path dir = mkdtemp(pattern.data());
+  const hl::testing::TestDir temp;
+  const fs::path& dir = temp.path();
   hl::TestHost host;
   const std::vector<std::string>& titles = hl::bench::title_fields();
   const std::vector<std::string>& words =
@@ -46,8 +47,6 @@ void BM_BuildOccurrenceMatrix(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * titles.size()));
   state.counters["words"] = static_cast<double>(words.size());
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_BuildOccurrenceMatrix)->Arg(50)->Arg(1024)->Unit(benchmark::kMillisecond);
 

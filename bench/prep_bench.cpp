@@ -12,6 +12,7 @@
 #include "platform/table.h"
 #include "platform/test_host.h"
 #include "prep/cleaning.h"
+#include "platform/test_dir.h"
 #include "prep/line_files.h"
 
 namespace hl {
@@ -19,18 +20,7 @@ namespace {
 
 constexpr std::size_t kFileBytes = 16 << 20;
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hl-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::filesystem::path path_;
-};
+using BenchDir = testing::TestDir;
 
 std::string ordinary_lines() {
   std::string text;
@@ -40,7 +30,7 @@ std::string ordinary_lines() {
 }
 
 std::filesystem::path write_input(const BenchDir& dir, bool one_line) {
-  std::filesystem::path p = dir.path_ / "in.txt";
+  std::filesystem::path p = dir.path() / "in.txt";
   std::ofstream out(p, std::ios::binary);
   std::string text = one_line ? std::string(kFileBytes, 'x') : ordinary_lines();
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -52,7 +42,7 @@ void BM_PlainCopy(benchmark::State& state) {
   auto in = write_input(dir, false);
   for (auto _ : state) {
     std::ifstream src(in, std::ios::binary);
-    std::ofstream dst(dir.path_ / "copy.txt", std::ios::binary | std::ios::trunc);
+    std::ofstream dst(dir.path() / "copy.txt", std::ios::binary | std::ios::trunc);
     dst << src.rdbuf();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
@@ -62,7 +52,7 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 void BM_NormaliseLineEnds(benchmark::State& state) {
   BenchDir dir;
   auto in = write_input(dir, state.range(0) != 0);
-  for (auto _ : state) normalise_line_ends(in, dir.path_ / "copy.txt");
+  for (auto _ : state) normalise_line_ends(in, dir.path() / "copy.txt");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_NormaliseLineEnds)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -70,12 +60,12 @@ BENCHMARK(BM_NormaliseLineEnds)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(bench
 void BM_ImportLines(benchmark::State& state) {
   BenchDir dir;
   auto in = write_input(dir, state.range(0) != 0);
-  normalise_line_ends(in, dir.path_ / "t.txt");
+  normalise_line_ends(in, dir.path() / "t.txt");
   TestHost host;
-  Store store(dir.path_, host);
+  Store store(dir.path(), host);
   for (auto _ : state) {
     Table& t = store.create(1, "hl", {{"HL", FieldType::kCharacter, 999, 0}});
-    import_lines(t, dir.path_ / "t.txt");
+    import_lines(t, dir.path() / "t.txt");
     store.close(1);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));

@@ -11,6 +11,7 @@
 
 #include "platform/dbf_header.h"
 #include "platform/table.h"
+#include "platform/test_dir.h"
 #include "platform/test_host.h"
 
 namespace hl {
@@ -29,18 +30,7 @@ std::vector<FieldDef> contingency_fields() {
   return fields;
 }
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hl_bench_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~BenchDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using BenchDir = testing::TestDir;
 
 void BM_AppendRecord(benchmark::State& state) {
   BenchDir dir;
