@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_fixture.h"
 #include "app/test_display.h"
 #include "platform/scripted_keys.h"
 
 namespace hl {
 namespace {
+
+using testing::screen_fixture;
 
 std::string padded(std::string_view text) {
   std::string row(text);
@@ -25,8 +28,6 @@ void expect_rows(const Screen& screen, const std::vector<std::string>& rows) {
     EXPECT_EQ(screen.row_text(r), padded(expected)) << "row " << r;
   }
 }
-
-const std::string kPrompt = "     Name of file with words (default is words.txt)  ? ";
 
 class ScreensTest : public ::testing::Test {
  protected:
@@ -43,58 +44,29 @@ TEST_F(ScreensTest, IntroductionFillsRowsOneToNineteenAndWaitsAtRowTwenty) {
 
   ASSERT_EQ(display.waits.size(), 1u);
   const Screen& shown = display.waits.front();
-  expect_rows(shown, {
-      "",
-      "",
-      "         The maximum number of different words is 1024.",
-      "         The words have to be unique and should contain only Latin alphabet.",
-      "",
-      "         The number of documents is only limited by the disk-size. ",
-      "         This version reads from a text-file text.txt into hl.dbf ",
-      "         Each title should be on a separate line delineated with ",
-      "         hard carriage returns (CR + LF). The maximum length of lines is 999.",
-      "",
-      "         The programme creates a file MATRIX.dbf, containing a",
-      "         matrix in which the lines in text.txt will be the cases and",
-      "         the words the variables. COOCC.dbf contains the co-word",
-      "         matrix and COSINE.dbf the normalized co-occurrence matrix.",
-      "         Additionally, the files COOCC.DAT and COSINE.DAT are written",
-      "         in the so-called DL format for Ucinet and Pajek.",
-      "",
-      "         The programme may overwrite files in the same directory! ",
-      "         Therefore, run the programme in a special directory. ",
-      "         ",
-      "Press any key to continue...",
-  });
+  expect_rows(shown, screen_fixture("introduction"));
   EXPECT_EQ(shown.cursor_row(), 20);
   EXPECT_EQ(keys.remaining(), 0u);
 }
 
 TEST_F(ScreensTest, FileNamePromptStandsAtRowSevenAndTypingStartsAtColumn55) {
-  ASSERT_EQ(kPrompt.size(), 55u);
+  const std::vector<std::string> prompt_rows = screen_fixture("file_prompt");
+  ASSERT_EQ(prompt_rows.size(), 8u);
+  const std::string& prompt = prompt_rows[7];
+  ASSERT_EQ(prompt.size(), 55u);
   keys.type("my.doc\r");
   std::string answer = ask_word_file(console);
 
   EXPECT_EQ(answer, "my.doc");
   ASSERT_FALSE(display.waits.empty());
   const Screen& before_typing = display.waits.front();
-  const std::vector<std::string> prompt_rows = {
-      "",
-      "",
-      "",
-      "             The file-extension .TXT is obligatory ! ",
-      "             Other file-extensions will lead to a program abort. ",
-      "",
-      "",
-      kPrompt,
-  };
   expect_rows(before_typing, prompt_rows);
   EXPECT_EQ(before_typing.cursor_row(), 7);
   EXPECT_EQ(before_typing.cursor_column(), 55);
 
   // Just before Enter the typed text follows the prompt on row 7.
   std::vector<std::string> typed_rows = prompt_rows;
-  typed_rows[7] = kPrompt + "my.doc";
+  typed_rows[7] = prompt + "my.doc";
   expect_rows(display.waits.back(), typed_rows);
   EXPECT_EQ(display.waits.back().cursor_column(), 61);
 
@@ -114,20 +86,7 @@ TEST_F(ScreensTest, BannerStandsAtRowsSixToElevenWithTheCursorAtRowFifteen) {
   console.clear();
   show_banner(console);
 
-  const std::vector<std::string> banner = {
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "     !!  DON'T  TOUCH !                                   !!",
-      "     !!                                                   !!",
-      "     !!  The computer is executing HL.EXE                 !!",
-      "     !!                                                   !!",
-      "     !!  This programme may take a bit of time            !!",
-      "     !!  You may Escape at any time with Alt - C          !!",
-  };
+  const std::vector<std::string> banner = screen_fixture("banner");
   expect_rows(console.screen(), banner);
   for (int r = 6; r <= 11; ++r) {
     std::string row = console.screen().row_text(r);

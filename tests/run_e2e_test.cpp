@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_fixture.h"
 #include "platform/plain_display.h"
 #include "tests/hl_runner.h"
 
@@ -28,40 +29,9 @@ std::string screen_block(const std::vector<std::string>& rows) {
   return block;
 }
 
-const std::string kIntroduction = screen_block({
-    "",
-    "",
-    "         The maximum number of different words is 1024.",
-    "         The words have to be unique and should contain only Latin alphabet.",
-    "",
-    "         The number of documents is only limited by the disk-size. ",
-    "         This version reads from a text-file text.txt into hl.dbf ",
-    "         Each title should be on a separate line delineated with ",
-    "         hard carriage returns (CR + LF). The maximum length of lines is 999.",
-    "",
-    "         The programme creates a file MATRIX.dbf, containing a",
-    "         matrix in which the lines in text.txt will be the cases and",
-    "         the words the variables. COOCC.dbf contains the co-word",
-    "         matrix and COSINE.dbf the normalized co-occurrence matrix.",
-    "         Additionally, the files COOCC.DAT and COSINE.DAT are written",
-    "         in the so-called DL format for Ucinet and Pajek.",
-    "",
-    "         The programme may overwrite files in the same directory! ",
-    "         Therefore, run the programme in a special directory. ",
-    "         ",
-    "Press any key to continue...",
-});
-
-const std::string kPrompt = screen_block({
-    "",
-    "",
-    "",
-    "             The file-extension .TXT is obligatory ! ",
-    "             Other file-extensions will lead to a program abort. ",
-    "",
-    "",
-    "     Name of file with words (default is words.txt)  ? ",
-});
+// The introduction and the file-name prompt as the pipe prints them.
+std::string introduction() { return screen_block(screen_fixture("introduction")); }
+std::string file_prompt() { return screen_block(screen_fixture("file_prompt")); }
 
 // The screens the pipe printed, one per key awaited, without their separator lines.
 std::vector<std::string> screens_of(const std::string& out) {
@@ -93,8 +63,8 @@ TEST_F(RunE2eTest, NormalRunShowsTheIntroductionThenThePromptAndEndsWithZero) {
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> screens = screens_of(r.out);
   ASSERT_GE(screens.size(), 2u) << r.out;
-  EXPECT_EQ(screens[0], kIntroduction);
-  EXPECT_EQ(screens[1], kPrompt);
+  EXPECT_EQ(screens[0], introduction());
+  EXPECT_EQ(screens[1], file_prompt());
   EXPECT_EQ(r.err.find("Cancelled at: "), std::string::npos) << r.err;
 }
 
@@ -120,7 +90,8 @@ TEST_F(RunE2eTest, TypedNameWithAnotherExtensionReadsTheTxtFile) {
   // Before Enter the answer stands after the prompt, from column 55 on.
   std::vector<std::string> screens = screens_of(r.out);
   ASSERT_GE(screens.size(), 10u) << r.out;
-  EXPECT_EQ(screens[9], kPrompt.substr(0, kPrompt.size() - 1) + " mine.doc\n");
+  const std::string prompt = file_prompt();
+  EXPECT_EQ(screens[9], prompt.substr(0, prompt.size() - 1) + " mine.doc\n");
 }
 
 TEST_F(RunE2eTest, CancelKeyAtTheIntroductionEndsWithZeroBeforeThePrompt) {
@@ -130,7 +101,7 @@ TEST_F(RunE2eTest, CancelKeyAtTheIntroductionEndsWithZeroBeforeThePrompt) {
   EXPECT_NE(r.err.find("Cancelled at: "), std::string::npos) << r.err;
   std::vector<std::string> screens = screens_of(r.out);
   ASSERT_EQ(screens.size(), 1u) << r.out;
-  EXPECT_EQ(screens[0], kIntroduction);
+  EXPECT_EQ(screens[0], introduction());
   EXPECT_FALSE(hl.exists("v2.txt"));
 }
 

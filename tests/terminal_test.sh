@@ -4,6 +4,7 @@
 # leave the terminal usable. Usage: terminal_test.sh <path to hl>. Exit 77: no tmux.
 set -u
 hl=$(realpath "$1")
+fixtures=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/fixtures/screens
 command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
 
 work=$(mktemp -d)
@@ -110,45 +111,16 @@ expect_cancel_trace() {
   grep -qF "Cancelled at: " "$work/$1/err" || fail "$1: no 'Cancelled at: ' on the error output"
 }
 
-intro=(
-  ""
-  ""
-  "         The maximum number of different words is 1024."
-  "         The words have to be unique and should contain only Latin alphabet."
-  ""
-  "         The number of documents is only limited by the disk-size. "
-  "         This version reads from a text-file text.txt into hl.dbf "
-  "         Each title should be on a separate line delineated with "
-  "         hard carriage returns (CR + LF). The maximum length of lines is 999."
-  ""
-  "         The programme creates a file MATRIX.dbf, containing a"
-  "         matrix in which the lines in text.txt will be the cases and"
-  "         the words the variables. COOCC.dbf contains the co-word"
-  "         matrix and COSINE.dbf the normalized co-occurrence matrix."
-  "         Additionally, the files COOCC.DAT and COSINE.DAT are written"
-  "         in the so-called DL format for Ucinet and Pajek."
-  ""
-  "         The programme may overwrite files in the same directory! "
-  "         Therefore, run the programme in a special directory. "
-  "         "
-  "Press any key to continue..."
-)
-prompt_text="     Name of file with words (default is words.txt)  ? "
-prompt=(
-  "" "" ""
-  "             The file-extension .TXT is obligatory ! "
-  "             Other file-extensions will lead to a program abort. "
-  "" ""
-)
-banner=(
-  "" "" "" "" "" ""
-  "     !!  DON'T  TOUCH !                                   !!"
-  "     !!                                                   !!"
-  "     !!  The computer is executing HL.EXE                 !!"
-  "     !!                                                   !!"
-  "     !!  This programme may take a bit of time            !!"
-  "     !!  You may Escape at any time with Alt - C          !!"
-)
+# The expected screens, one row a line, trailing blanks included; the last row of the
+# file-name prompt is the prompt itself, which the typed answer follows.
+for screen in introduction file_prompt banner; do
+  [ -s "$fixtures/$screen.txt" ] || { echo "FAIL: missing fixture $fixtures/$screen.txt"; exit 1; }
+done
+mapfile -t intro < "$fixtures/introduction.txt"
+mapfile -t prompt < "$fixtures/file_prompt.txt"
+prompt_text=${prompt[-1]}
+unset 'prompt[-1]'
+mapfile -t banner < "$fixtures/banner.txt"
 
 # Screens, row by row; the word file is a FIFO, so the run holds still under the banner
 # until the test writes the words. Then the run goes to its end.
