@@ -8,17 +8,13 @@
 
 #include "platform/test_dir.h"
 #include "platform/test_host.h"
+#include "platform/test_text.h"
 
 namespace hl {
 namespace {
 
+using testing::field_text;
 namespace fs = std::filesystem;
-
-std::string padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, std::min(text.size(), width)));
-  s.resize(width, ' ');
-  return s;
-}
 
 // An N(7,0) cell holding n.
 std::string cell(int n) {
@@ -128,7 +124,7 @@ TEST_F(OccurrenceMatrixTest, CountsEveryWordInEveryTitleAsWholeWordsWithOverlaps
   // Every other cell: the positions of " word " in " HL(999) ".
   for (size_t k = 0; k < titles.size(); ++k) {
     ASSERT_EQ(rows[k].size(), words.size());
-    const std::string text = " " + padded(titles[k], 999) + " ";
+    const std::string text = " " + field_text(titles[k], 999) + " ";
     for (size_t n = 0; n < words.size(); ++n) {
       EXPECT_EQ(rows[k][n], cell(naive_count(text, " " + words[n] + " ")))
           << "title " << k << ", word " << words[n];
@@ -172,7 +168,7 @@ TEST_F(OccurrenceMatrixTest, FieldsFollowTheWordVariablesAndTempDescribesThem) {
   ASSERT_NE(temp, nullptr);
   ASSERT_EQ(temp->row_count(), 1024);
   temp->go_to(1023);
-  EXPECT_EQ(temp->get("FIELD_NAME"), padded("v1023", 10));
+  EXPECT_EQ(temp->get("FIELD_NAME"), field_text("v1023", 10));
   EXPECT_EQ(temp->get("FIELD_TYPE"), "N");
   EXPECT_EQ(temp->get("FIELD_LEN"), "  7");
   EXPECT_EQ(temp->get("FIELD_DEC"), "   ");

@@ -10,20 +10,17 @@
 #include "platform/store_test_util.h"
 #include "platform/table.h"
 #include "platform/test_host.h"
+#include "platform/test_text.h"
 
 namespace hl {
 namespace {
 
+using testing::padded;
 using testing::read_file;
 using testing::TempDir;
 using testing::TestEnv;
 using testing::u16_at;
 using testing::u32_at;
-
-std::string pad(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 // Walks an NTX file in key order and checks the shape rules of every page on the way.
 struct NtxWalk {
@@ -92,8 +89,8 @@ TEST(NtxFile, EmptyIndexIsTheHeaderAndOneEmptyLeaf) {
 }
 
 TEST(NtxFile, FewKeysFormOneRootLeafAsInTheWorkedExample) {
-  std::string keys = pad("SOCIAL NETWORK", 40) + pad("CITATION", 40) + pad("JOURNAL", 40) +
-                     pad("SCIENTOMETRIC", 40);
+  std::string keys = padded("SOCIAL NETWORK", 40) + padded("CITATION", 40) +
+                     padded("JOURNAL", 40) + padded("SCIENTOMETRIC", 40);
   std::vector<int64_t> order = ntx_key_order(keys, 40);
   EXPECT_EQ(order, (std::vector<int64_t>{2, 3, 4, 1}));
   std::string file = ntx_file(keys, 40, order, "upper(word)");
@@ -107,7 +104,7 @@ TEST(NtxFile, FewKeysFormOneRootLeafAsInTheWorkedExample) {
     size_t slot = 0x28 + 48 * size_t(i);
     EXPECT_EQ(u32_at(page, slot), 0u);
     EXPECT_EQ(u32_at(page, slot + 4), recnos[i]);
-    EXPECT_EQ(page.substr(slot + 8, 40), pad(words[i], 40));
+    EXPECT_EQ(page.substr(slot + 8, 40), padded(words[i], 40));
   }
   EXPECT_EQ(page.substr(0xe8), std::string(1024 - 0xe8, '\0'));
 }
@@ -121,7 +118,7 @@ TEST(NtxFile, ManyKeysBuildBalancedLevelsWalkedInKeyOrder) {
                {5000, 0, 2}};
   for (const Case& c : cases) {
     std::string keys;
-    for (int i = 0; i < c.keys; ++i) keys += pad("K" + std::to_string((i * 7919) % 97), 40);
+    for (int i = 0; i < c.keys; ++i) keys += padded("K" + std::to_string((i * 7919) % 97), 40);
     std::vector<int64_t> order = ntx_key_order(keys, 40);
     std::string file = ntx_file(keys, 40, order, "upper(word)");
     if (c.file_size) {
@@ -189,8 +186,8 @@ TEST_F(TableIndexTest, WalksInUpperCasedKeyOrderWithEqualKeysByRecordNumber) {
   EXPECT_EQ(file.substr(22, 12), std::string("upper(word)\0", 12));
   NtxWalk ntx(file);
   EXPECT_EQ(ntx.recnos, (std::vector<unsigned long>{2, 4, 3, 1, 5, 6}));
-  EXPECT_EQ(ntx.keys[0], pad("CITATION", 40));
-  EXPECT_EQ(ntx.keys[5], pad("\x82T\xe9", 40)) << "bytes above 127 stay as they are";
+  EXPECT_EQ(ntx.keys[0], padded("CITATION", 40));
+  EXPECT_EQ(ntx.keys[5], padded("\x82T\xe9", 40)) << "bytes above 127 stay as they are";
 
   t.clear_order();
   EXPECT_EQ(walk(t), (std::vector<int64_t>{1, 2, 3, 4, 5, 6}));

@@ -8,10 +8,12 @@
 #include "platform/store_test_util.h"
 #include "platform/structure_table.h"
 #include "platform/test_host.h"
+#include "platform/test_text.h"
 
 namespace hl {
 namespace {
 
+using testing::padded;
 using testing::read_file;
 using testing::TempDir;
 using testing::TestEnv;
@@ -20,11 +22,6 @@ using testing::u32_at;
 
 const std::vector<FieldDef> kWordFields = {{"WORD", FieldType::kCharacter, 40, 0},
                                            {"VARNAME", FieldType::kCharacter, 10, 0}};
-
-std::string pad(std::string text, size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 class TableTest : public ::testing::Test {
  protected:
@@ -77,7 +74,7 @@ TEST_F(TableTest, WrittenTableMatchesTheWorkedExampleByteForByte) {
   want += '\x0D';
   const char* rows[] = {"SOCIAL NETWORK", "CITATION", "Journal", "SCIENTOMETRIC"};
   for (int i = 0; i < 4; ++i)
-    want += (i == 2 ? "*" : " ") + pad(rows[i], 40) + pad("v" + std::to_string(i + 1), 10);
+    want += (i == 2 ? "*" : " ") + padded(rows[i], 40) + padded("v" + std::to_string(i + 1), 10);
   want += '\x1A';
   EXPECT_EQ(file("words.dbf"), want);
   EXPECT_EQ(want.size(), 302u);
@@ -171,7 +168,7 @@ TEST_F(TableTest, PutCutsOrPadsAndAppendMakesTheNewRowCurrent) {
   t.put(2, "a much longer text");
   EXPECT_EQ(t.get(2), "a much lon");
   t.put(2, "ab");
-  EXPECT_EQ(t.get("VARNAME"), pad("ab", 10));
+  EXPECT_EQ(t.get("VARNAME"), padded("ab", 10));
   t.append_blank();
   EXPECT_EQ(t.recno(), 2);
   EXPECT_EQ(t.row_count(), 2);
@@ -193,7 +190,7 @@ TEST_F(TableTest, ManyRowsStreamThroughTheBuffersAndSurviveReopening) {
   t.go_to(rows - 1);
   t.put(2, "late");
   t.go_to(7);
-  EXPECT_EQ(t.get(2), pad("seven", 10));
+  EXPECT_EQ(t.get(2), padded("seven", 10));
   store.close(1);
 
   std::string bytes = file("big.dbf");
@@ -207,13 +204,13 @@ TEST_F(TableTest, ManyRowsStreamThroughTheBuffersAndSurviveReopening) {
   for (back->go_top(); !back->eof(); back->skip()) {
     ++n;
     ASSERT_EQ(back->recno(), n);
-    ASSERT_EQ(back->get(1), pad("W" + std::to_string(n), 40));
+    ASSERT_EQ(back->get(1), padded("W" + std::to_string(n), 40));
   }
   EXPECT_EQ(n, rows);
   back->go_to(rows - 1);
-  EXPECT_EQ(back->get(2), pad("late", 10));
+  EXPECT_EQ(back->get(2), padded("late", 10));
   back->go_to(7);
-  EXPECT_EQ(back->get(2), pad("seven", 10));
+  EXPECT_EQ(back->get(2), padded("seven", 10));
   EXPECT_GT(host.polls, 0);
 }
 

@@ -5,14 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/test_text.h"
+
 namespace hl {
 namespace {
 
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
+using testing::padded;
 struct WordCase {
   std::string line;
   std::optional<std::string> word;  // trailing spaces left out; nullopt: deleted

@@ -11,19 +11,16 @@
 #include "prep/cleaning.h"
 #include "prep/line_files.h"
 #include "platform/test_dir.h"
+#include "platform/test_text.h"
 #include "prep/word_list.h"
 #include "values/text.h"
 
 namespace hl {
 namespace {
 
+using testing::padded;
 using testing::TestDir;
 using namespace std::string_literals;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 class TitleTables : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_text.h"
 #include "tests/dbf_reader.h"
 #include "tests/hl_runner.h"
 
@@ -27,12 +28,6 @@ const std::string kDefaultKeys = "\n\n" + std::string(20, 'n');
 std::string fixture(const std::string& name) {
   std::ifstream in(fs::path(HL_FIXTURES_DIR) / "prep" / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string padded(const std::string& text, size_t width) {
-  std::string s = text.substr(0, std::min(text.size(), width));
-  s.resize(width, ' ');
-  return s;
 }
 
 std::string trimmed(const std::string& text) {
@@ -154,8 +149,8 @@ TEST_F(FixtureRun, WordsDbfHoldsTheCleanedWordsWithTheirVariableNames) {
   expect_fields(t, {{"WORD", 'C', 40, 0}, {"VARNAME", 'C', 10, 0}}, "words.dbf");
   ASSERT_EQ(t.rows.size(), kWords.size());
   for (size_t i = 0; i < kWords.size(); ++i) {
-    EXPECT_EQ(t.rows[i].cells[0], padded(kWords[i], 40)) << "row " << i + 1;
-    EXPECT_EQ(t.rows[i].cells[1], padded("v" + std::to_string(i + 1), 10)) << "row " << i + 1;
+    EXPECT_EQ(t.rows[i].cells[0], field_text(kWords[i], 40)) << "row " << i + 1;
+    EXPECT_EQ(t.rows[i].cells[1], field_text("v" + std::to_string(i + 1), 10)) << "row " << i + 1;
   }
 }
 
@@ -164,7 +159,7 @@ TEST_F(FixtureRun, HlDbfKeepsTheTitlesWithTabsAsSpacesAndNoBlankLines) {
   expect_fields(t, {{"HL", 'C', 999, 0}}, "hl.dbf");
   ASSERT_EQ(t.rows.size(), kHlRows.size());
   for (size_t i = 0; i < kHlRows.size(); ++i) {
-    EXPECT_EQ(t.rows[i].cells[0], padded(kHlRows[i], 999)) << "row " << i + 1;
+    EXPECT_EQ(t.rows[i].cells[0], field_text(kHlRows[i], 999)) << "row " << i + 1;
   }
   // The width 999 is split over the length and decimals bytes of the descriptor.
   const std::string raw = run_->read_file("hl.dbf");
@@ -178,7 +173,7 @@ TEST_F(FixtureRun, TitleDbfHoldsTheNormalisedTitlesAndBlankExtraFields) {
                 "title.dbf");
   ASSERT_EQ(t.rows.size(), kTitleRows.size());
   for (size_t i = 0; i < kTitleRows.size(); ++i) {
-    EXPECT_EQ(t.rows[i].cells[0], padded(kTitleRows[i], 999)) << "row " << i + 1;
+    EXPECT_EQ(t.rows[i].cells[0], field_text(kTitleRows[i], 999)) << "row " << i + 1;
     EXPECT_EQ(t.rows[i].cells[1], std::string(10, ' ')) << "row " << i + 1;
     EXPECT_EQ(t.rows[i].cells[2], std::string(5, ' ')) << "row " << i + 1;
   }
@@ -193,7 +188,7 @@ TEST_F(FixtureRun, MatrixDbfCountsEveryWordInEveryTitle) {
   expect_fields(t, want_fields, "matrix.dbf");
   ASSERT_EQ(t.rows.size(), kTitleRows.size());
   for (size_t k = 0; k < kTitleRows.size(); ++k) {
-    const std::string text = " " + padded(kTitleRows[k], 999) + " ";
+    const std::string text = " " + field_text(kTitleRows[k], 999) + " ";
     for (size_t n = 0; n < kWords.size(); ++n) {
       EXPECT_EQ(t.rows[k].cells[n], cell7(naive_count(text, " " + kWords[n] + " ")))
           << "title " << k + 1 << ", word " << kWords[n];
@@ -296,7 +291,7 @@ TEST_F(FixtureRun, IndexDumpWalksWordNtxInKeyOrder) {
     if (line.find_first_not_of(' ') == std::string::npos) continue;
     const size_t space = line.find_last_of(' ');
     ASSERT_NE(space, std::string::npos) << line;
-    got.emplace_back(padded(line.substr(0, space), 40), std::stoi(line.substr(space + 1)));
+    got.emplace_back(field_text(line.substr(0, space), 40), std::stoi(line.substr(space + 1)));
   }
   EXPECT_EQ(got, want);
   EXPECT_EQ(total, "Total records: " + std::to_string(words.rows.size()));
@@ -319,9 +314,9 @@ TEST(PrepEndToEnd, WordFileInADirectoryAndMissingTitleFile) {
 
     const DbfTable words = read_table(run, "words.dbf");
     ASSERT_EQ(words.rows.size(), 2u);
-    EXPECT_EQ(words.rows[0].cells[0], padded("NETWORK", 40));
-    EXPECT_EQ(words.rows[1].cells[0], padded("ALPHA", 40));
-    EXPECT_EQ(words.rows[1].cells[1], padded("v2", 10));
+    EXPECT_EQ(words.rows[0].cells[0], field_text("NETWORK", 40));
+    EXPECT_EQ(words.rows[1].cells[0], field_text("ALPHA", 40));
+    EXPECT_EQ(words.rows[1].cells[1], field_text("v2", 10));
 
     const DbfTable hl = read_table(run, "hl.dbf");
     expect_fields(hl, {{"HL", 'C', 999, 0}}, "hl.dbf");
@@ -348,7 +343,7 @@ TEST(PrepEndToEnd, MissingWordFileGivesAMatrixWithoutFields) {
   EXPECT_TRUE(words.rows.empty());
   const DbfTable title = read_table(run, "title.dbf");
   ASSERT_EQ(title.rows.size(), 2u);
-  EXPECT_EQ(title.rows[1].cells[0], padded("SECOND TITLE ", 999));
+  EXPECT_EQ(title.rows[1].cells[0], field_text("SECOND TITLE ", 999));
   const DbfTable matrix = read_table(run, "matrix.dbf");
   EXPECT_TRUE(matrix.fields.empty());
   EXPECT_EQ(matrix.rows.size(), 2u);
