@@ -63,4 +63,14 @@ std::optional<unsigned char> FdBytes::following_byte() {
   return buffer_[next_++];
 }
 
+std::optional<Key> read_key_waiting(FdBytes& bytes, KeyDecoder& decoder) {
+  while (!decoder.has_pending()) {
+    FdBytes::Wait w = bytes.wait(-1);
+    if (w == FdBytes::Wait::kReady) break;
+    if (w == FdBytes::Wait::kEnded) return std::nullopt;
+    if (interrupt_pending() || terminate_signal()) return Key::of(Key::Kind::kCancel);
+  }
+  return decoder.next_key(bytes);
+}
+
 }  // namespace hl

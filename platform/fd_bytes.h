@@ -1,4 +1,5 @@
-// Buffered bytes from a file descriptor, for the terminal and pipe key sources.
+// Buffered bytes from a file descriptor, and the blocking key read that the terminal and
+// pipe key sources share.
 #pragma once
 
 #include <array>
@@ -34,5 +35,9 @@ class FdBytes : public ByteSource {
   std::size_t next_ = 0;
   std::size_t end_ = 0;
 };
+
+/// Waits for and decodes the next key of `bytes`; nullopt when the input has ended. A
+/// signal that wakes the wait gives a cancel key, so that the console looks at the flags.
+std::optional<Key> read_key_waiting(FdBytes& bytes, KeyDecoder& decoder);
 
 }  // namespace hl

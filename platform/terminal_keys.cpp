@@ -1,7 +1,5 @@
 #include "platform/terminal_keys.h"
 
-#include "platform/signals.h"
-
 namespace hl {
 
 namespace {
@@ -14,14 +12,7 @@ std::optional<Key> TerminalKeys::read_key() {
     typed_ahead_.pop_front();
     return k;
   }
-  while (!decoder_.has_pending()) {
-    FdBytes::Wait w = bytes_.wait(-1);
-    if (w == FdBytes::Wait::kReady) break;
-    if (w == FdBytes::Wait::kEnded) return std::nullopt;
-    // Woken by a signal: hand the console a cancel key so that it looks at the flags.
-    if (interrupt_pending() || terminate_signal()) return Key::of(Key::Kind::kCancel);
-  }
-  return decoder_.next_key(bytes_);
+  return read_key_waiting(bytes_, decoder_);
 }
 
 bool TerminalKeys::cancel_pending() {
