@@ -70,7 +70,7 @@ void Table::set_position(int64_t recno) {
   }
   if (t.child && !t.moving_child) {
     t.moving_child = true;  // a relation that loops back stops here
-    t.child->go_to(this->recno());
+    t.child->go_to(t.at_end ? 0 : t.recno);  // end-of-table with its parent
     t.moving_child = false;
   }
 }
