@@ -20,6 +20,15 @@ std::string key_expression(const FieldDef& field) {
   return "upper(" + name + ")";
 }
 
+// Rows added at the end join an active key walk at its end, up to record `count`.
+void join_walk(std::optional<KeyOrder>& order, int64_t count) {
+  if (!order) return;
+  for (int64_t recno = int64_t(order->place.size()) + 1; recno <= count; ++recno) {
+    order->place.push_back(int64_t(order->recnos.size()));
+    order->recnos.push_back(recno);
+  }
+}
+
 }  // namespace
 
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -70,7 +79,7 @@ void Table::set_position(int64_t recno) {
   }
   if (t.child && !t.moving_child) {
     t.moving_child = true;  // a relation that loops back stops here
-    t.child->go_to(this->recno());
+    t.child->go_to(t.at_end ? 0 : t.recno);  // end-of-table with its parent
     t.moving_child = false;
   }
 }
@@ -112,10 +121,7 @@ void Table::append_blank() {
   Impl& t = *impl_;
   t.tick();  // before the row exists, so a cancel leaves no half-made row behind
   t.file.append();
-  if (t.order) {  // a new row joins the key walk at its end
-    t.order->place.push_back(int64_t(t.order->recnos.size()));
-    t.order->recnos.push_back(row_count());
-  }
+  join_walk(t.order, row_count());
   set_position(row_count());
 }
 
@@ -222,6 +228,7 @@ void Table::append_from(std::string_view source_name) {
           appended = true;
         }
       });
+  join_walk(impl_->order, row_count());
   if (appended) go_to(row_count());
 }
 

@@ -342,8 +342,8 @@ TEST_F(TableTest, RelationsMoveAChainOfTablesToTheSameRecord) {
   a.go_bottom();  // row 3: past the end of b, and c follows b to its end
   EXPECT_TRUE(b.eof());
   EXPECT_EQ(b.recno(), 3);
-  EXPECT_EQ(c.recno(), 3);
-  EXPECT_FALSE(c.eof());
+  EXPECT_TRUE(c.eof());
+  EXPECT_EQ(c.recno(), 5);
   a.skip();
   EXPECT_TRUE(b.eof());
   a.set_relation(nullptr);
