@@ -117,6 +117,23 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+/// Creates a new file next to `path` whose name no file had ("<path>.tmp", "<path>.tmp1",
+/// ...), so that no other file is replaced. Its name goes to `created`; -1 when none can be made.
+int create_beside(const std::filesystem::path& path, std::filesystem::path* created) {
+  constexpr int kAttempts = 100;
+  for (int i = 0; i < kAttempts; ++i) {
+    std::filesystem::path name = path;
+    name += i == 0 ? std::string(".tmp") : ".tmp" + std::to_string(i);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      *created = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
 /// Sequential reads through a large buffer; a closed descriptor reads as empty.
 class BlockReader {
  public:
@@ -175,12 +192,11 @@ void normalise_line_ends(const std::filesystem::path& input, const std::filesyst
   Fd in(open_for_reading(input));
 
   // A copy onto its own input would empty the input before it is read; the copy is then
-  // written beside it and moved into place.
+  // written beside it, under a name no file has, and moved into place.
   bool onto_input = in.ok() && same_file(input, copy);
   std::filesystem::path target = copy;
-  if (onto_input) target += ".tmp";
-
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  Fd out(onto_input ? create_beside(copy, &target)
+                    : ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!out.ok()) return;  // nothing is written, nothing reported
   {
     BlockReader reader(in.get());

@@ -118,6 +118,18 @@ TEST(NormaliseLineEnds, CopyOntoItsOwnInputKeepsTheContents) {
   EXPECT_FALSE(dir.exists("v2.txt.tmp"));
 }
 
+TEST(NormaliseLineEnds, CopyOntoItsOwnInputLeavesEveryOtherFileAlone) {
+  TestDir dir;
+  dir.write("v2.txt", "one\ntwo\n");
+  dir.write("v2.txt.tmp", "the user's own file");
+  normalise_line_ends(dir / "v2.txt", dir / "v2.txt");
+  EXPECT_EQ(dir.read("v2.txt"), "one\r\ntwo\r\n");
+  EXPECT_EQ(dir.read("v2.txt.tmp"), "the user's own file");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 2u);
+}
+
 TEST(NormaliseLineEnds, LongLineWithoutLineEnd) {
   std::string big(20 * 1024 * 1024, 'q');
   for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = '\0';
