@@ -358,14 +358,14 @@ TEST_F(TableTest, RelationsMoveAChainOfTablesToTheSameRecord) {
 TEST_F(TableTest, StructureTablesDescribeAndRecreateTables) {
   Table& s = store.create_structure(1, "wftemp1");
   EXPECT_EQ(s.field_count(), 4);
-  struct Spec {
+  struct RowText {
     const char* name;
     const char* type;
     const char* len;
     const char* dec;
-  } specs[] = {{"hl", "c", "999", ""}, {"nd", "n", "  5", "  0"}, {"Ratio", "N", " 12", "  6"},
-               {"wide", "C", " 22", "  1"}};
-  for (const Spec& r : specs) {
+  } rows[] = {{"hl", "c", "999", ""}, {"nd", "n", "  5", "  0"}, {"Ratio", "N", " 12", "  6"},
+              {"wide", "C", " 22", "  1"}};
+  for (const RowText& r : rows) {
     s.append_blank();
     s.put("FIELD_NAME", r.name);
     s.put("FIELD_TYPE", r.type);
