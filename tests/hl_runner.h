@@ -10,21 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/test_dir.h"
+
 namespace hl::testing {
 
 /// A temporary working directory, removed when the runner goes.
 class HlRunner {
  public:
-  HlRunner() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "hl-e2e-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    std::filesystem::create_directory(dir_ / "run");
-  }
-  ~HlRunner() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  HlRunner() { std::filesystem::create_directory(dir_ / "run"); }
   HlRunner(const HlRunner&) = delete;
   HlRunner& operator=(const HlRunner&) = delete;
 
@@ -73,7 +66,8 @@ class HlRunner {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  std::filesystem::path dir_;
+  TestDir temp_;
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 }  // namespace hl::testing
