@@ -8,7 +8,7 @@
 #include "app/screens.h"
 #include "app/word_file_name.h"
 #include "matrix/occurrence_matrix.h"
-#include "platform/trace.h"
+#include "platform/base/trace.h"
 #include "prep/line_files.h"
 #include "prep/title_tables.h"
 #include "prep/word_list.h"

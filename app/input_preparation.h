@@ -2,8 +2,8 @@
 // matrix.dbf, ending with all tables closed and the scratch structure tables deleted.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/table.h"
+#include "platform/console/console.h"
+#include "platform/store/table.h"
 
 namespace hl {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/test_dir.h"
-#include "app/test_display.h"
-#include "platform/scripted_keys.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_display.h"
+#include "platform/testing/scripted_keys.h"
 
 namespace hl {
 namespace {

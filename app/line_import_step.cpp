@@ -1,6 +1,6 @@
 #include "app/line_import_step.h"
 
-#include "platform/trace.h"
+#include "platform/base/trace.h"
 #include "prep/line_files.h"
 
 namespace hl {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/table.h"
+#include "platform/store/table.h"
 
 namespace hl {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_dir.h"
-#include "platform/test_host.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
 
 namespace hl {
 namespace {

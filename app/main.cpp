@@ -16,12 +16,12 @@
 #include <optional>
 
 #include "app/run.h"
-#include "platform/pipe_keys.h"
-#include "platform/plain_display.h"
-#include "platform/signals.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_mode.h"
+#include "platform/console/pipe_keys.h"
+#include "platform/console/plain_display.h"
+#include "platform/console/signals.h"
+#include "platform/console/terminal_display.h"
+#include "platform/console/terminal_keys.h"
+#include "platform/console/terminal_mode.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "app/input_preparation.h"
 #include "chisq/chisq_stage.h"
-#include "platform/table.h"
-#include "platform/trace.h"
+#include "platform/store/table.h"
+#include "platform/base/trace.h"
 #include "similarity/cosine_stage.h"
 #include "values/number.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace hl {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/trace.h"
+#include "platform/base/trace.h"
 
 namespace hl {
 

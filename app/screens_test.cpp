@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_fixture.h"
-#include "app/test_display.h"
-#include "platform/scripted_keys.h"
+#include "platform/testing/screen_fixture.h"
+#include "platform/testing/test_display.h"
+#include "platform/testing/scripted_keys.h"
 
 namespace hl {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "bench/bench_data.h"
 #include "matrix/occurrence_matrix.h"
-#include "platform/test_dir.h"
-#include "platform/test_host.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/table.h"
-#include "platform/test_host.h"
+#include "platform/store/table.h"
+#include "platform/testing/test_host.h"
 #include "prep/cleaning.h"
-#include "platform/test_dir.h"
+#include "platform/testing/test_dir.h"
 #include "prep/line_files.h"
 
 namespace hl {

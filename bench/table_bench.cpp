@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dbf_header.h"
-#include "platform/table.h"
-#include "platform/test_dir.h"
-#include "platform/test_host.h"
+#include "platform/formats/dbf_header.h"
+#include "platform/store/table.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
 
 namespace hl {
 namespace {

@@ -1,7 +1,7 @@
 // The chi-square stage is not built yet: it returns at once.
 #include "chisq/chisq_stage.h"
 
-#include "platform/trace.h"
+#include "platform/base/trace.h"
 
 namespace hl {
 void run_chisq(Store&, Console&) { HL_ROUTINE("CHISQ"); }

@@ -10,7 +10,7 @@
 
 #include "matrix/pattern_counter.h"
 #include "values/number_text.h"
-#include "values/structure_rows.h"
+#include "platform/store/structure_rows.h"
 
 namespace hl {
 

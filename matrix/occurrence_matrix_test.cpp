@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_dir.h"
-#include "platform/test_host.h"
-#include "platform/test_text.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
+#include "platform/testing/test_text.h"
 
 namespace hl {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/test_text.h"
+#include "platform/testing/test_text.h"
 
 namespace hl {
 namespace {

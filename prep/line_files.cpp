@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/run_error.h"
+#include "platform/base/run_error.h"
 
 namespace hl {
 

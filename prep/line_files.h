@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/table.h"
+#include "platform/store/table.h"
 
 namespace hl {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_host.h"
-#include "platform/test_dir.h"
+#include "platform/testing/test_host.h"
+#include "platform/testing/test_dir.h"
 
 namespace hl {
 namespace {

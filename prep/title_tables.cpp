@@ -4,8 +4,8 @@
 
 #include "prep/cleaning.h"
 #include "prep/padding.h"
-#include "values/field_io.h"
-#include "values/structure_rows.h"
+#include "platform/store/field_io.h"
+#include "platform/store/structure_rows.h"
 #include "values/text.h"
 
 namespace hl {

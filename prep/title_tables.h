@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/table.h"
+#include "platform/store/table.h"
 
 namespace hl {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_host.h"
+#include "platform/testing/test_host.h"
 #include "prep/cleaning.h"
 #include "prep/line_files.h"
-#include "platform/test_dir.h"
-#include "platform/test_text.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_text.h"
 #include "prep/word_list.h"
 #include "values/text.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "prep/cleaning.h"
-#include "values/field_io.h"
-#include "values/structure_rows.h"
+#include "platform/store/field_io.h"
+#include "platform/store/structure_rows.h"
 #include "values/text.h"
 
 namespace hl {

@@ -1,8 +1,8 @@
 // The word list: words.dbf, one row per distinct cleaned word, with variable names v1...
 #pragma once
 
-#include "platform/console.h"
-#include "platform/table.h"
+#include "platform/console/console.h"
+#include "platform/store/table.h"
 
 namespace hl {
 

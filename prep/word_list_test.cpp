@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scripted_keys.h"
-#include "platform/test_host.h"
+#include "platform/testing/scripted_keys.h"
+#include "platform/testing/test_host.h"
 #include "prep/line_files.h"
-#include "platform/test_dir.h"
+#include "platform/testing/test_dir.h"
 #include "values/text.h"
 
 namespace hl {

@@ -1,8 +1,8 @@
 // The similarity stage COSINE.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/table.h"
+#include "platform/console/console.h"
+#include "platform/store/table.h"
 
 namespace hl {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/test_dir.h"
+#include "platform/testing/test_dir.h"
 
 namespace hl::testing {
 

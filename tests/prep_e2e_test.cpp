@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_text.h"
+#include "platform/testing/test_text.h"
 #include "tests/dbf_reader.h"
 #include "tests/hl_runner.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_fixture.h"
-#include "platform/plain_display.h"
+#include "platform/testing/screen_fixture.h"
+#include "platform/console/plain_display.h"
 #include "tests/hl_runner.h"
 
 namespace hl::testing {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "values/digits.h"
-#include "values/field_io.h"
+#include "values/field_parse.h"
 
 namespace hl {
 

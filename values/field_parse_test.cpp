@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "values/field_io.h"
+#include "values/field_parse.h"
 #include "values/number_text.h"
 
 namespace hl {

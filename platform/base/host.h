@@ -1,0 +1,21 @@
+// What the table store and the stages need from the console while they work.
+#pragma once
+
+#include "platform/base/run_error.h"
+
+namespace hl {
+
+/// The error screen and the cancel key, as seen by code that does the work.
+/// The console implements it; tests script it (platform/test_host.h).
+class Host {
+ public:
+  virtual ~Host() = default;
+  /// Shows the error screen. Returns kRetry or kDefault (only when the error allows it);
+  /// Quit writes its message and throws RunQuit.
+  virtual ErrorChoice raise(const RunError& error) = 0;
+  /// Called regularly while work runs; throws RunCancelled after the cancel key,
+  /// RunSignalled after SIGTERM or SIGHUP.
+  virtual void poll_cancel() = 0;
+};
+
+}  // namespace hl

@@ -1,0 +1,79 @@
+#include "platform/console/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+
+namespace hl {
+
+namespace {
+std::atomic<bool> interrupted{false};
+std::atomic<int> terminating{0};
+int wake_read = -1;
+int wake_write = -1;
+
+void wake() {
+  if (wake_write < 0) return;
+  char b = 1;
+  [[maybe_unused]] ssize_t n = ::write(wake_write, &b, 1);  // a full pipe already wakes
+}
+
+extern "C" void on_signal(int sig) {
+  int saved_errno = errno;
+  if (sig == SIGINT) interrupted.store(true);
+  else terminating.store(sig);
+  wake();
+  errno = saved_errno;
+}
+
+void set_action(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns at once
+  sigaction(sig, &action, nullptr);
+}
+
+// SIGPIPE as well: output to a closed pipe must not end the run with the terminal raw.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+}  // namespace
+
+void install_signal_handlers() {
+  if (wake_read < 0) {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+      for (int fd : fds) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
+      wake_read = fds[0];
+      wake_write = fds[1];
+    }
+  }
+  for (int sig : kSignals) set_action(sig, on_signal);
+}
+
+void restore_default_signal_handlers() {
+  for (int sig : kSignals) set_action(sig, SIG_DFL);
+  interrupted.store(false);
+  terminating.store(0);
+  drain_signal_wakeup();
+}
+
+bool interrupt_pending() { return interrupted.load(); }
+bool take_interrupt() { return interrupted.exchange(false); }
+int terminate_signal() { return terminating.load(); }
+
+int signal_wakeup_fd() { return wake_read; }
+
+void drain_signal_wakeup() {
+  if (wake_read < 0) return;
+  char buf[64];
+  while (::read(wake_read, buf, sizeof buf) > 0) {
+  }
+}
+
+}  // namespace hl

@@ -1,0 +1,191 @@
+#include "platform/store/record_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/formats/dbf_format.h"
+
+namespace hl {
+
+RecordFile::RecordFile(TableFile file, DbfLayout layout, int64_t count)
+    : file_(std::move(file)), layout_(std::move(layout)),
+      blank_(layout_.record_length, ' '), flushed_(count) {}
+
+RecordFile::~RecordFile() { close_quietly(); }
+
+RecordFile RecordFile::create(TableFile file, DbfLayout layout) {
+  RecordFile out(std::move(file), std::move(layout), 0);
+  std::string bytes = encode_header(out.layout_, 0, out.file_.today());
+  bytes += char(dbf::kEndOfFile);
+  while (int err = out.file_.try_write(0, bytes.data(), bytes.size())) {
+    out.file_.try_truncate(0);
+    out.file_.raise_write_error(err);
+  }
+  return out;
+}
+
+std::optional<RecordFile> RecordFile::open(TableFile file) {
+  int64_t size = file.size();
+  if (size < int64_t(dbf::kFileHeaderSize)) return std::nullopt;
+  std::string header(dbf::kFileHeaderSize, '\0');
+  file.read(0, header.data(), header.size());
+  std::optional<size_t> length = decode_header_length(header);
+  if (!length || int64_t(*length) > size) return std::nullopt;
+  header.resize(*length);
+  file.read(0, header.data(), header.size());
+  std::optional<DecodedHeader> decoded = decode_header(header);
+  if (!decoded) return std::nullopt;
+  // Trust no count beyond the records really present.
+  int64_t present = (size - int64_t(*length)) / int64_t(decoded->layout.record_length);
+  int64_t count = std::min(decoded->record_count, present);
+  return RecordFile(std::move(file), std::move(decoded->layout), count);
+}
+
+const char* RecordFile::read(int64_t recno) {
+  if (recno > flushed_)
+    return appended_.data() + size_t(recno - flushed_ - 1) * layout_.record_length;
+  if (recno < window_first_ || recno >= window_first_ + window_count_) load_window(recno);
+  return window_.data() + size_t(recno - window_first_) * layout_.record_length;
+}
+
+char* RecordFile::write(int64_t recno) {
+  char* record = const_cast<char*>(read(recno));
+  if (recno <= flushed_) window_dirty_ = true;
+  return record;
+}
+
+void RecordFile::load_window(int64_t recno) {
+  while (int err = write_window()) file_.raise_write_error(err);
+  // A read that follows the window (or starts the table) reads ahead; a jump reads one row.
+  bool sequential = recno == 1 || recno == window_first_ + window_count_;
+  int64_t n = sequential ? std::max<int64_t>(1, kBufferBytes / layout_.record_length) : 1;
+  n = std::min(n, flushed_ - recno + 1);
+  window_.resize(size_t(n) * layout_.record_length);
+  window_count_ = 0;  // invalid while the read is under way (a Quit may leave it)
+  file_.read(record_offset(recno), window_.data(), window_.size());
+  window_first_ = recno;
+  window_count_ = n;
+}
+
+char* RecordFile::append() {
+  const size_t length = layout_.record_length;
+  if (!appended_.empty() && appended_.size() + length > kBufferBytes) flush();
+  if (appended_.capacity() == 0) appended_.reserve(kBufferBytes + length + 1);
+  appended_.insert(appended_.end(), blank_.begin(), blank_.end());
+  return appended_.data() + appended_.size() - length;
+}
+
+void RecordFile::append_records(const char* records, int64_t n) {
+  const size_t length = layout_.record_length;
+  while (n > 0) {
+    if (!appended_.empty() && appended_.size() + length > kBufferBytes) flush();
+    if (appended_.capacity() == 0) appended_.reserve(kBufferBytes + length + 1);
+    size_t room = std::max<size_t>(1, (kBufferBytes - std::min(kBufferBytes, appended_.size())) / length);
+    size_t take = std::min<size_t>(room, size_t(n));
+    appended_.insert(appended_.end(), records, records + take * length);
+    records += take * length;
+    n -= int64_t(take);
+  }
+}
+
+int RecordFile::write_window() {
+  if (!window_dirty_) return 0;
+  int err = file_.try_write(record_offset(window_first_), window_.data(), window_.size());
+  if (err == 0) window_dirty_ = false;
+  return err;
+}
+
+int RecordFile::write_appended_and_header() {
+  if (appended_.empty()) return 0;
+  const int64_t total = count();
+  appended_.push_back(char(dbf::kEndOfFile));
+  int err = file_.try_write(record_offset(flushed_ + 1), appended_.data(), appended_.size());
+  appended_.pop_back();
+  if (err) return err;
+  std::string header = encode_file_header(layout_, total, file_.today());
+  if ((err = file_.try_write(0, header.data(), header.size()))) return err;
+  flushed_ = total;
+  appended_.clear();
+  return 0;
+}
+
+void RecordFile::restore_valid_end() noexcept {
+  // Cut back to the flushed records and their 0x1A; rewrite that byte in case a partial
+  // write reached it (when even that fails, the marker may be missing, which readers allow).
+  const int64_t end = record_offset(flushed_ + 1);
+  const char eof = char(dbf::kEndOfFile);
+  file_.try_truncate(end + 1);
+  file_.try_write(end, &eof, 1);
+}
+
+void RecordFile::flush_once_or_raise(bool raise) {
+  for (;;) {
+    int err = write_window();
+    if (err == 0) {
+      err = write_appended_and_header();
+      if (err) restore_valid_end();
+    }
+    if (err == 0 || !raise) return;
+    file_.raise_write_error(err);
+  }
+}
+
+void RecordFile::flush() { flush_once_or_raise(true); }
+
+void RecordFile::close_quietly() noexcept {
+  if (file_.fd() < 0) return;
+  flush_once_or_raise(false);
+  file_.close();
+}
+
+void RecordFile::scan(const std::function<void(const char*, int64_t, int64_t)>& chunk) {
+  flush();
+  const size_t length = layout_.record_length;
+  const int64_t per_read = std::max<int64_t>(1, kBufferBytes / length);
+  // The records present now; rows `chunk` appends to this same file are not read.
+  const int64_t total = flushed_;
+  std::vector<char> buffer;
+  for (int64_t first = 1; first <= total; first += per_read) {
+    int64_t n = std::min(per_read, total - first + 1);
+    buffer.resize(size_t(n) * length);
+    file_.read(record_offset(first), buffer.data(), buffer.size());
+    chunk(buffer.data(), first, n);
+  }
+}
+
+void RecordFile::pack() {
+  flush();
+  const size_t length = layout_.record_length;
+  int64_t kept = 0;
+  std::vector<char> out;
+  auto write_out = [&] {
+    while (int err = file_.try_write(record_offset(kept + 1), out.data(), out.size()))
+      file_.raise_write_error(err);
+    kept += int64_t(out.size() / length);
+    out.clear();
+  };
+  // Live records move towards the start; each is written only where it was already read.
+  scan([&](const char* records, int64_t, int64_t n) {
+    for (int64_t i = 0; i < n; ++i) {
+      const char* record = records + size_t(i) * length;
+      if (record[0] == dbf::kDeletedFlag) continue;
+      out.insert(out.end(), record, record + length);
+    }
+    if (out.size() >= kBufferBytes) write_out();
+  });
+  write_out();
+  const int64_t end = record_offset(kept + 1);
+  const char eof = char(dbf::kEndOfFile);
+  std::string header = encode_file_header(layout_, kept, file_.today());
+  for (;;) {
+    int err = file_.try_truncate(end);
+    if (!err) err = file_.try_write(end, &eof, 1);
+    if (!err) err = file_.try_write(0, header.data(), header.size());
+    if (!err) break;
+    file_.raise_write_error(err);
+  }
+  flushed_ = kept;
+  window_count_ = 0;
+}
+
+}  // namespace hl

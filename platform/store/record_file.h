@@ -1,0 +1,83 @@
+// The records of one open table: a read-ahead window over the records on disk (also the
+// write-back buffer of rows changed in place) and an append buffer for new rows, written
+// in large sequential writes.
+//
+// At every flush the file is a valid table: records on disk, then 0x1A, and a header
+// whose count equals the records really present. A failed flush puts the file back to
+// its last valid state before it shows the error, so a Quit there leaves a sound table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/formats/dbf_header.h"
+#include "platform/store/table_file.h"
+
+namespace hl {
+
+class RecordFile {
+ public:
+  /// Bytes gathered before new rows are written; the read-ahead window has the same size.
+  static constexpr size_t kBufferBytes = size_t(1) << 20;
+
+  /// A new empty table: writes the header and the end-of-file byte.
+  static RecordFile create(TableFile file, DbfLayout layout);
+  /// An existing table; nullopt when the file is not a dBASE III table of this store.
+  static std::optional<RecordFile> open(TableFile file);
+
+  RecordFile(RecordFile&&) = default;
+  RecordFile& operator=(RecordFile&&) = delete;
+  ~RecordFile();  ///< flushes quietly: whatever fails, the file stays a valid table
+
+  const DbfLayout& layout() const { return layout_; }
+  const std::string& name() const { return file_.name(); }
+  int fd() const { return file_.fd(); }
+  Host& host() const { return file_.host(); }
+  int64_t count() const { return flushed_ + int64_t(appended_.size() / layout_.record_length); }
+  /// Spaces, one record long.
+  const char* blank() const { return blank_.data(); }
+
+  /// Record `recno` (1..count()); valid until the next call on this file.
+  const char* read(int64_t recno);
+  /// Record `recno` for changing in place; the change is written at the next flush.
+  char* write(int64_t recno);
+  /// Adds a blank record at count() + 1 and returns it for filling.
+  char* append();
+  /// Adds `n` whole records (flag included) at the end.
+  void append_records(const char* records, int64_t n);
+
+  /// Writes changed and new rows and the header, showing the write error until it works.
+  void flush();
+  /// Calls `chunk(records, first_recno, n)` for all records in order, in large pieces.
+  void scan(const std::function<void(const char*, int64_t, int64_t)>& chunk);
+  /// Removes the records whose flag is '*', keeping the order of the others.
+  void pack();
+  /// Flushes and closes; a failure there leaves the last valid state on disk.
+  void close_quietly() noexcept;
+
+ private:
+  RecordFile(TableFile file, DbfLayout layout, int64_t count);
+  int64_t record_offset(int64_t recno) const {
+    return int64_t(layout_.header_length) + (recno - 1) * int64_t(layout_.record_length);
+  }
+  void load_window(int64_t recno);
+  int write_window();
+  int write_appended_and_header();
+  void restore_valid_end() noexcept;
+  void flush_once_or_raise(bool raise);
+
+  TableFile file_;
+  DbfLayout layout_;
+  std::string blank_;
+  int64_t flushed_ = 0;        ///< records on disk, equal to the header count
+  std::vector<char> appended_; ///< records flushed_ + 1 ... in memory
+  std::vector<char> window_;   ///< records window_first_ ... of those on disk
+  int64_t window_first_ = 1;
+  int64_t window_count_ = 0;
+  bool window_dirty_ = false;
+};
+
+}  // namespace hl

@@ -1,0 +1,216 @@
+// The Store: the working directory, its seven slots, and the file-level operations
+// (create, open, read a whole closed table) that slots and tables share.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/store/structure_table.h"
+#include "platform/store/table.h"
+#include "platform/store/table_impl.h"
+
+namespace hl {
+
+FileId file_id_of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return {st.st_dev, st.st_ino};
+}
+
+std::optional<FileId> file_id_at(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+namespace {
+
+void check_slot(int slot) {
+  if (slot < 1 || slot > Store::kSlots) throw std::out_of_range("no such slot");
+}
+
+bool has_extension(std::string_view name) {
+  size_t slash = name.find_last_of('/');
+  std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  return base.find('.') != std::string_view::npos;
+}
+
+// Opens an existing table; nullopt when the user gave it up on the error screen.
+std::optional<RecordFile> open_record_file(StoreEnv& env, Host& host,
+                                           const std::filesystem::path& path,
+                                           const std::string& name) {
+  for (;;) {
+    std::optional<TableFile> file = TableFile::open(env, host, path, name);
+    if (!file) return std::nullopt;
+    std::optional<RecordFile> records = RecordFile::open(std::move(*file));
+    if (records) return records;
+    // Not a table this store can read.
+    if (host.raise(open_error(name, 0)) == ErrorChoice::kDefault) return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string Store::Impl::table_name(std::string_view name) {
+  std::string out(name);
+  if (!has_extension(name)) out += ".dbf";
+  return out;
+}
+
+int Store::Impl::slot_holding(const std::filesystem::path& path) const {
+  std::optional<FileId> id = file_id_at(path);
+  if (!id) return 0;
+  for (int i = 0; i < kSlots; ++i)
+    if (slots[size_t(i)] && slots[size_t(i)]->impl_->id == *id) return i + 1;
+  return 0;
+}
+
+RecordFile Store::Impl::create_file(const std::string& name, const DbfLayout& layout) {
+  const std::filesystem::path path = dir / name;
+  // A table open in a slot is in use, as it would be for another process.
+  while (slot_holding(path) != 0) host->raise(create_error(name, kOsCodeFileInUse));
+  return RecordFile::create(TableFile::create(*env, *host, path, name), layout);
+}
+
+bool Store::Impl::scan_table(const std::string& name,
+                             const std::function<void(const DbfLayout&)>& layout,
+                             const std::function<void(const char*, int64_t, int64_t)>& chunk) {
+  const std::filesystem::path path = dir / name;
+  if (int slot = slot_holding(path)) {
+    RecordFile& file = slots[size_t(slot - 1)]->impl_->file;
+    layout(file.layout());
+    file.scan(chunk);
+    return true;
+  }
+  std::optional<RecordFile> file = open_record_file(*env, *host, path, name);
+  if (!file) return false;
+  layout(file->layout());
+  file->scan(chunk);
+  return true;
+}
+
+Table& Store::Impl::install(int slot, std::string name, RecordFile file) {
+  FileId id = file_id_of(file.fd());
+  auto impl = std::make_unique<Table::Impl>(*owner, std::move(name), std::move(file), id);
+  slots[size_t(slot - 1)] = std::unique_ptr<Table>(new Table(std::move(impl)));
+  Table& table = *slots[size_t(slot - 1)];
+  table.go_top();
+  return table;
+}
+
+Store::Store(std::filesystem::path dir, Host& host)
+    : Store(std::move(dir), host, default_store_env()) {}
+
+Store::Store(std::filesystem::path dir, Host& host, StoreEnv& env)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->dir = std::move(dir);
+  impl_->host = &host;
+  impl_->env = &env;
+  impl_->owner = this;
+}
+
+Store::~Store() {
+  // Tables close quietly here: each file is left as its last valid state.
+  for (auto& slot : impl_->slots) {
+    if (slot) slot->impl_->child = nullptr;
+  }
+  for (auto& slot : impl_->slots) slot.reset();
+}
+
+const std::filesystem::path& Store::dir() const { return impl_->dir; }
+Host& Store::host() const { return *impl_->host; }
+
+std::filesystem::path Store::table_path(std::string_view name) const {
+  return impl_->dir / Impl::table_name(name);
+}
+
+Table& Store::create_structure(int slot, std::string_view name) {
+  return create(slot, name, structure_fields());
+}
+
+Table& Store::create(int slot, std::string_view name, const std::vector<FieldDef>& fields) {
+  check_slot(slot);
+  DbfLayout layout = make_layout(fields);
+  close(slot);
+  std::string file_name = Impl::table_name(name);
+  RecordFile file = impl_->create_file(file_name, layout);
+  return impl_->install(slot, std::move(file_name), std::move(file));
+}
+
+Table& Store::create_from(int slot, std::string_view name, std::string_view structure_name) {
+  check_slot(slot);
+  std::vector<FieldDef> fields;
+  int name_at = 0, type_at = 0, len_at = 0, dec_at = 0;
+  std::vector<FieldDef> source_fields;
+  std::vector<size_t> offsets;
+  size_t length = 1;
+  auto field_text = [&](const char* record, int n) -> std::string_view {
+    if (n == 0) return {};
+    return {record + offsets[size_t(n - 1)], size_t(source_fields[size_t(n - 1)].width)};
+  };
+  impl_->scan_table(
+      Impl::table_name(structure_name),
+      [&](const DbfLayout& layout) {
+        source_fields = layout.fields;
+        offsets = layout.offsets;
+        length = layout.record_length;
+        name_at = layout.field_number(kFieldNameField);
+        type_at = layout.field_number(kFieldTypeField);
+        len_at = layout.field_number(kFieldLenField);
+        dec_at = layout.field_number(kFieldDecField);
+      },
+      [&](const char* records, int64_t, int64_t n) {
+        for (int64_t i = 0; i < n; ++i) {
+          const char* record = records + size_t(i) * length;
+          std::optional<FieldDef> field =
+              field_from_structure_row(field_text(record, name_at), field_text(record, type_at),
+                                       field_text(record, len_at), field_text(record, dec_at));
+          if (!field) throw std::invalid_argument("structure row with an unknown field type");
+          fields.push_back(std::move(*field));
+        }
+      });
+  return create(slot, name, fields);
+}
+
+Table* Store::open(int slot, std::string_view name) {
+  check_slot(slot);
+  close(slot);
+  std::string file_name = Impl::table_name(name);
+  const std::filesystem::path path = impl_->dir / file_name;
+  if (impl_->slot_holding(path) != 0) return nullptr;  // held by another slot
+  std::optional<RecordFile> file = open_record_file(*impl_->env, *impl_->host, path, file_name);
+  if (!file) return nullptr;
+  return &impl_->install(slot, std::move(file_name), std::move(*file));
+}
+
+Table* Store::at(int slot) const {
+  check_slot(slot);
+  return impl_->slots[size_t(slot - 1)].get();
+}
+
+void Store::close(int slot) {
+  check_slot(slot);
+  std::unique_ptr<Table>& held = impl_->slots[size_t(slot - 1)];
+  if (!held) return;
+  held->flush();  // shows a write error while the user can still retry
+  for (auto& other : impl_->slots)
+    if (other && other->impl_->child == held.get()) other->impl_->child = nullptr;
+  held.reset();
+}
+
+void Store::close_all() {
+  for (int slot = 1; slot <= kSlots; ++slot) close(slot);
+}
+
+bool Store::file_exists(std::string_view file) const {
+  std::error_code ec;
+  return std::filesystem::exists(impl_->dir / file, ec);
+}
+
+void Store::remove_file(std::string_view file) const {
+  // unlink, not remove: a directory of that name is the user's, never ours to delete.
+  ::unlink((impl_->dir / file).c_str());
+}
+
+}  // namespace hl

@@ -1,0 +1,63 @@
+#include "platform/store/store_env.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace hl {
+
+int PosixStoreEnv::open(const std::filesystem::path& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int PosixStoreEnv::lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+
+ssize_t PosixStoreEnv::pread(int fd, char* data, size_t size, int64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, data, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+ssize_t PosixStoreEnv::pwrite(int fd, const char* data, size_t size, int64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+int PosixStoreEnv::truncate(int fd, int64_t size) {
+  return ::ftruncate(fd, static_cast<off_t>(size));
+}
+
+int64_t PosixStoreEnv::size(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int PosixStoreEnv::close(int fd) { return ::close(fd); }
+
+CalendarDate PosixStoreEnv::today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+StoreEnv& default_store_env() {
+  static PosixStoreEnv env;
+  return env;
+}
+
+}  // namespace hl

@@ -1,0 +1,248 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/testing/store_test_util.h"
+#include "platform/store/table.h"
+#include "platform/testing/test_host.h"
+
+namespace hl {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::TestEnv;
+using testing::u16_at;
+using testing::u32_at;
+using testing::write_file;
+
+const std::vector<FieldDef> kFields = {{"WORD", FieldType::kCharacter, 40, 0},
+                                       {"N", FieldType::kNumeric, 12, 6}};
+
+// The table on disk is whole: header count = records present, then exactly one 0x1A.
+int64_t expect_valid_table(const std::string& bytes) {
+  EXPECT_GE(bytes.size(), 34u);
+  if (bytes.size() < 34) return -1;
+  EXPECT_EQ(bytes[0], '\x03');
+  const size_t header = u16_at(bytes, 8), record = u16_at(bytes, 10);
+  const int64_t count = int64_t(u32_at(bytes, 4));
+  EXPECT_EQ(bytes.size(), header + size_t(count) * record + 1) << "count " << count;
+  EXPECT_EQ(bytes.back(), '\x1A');
+  return count;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  TestHost host;
+  TestEnv env;
+  Store store{dir.path(), host, env};
+
+  std::string file(const std::string& name) { return read_file(dir.path() / name); }
+  void fill(Table& t, int rows) {
+    for (int i = 0; i < rows; ++i) {
+      t.append_blank();
+      t.put(1, "ROW" + std::to_string(t.recno()));
+      t.put(2, "    0.500000");
+    }
+  }
+};
+
+TEST_F(StoreTest, TableHeldByAnotherProcessIsInUse) {
+  fill(store.create(1, "held", kFields), 3);
+  store.close(1);
+  const std::string before = file("held.dbf");
+
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TestHost child_host;
+    Store holder(dir.path(), child_host);
+    char c = holder.open(1, "held") ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  EXPECT_EQ(store.open(1, "held"), nullptr);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].description, "Open error");
+  EXPECT_EQ(host.errors[0].os_code, kOsCodeFileInUse);
+  EXPECT_EQ(host.errors[0].operation, "held.dbf");
+
+  host.answers = {ErrorChoice::kRetry};  // then Quit
+  EXPECT_THROW(store.create(1, "held", kFields), RunQuit);
+  ASSERT_EQ(host.errors.size(), 3u);
+  EXPECT_EQ(host.errors[2].description, "Create error");
+  EXPECT_EQ(host.errors[2].os_code, kOsCodeFileInUse);
+  EXPECT_EQ(file("held.dbf"), before) << "a held file is not truncated";
+
+  c = 'x';
+  ASSERT_EQ(write(done[1], &c, 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+
+  Table* free_again = store.open(1, "held");
+  ASSERT_NE(free_again, nullptr);
+  EXPECT_EQ(free_again->row_count(), 3);
+}
+
+TEST_F(StoreTest, SlotsHoldOneTableEachAndReplaceWhatTheyHeld) {
+  Table& a = store.create(1, "a", kFields);
+  fill(a, 5);  // still buffered when the slot is reused
+  EXPECT_EQ(store.open(2, "a"), nullptr) << "held by slot 1: silently not opened";
+  EXPECT_TRUE(host.errors.empty());
+
+  host.answers = {};
+  EXPECT_THROW(store.create(2, "a", kFields), RunQuit);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].os_code, kOsCodeFileInUse);
+
+  store.create(1, "b", kFields);  // closes a
+  EXPECT_EQ(expect_valid_table(file("a.dbf")), 5);
+  Table* again = store.open(1, "a");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(store.at(1), again);
+  EXPECT_EQ(again->recno(), 1);
+  EXPECT_EQ(again->get(1).substr(0, 4), "ROW1");
+  Table* same_slot = store.open(1, "a");  // its own slot: closed, then opened
+  ASSERT_NE(same_slot, nullptr);
+  EXPECT_EQ(same_slot->row_count(), 5);
+
+  store.close_all();
+  for (int slot = 1; slot <= Store::kSlots; ++slot) EXPECT_EQ(store.at(slot), nullptr);
+  EXPECT_THROW(store.at(0), std::out_of_range);
+  EXPECT_THROW(store.at(8), std::out_of_range);
+  EXPECT_TRUE(store.file_exists("a.dbf"));
+  store.remove_file("a.dbf");
+  store.remove_file("a.dbf");
+  EXPECT_FALSE(store.file_exists("a.dbf"));
+}
+
+TEST_F(StoreTest, RemoveFileLeavesAnEmptyDirectoryOfThatName) {
+  std::filesystem::create_directory(dir.path() / "words.dbf");
+  store.remove_file("words.dbf");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "words.dbf"));
+}
+
+TEST_F(StoreTest, CreateReplacesAnExistingFile) {
+  fill(store.create(1, "t", kFields), 10);
+  store.close(1);
+  store.create(1, "t", {{"ONLY", FieldType::kCharacter, 3, 0}});
+  store.close(1);
+  std::string bytes = file("t.dbf");
+  EXPECT_EQ(expect_valid_table(bytes), 0);
+  EXPECT_EQ(bytes.size(), 66u);
+}
+
+TEST_F(StoreTest, MissingTableOffersRetryThenGivesUpOnDefault) {
+  host.answers = {ErrorChoice::kRetry, ErrorChoice::kDefault};
+  EXPECT_EQ(store.open(3, "missing"), nullptr);
+  ASSERT_EQ(host.errors.size(), 2u);
+  for (const RunError& e : host.errors) {
+    EXPECT_EQ(e.description, "Open error");
+    EXPECT_EQ(e.general_code, 21);
+    EXPECT_EQ(e.operation, "missing.dbf");
+    EXPECT_EQ(e.os_code, ENOENT);
+  }
+  EXPECT_EQ(store.at(3), nullptr);
+
+  write_file(dir.path() / "junk.dbf", "not a table at all, just text");
+  EXPECT_EQ(store.open(3, "junk"), nullptr);
+  ASSERT_EQ(host.errors.size(), 3u);
+  EXPECT_EQ(host.errors[2].os_code, 0);
+
+  host.answers = {ErrorChoice::kRetry};
+  EXPECT_THROW(store.create(1, "no/such/dir/t", kFields), RunQuit);
+  ASSERT_EQ(host.errors.size(), 5u);
+  EXPECT_EQ(host.errors[4].description, "Create error");
+  EXPECT_EQ(host.errors[4].os_code, ENOENT);
+}
+
+TEST_F(StoreTest, FailedWriteIsRetriedAndTheTableStaysValid) {
+  Table& t = store.create(1, "t", kFields);
+  fill(t, 3);
+  env.failing_writes = 1;
+  host.answers = {ErrorChoice::kRetry};
+  t.flush();
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].description, "Write error");
+  EXPECT_EQ(host.errors[0].os_code, ENOSPC);
+  EXPECT_EQ(host.errors[0].operation, "t.dbf");
+  EXPECT_EQ(expect_valid_table(file("t.dbf")), 3);
+
+  // Disk full and the user quits: the rows flushed before are all that is on disk.
+  fill(t, 2);
+  env.disk_full = true;
+  EXPECT_THROW(t.flush(), RunQuit);
+  EXPECT_EQ(expect_valid_table(file("t.dbf")), 3);
+  t.go_to(2);
+  t.put(1, "CHANGED");
+  EXPECT_THROW(store.close(1), RunQuit);
+  EXPECT_EQ(expect_valid_table(file("t.dbf")), 3);
+  // Space again: the last close writes what was kept in memory.
+  env.disk_full = false;
+  store.close_all();
+  EXPECT_EQ(expect_valid_table(file("t.dbf")), 5);
+  Table* back = store.open(1, "t");
+  ASSERT_NE(back, nullptr);
+  back->go_to(2);
+  EXPECT_EQ(back->get(1).substr(0, 7), "CHANGED");
+}
+
+TEST_F(StoreTest, TableIsValidAfterTheRunEndsInTheMiddleOfAppending) {
+  // 12,297-byte rows: several full append buffers before the cancel key arrives.
+  struct CancellingHost : TestHost {
+    int left = 3;
+    void poll_cancel() override {
+      if (--left == 0) throw RunCancelled{};
+    }
+  };
+  for (bool quiet_disk_failure : {false, true}) {
+    TempDir run_dir;
+    CancellingHost cancelling;
+    TestEnv run_env;
+    std::vector<FieldDef> fields;
+    for (int i = 1; i <= 1024; ++i) fields.push_back({"V" + std::to_string(i), FieldType::kNumeric, 12, 6});
+    fields.push_back({"ROWMARGIN", FieldType::kNumeric, 8, 0});
+    int appended = 0;
+    try {
+      Store s(run_dir.path(), cancelling, run_env);
+      Table& t = s.create(1, "chisq", fields);
+      for (;;) {
+        t.append_blank();
+        ++appended;
+        for (int f = 1; f <= 1024; ++f) t.put(f, "    0.250000");
+        if (quiet_disk_failure && appended == 300) run_env.disk_full = true;
+      }
+    } catch (const RunCancelled&) {
+    } catch (const RunQuit&) {  // the write error on the full disk, answered with Quit
+      EXPECT_TRUE(quiet_disk_failure);
+    }
+    std::string bytes = read_file(run_dir.path() / "chisq.dbf");
+    int64_t count = expect_valid_table(bytes);
+    EXPECT_EQ(u16_at(bytes, 10), 12297u);
+    if (quiet_disk_failure) {
+      EXPECT_LT(count, appended);
+      EXPECT_GT(count, 0);
+    } else {
+      EXPECT_EQ(count, appended);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hl

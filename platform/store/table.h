@@ -1,0 +1,158 @@
+// The table store: dBASE III tables in a working directory, opened in slots 1 to 7.
+//
+// A Store owns the working directory and the seven slots. Opening or creating a table
+// in a slot closes what the slot held. Tables open exclusively (also against other
+// processes). Every failure to create, open, read or write goes to the Host's error
+// screen; whatever ends the run, every table closed or flushed is a valid dBASE III file
+// whose header matches its records.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/host.h"
+#include "platform/formats/field_def.h"
+#include "platform/store/store_env.h"
+
+namespace hl {
+
+class Store;
+
+/// An open table. Record numbers count from 1; a position outside 1..row_count() is
+/// end-of-table, with recno() == row_count() + 1 and blank field values.
+class Table {
+ public:
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  /// File name as opened, e.g. "words.dbf".
+  const std::string& name() const;
+  Store& store() const;
+  Host& host() const;
+
+  int field_count() const;
+  /// Field n, 1-based; n must be in 1..field_count().
+  const FieldDef& field(int n) const;
+  /// Name of field n; empty outside 1..field_count().
+  std::string field_name(int n) const;
+  /// 1-based number of the field of that name (any case); 0 when there is none.
+  int field_number(std::string_view name) const;
+
+  int64_t row_count() const;
+  int64_t recno() const;
+  bool eof() const;
+  bool deleted() const;
+
+  /// Movement in the current order (record order, or key order while an index is active).
+  void go_top();
+  void go_bottom();
+  void go_to(int64_t recno);  ///< by record number, whatever the order
+  void skip(int64_t rows = 1);
+
+  /// Appends a blank row (spaces) at the end and makes it current.
+  void append_blank();
+
+  /// The exact bytes of field n of the current row (its full width); spaces at end-of-table.
+  std::string_view get(int n) const;
+  std::string_view get(std::string_view name) const;
+  /// Writes field n of the current row: cut or padded with spaces. Ignored at end-of-table.
+  void put(int n, std::string_view text);
+  void put(std::string_view name, std::string_view text);
+  /// Writes `bytes` over fields n, n+1, ... of the current row as they lie side by side in
+  /// the record (a whole row of cells in one copy); bytes past the last field are dropped.
+  /// Ignored at end-of-table.
+  void put_run(int n, std::string_view bytes);
+
+  void mark_deleted();
+  /// Removes the marked rows; the rest keep their order, renumbered from 1. An open index
+  /// is rebuilt (and its file rewritten). Positions on the first row.
+  void pack();
+
+  /// Every row from the first, in the current order: `action` where `condition` holds
+  /// (always when it is empty). Ends at end-of-table.
+  void evaluate(const std::function<void()>& action,
+                const std::function<bool()>& condition = {});
+
+  /// Copies all rows (marks kept) to a new closed table of the same structure.
+  /// A table without fields copies nothing.
+  void copy_to(std::string_view new_name);
+  /// Appends all rows of a closed table, each field into the field of the same name,
+  /// the others blank; source order, marks kept. No name in common: nothing.
+  void append_from(std::string_view source_name);
+  /// Writes this table's structure as a closed structure table; none without fields.
+  void write_structure(std::string_view structure_name);
+
+  /// Index on upper(field n): written as an NTX file, walks in key order from the first
+  /// key (equal keys by record number); kept in order through pack().
+  void index_on_upper(int field, std::string_view ntx_name);
+  /// Back to record order.
+  void clear_order();
+
+  /// Moving this table puts `child` on the same record number (end-of-table with it).
+  /// nullptr ends the relation.
+  void set_relation(Table* child);
+
+  /// Writes buffered rows and the header; the file is a valid table afterwards.
+  void flush();
+
+ private:
+  friend class Store;
+  struct Impl;
+  explicit Table(std::unique_ptr<Impl> impl);
+  void set_position(int64_t recno);   ///< go_to without the cancel poll
+  void skip_to_place(int64_t place);  ///< to a place in the key walk
+  void build_index();                 ///< sorts the keys and writes the index file
+  std::unique_ptr<Impl> impl_;
+};
+
+/// The working directory and its seven slots.
+class Store {
+ public:
+  static constexpr int kSlots = 7;
+
+  Store(std::filesystem::path dir, Host& host);
+  /// A store whose file access goes through `env` (tests make calls fail there).
+  Store(std::filesystem::path dir, Host& host, StoreEnv& env);
+  ~Store();  ///< closes every table
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  const std::filesystem::path& dir() const;
+  Host& host() const;
+  /// The file of a table name: ".dbf" added to a bare name, relative to dir().
+  std::filesystem::path table_path(std::string_view name) const;
+
+  /// Creates an empty structure table (FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N3,
+  /// FIELD_DEC N3) in `slot`, replacing any file of that name.
+  Table& create_structure(int slot, std::string_view name);
+  /// Creates a table from the rows of a structure table, in `slot`. A structure table
+  /// without rows gives a table without fields.
+  Table& create_from(int slot, std::string_view name, std::string_view structure_name);
+  /// Creates a table with the given fields in `slot`, replacing any file of that name.
+  Table& create(int slot, std::string_view name, const std::vector<FieldDef>& fields);
+  /// Opens an existing table in `slot`, on its first row. nullptr when the user gave the
+  /// open up on the error screen (Default), or, silently, when another slot holds it.
+  Table* open(int slot, std::string_view name);
+
+  /// The table in `slot`, or nullptr.
+  Table* at(int slot) const;
+  void close(int slot);
+  void close_all();
+
+  /// Plain file access in the working directory (names as given, no extension added).
+  bool file_exists(std::string_view file) const;
+  void remove_file(std::string_view file) const;  ///< no error when absent
+
+ private:
+  friend class Table;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hl

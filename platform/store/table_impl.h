@@ -1,0 +1,84 @@
+// The inner state of Table and Store, shared by table.cpp and store.cpp.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/store/record_file.h"
+#include "platform/store/table.h"
+
+namespace hl {
+
+/// The walk of an active index: record numbers in key order, and each record's place.
+struct KeyOrder {
+  std::vector<int64_t> recnos;
+  std::vector<int64_t> place;  ///< place[recno - 1] = index into recnos
+};
+
+/// A file's identity, to tell whether a slot holds it.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+struct Table::Impl {
+  Impl(Store& store, std::string name, RecordFile file, FileId id)
+      : store(&store), name(std::move(name)), file(std::move(file)), id(id) {}
+
+  /// Every few hundred row operations: lets the cancel key through.
+  void tick() {
+    if ((++operations & 0xFF) == 0) file.host().poll_cancel();
+  }
+
+  Store* store;
+  std::string name;
+  RecordFile file;
+  FileId id;
+  int64_t recno = 1;
+  bool at_end = true;
+  std::optional<KeyOrder> order;
+  int64_t order_place = 0;
+  int index_field = 0;
+  std::string ntx_name;
+  Table* child = nullptr;
+  bool moving_child = false;
+  uint32_t operations = 0;
+};
+
+struct Store::Impl {
+  std::filesystem::path dir;
+  Store* owner = nullptr;
+  Host* host = nullptr;
+  StoreEnv* env = nullptr;
+  std::array<std::unique_ptr<Table>, Store::kSlots> slots;
+
+  /// The slot (1..7) whose table is the file at `path`; 0 when none.
+  int slot_holding(const std::filesystem::path& path) const;
+  /// A new empty table file with `layout`, not in a slot. A file a slot holds shows the
+  /// create error with the in-use code.
+  RecordFile create_file(const std::string& name, const DbfLayout& layout);
+  /// Reads every record of the table `name` (flag included), in record order: through
+  /// its slot when one holds it, else by opening it. False when the user gave it up.
+  bool scan_table(const std::string& name,
+                  const std::function<void(const DbfLayout&)>& layout,
+                  const std::function<void(const char*, int64_t, int64_t)>& chunk);
+  /// The name of a table as shown in messages: ".dbf" added to a bare name.
+  static std::string table_name(std::string_view name);
+  Table& install(int slot, std::string name, RecordFile file);
+};
+
+/// The identity of the open file `fd`.
+FileId file_id_of(int fd);
+/// The identity of the file at `path`; nullopt when there is none.
+std::optional<FileId> file_id_at(const std::filesystem::path& path);
+
+}  // namespace hl
