@@ -168,9 +168,9 @@ int open_copy(Host& host, const std::filesystem::path& copy) {
   for (;;) {
     int fd = open_for_reading(copy);
     if (fd >= 0) return fd;
-    int code = errno;
-    ErrorChoice choice = host.raise(open_error(copy.filename().string(), code));
-    if (choice == ErrorChoice::kDefault || code == kOsCodeFileInUse) return -1;
+    RunError error = open_error(copy.filename().string(), errno);
+    ErrorChoice choice = host.raise(error);
+    if (choice == ErrorChoice::kDefault || error.in_use) return -1;
   }
 }
 

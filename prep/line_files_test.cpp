@@ -240,7 +240,7 @@ TEST_F(LineImport, MissingCopyRaisesTheOpenErrorAndAppendsNothing) {
   EXPECT_EQ(host_.errors[0].general_code, 21);
   EXPECT_EQ(host_.errors[0].sub_code, 1001);
   EXPECT_EQ(host_.errors[0].operation, "t.txt");
-  EXPECT_EQ(host_.errors[0].os_code, ENOENT);
+  EXPECT_EQ(host_.errors[0].os_errno, ENOENT);
 
   std::filesystem::create_directory(dir_ / "dir.txt");
   import_lines(t, dir_ / "dir.txt");

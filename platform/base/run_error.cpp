@@ -5,37 +5,51 @@
 namespace hl {
 
 namespace {
-RunError table_error(std::string description, int general, int sub, std::string file,
-                     int os_code, bool can_retry, bool can_default) {
+RunError table_error(ErrorKind kind, std::string description, int general, int sub,
+                     std::string file, int os_errno, bool can_retry, bool can_default) {
   RunError e;
+  e.kind = kind;
   e.component = "DBF";
   e.general_code = general;
   e.sub_code = sub;
   e.description = std::move(description);
   e.operation = std::move(file);
-  e.os_code = os_code;
+  e.os_errno = os_errno;
   e.can_retry = can_retry;
   e.can_default = can_default;
   return e;
 }
 }  // namespace
 
-RunError open_error(std::string file, int os_code) {
-  return table_error("Open error", 21, 1001, std::move(file), os_code, true, true);
+RunError open_error(std::string file, int os_errno) {
+  return table_error(ErrorKind::kOpen, "Open error", 21, 1001, std::move(file), os_errno, true,
+                     true);
 }
-RunError create_error(std::string file, int os_code) {
-  return table_error("Create error", 20, 1004, std::move(file), os_code, true, false);
+RunError create_error(std::string file, int os_errno, int sub_code) {
+  return table_error(ErrorKind::kCreate, "Create error", 20, sub_code, std::move(file),
+                     os_errno, true, false);
 }
-RunError write_error(std::string file, int os_code) {
-  return table_error("Write error", 24, 1011, std::move(file), os_code, true, false);
+RunError write_error(std::string file, int os_errno, int sub_code) {
+  return table_error(ErrorKind::kWrite, "Write error", 24, sub_code, std::move(file), os_errno,
+                     true, false);
 }
-RunError read_error(std::string file, int os_code) {
-  return table_error("Read error", 23, 1010, std::move(file), os_code, true, false);
+RunError read_error(std::string file, int os_errno) {
+  return table_error(ErrorKind::kRead, "Read error", 23, 1010, std::move(file), os_errno, true,
+                     false);
 }
 RunError data_width_error(std::string field) {
-  RunError e = table_error("Data width error", 34, 1021, std::move(field), 0, false, true);
+  RunError e = table_error(ErrorKind::kDataWidth, "Data width error", 34, 1021,
+                           std::move(field), 0, false, true);
   e.component = "DBCMD";
   return e;
+}
+RunError too_large_error(std::string file) {
+  return table_error(ErrorKind::kTooLarge, "Table too large", 25, 1012, std::move(file), 0,
+                     false, false);
+}
+RunError in_use(RunError error) {
+  error.in_use = true;
+  return error;
 }
 
 }  // namespace hl

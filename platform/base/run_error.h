@@ -5,30 +5,44 @@
 
 namespace hl {
 
+/// What failed. The screen's codes follow from the kind; code that handles an error asks
+/// for its kind, never for its numbers.
+enum class ErrorKind { kOpen, kCreate, kWrite, kRead, kDataWidth, kTooLarge };
+
+/// The operating-system code the screen shows for a file held by another run or slot.
+inline constexpr int kDosCodeFileInUse = 32;
+
 /// Everything the error screen needs to show one run-time error and offer its choices.
 struct RunError {
+  ErrorKind kind = ErrorKind::kOpen;
   std::string component;    ///< failing component, e.g. "DBF"
   int general_code = 0;     ///< e.g. 21 for an open error
   int sub_code = 0;         ///< e.g. 1001
   std::string description;  ///< e.g. "Open error"
   std::string operation;    ///< file name or field name; empty when none
-  int os_code = 0;          ///< errno of the failing call; 0 when none
+  int os_errno = 0;         ///< errno of the failing call; 0 when none
+  bool in_use = false;      ///< the file is held by another run or another slot
   bool can_retry = false;   ///< the operation can be repeated
   bool can_default = false; ///< the operation can be given up and the run go on
+
+  /// The code of the "(DOS Error n)" line: 32 for a file in use, else the errno; 0 for none.
+  int shown_os_code() const { return in_use ? kDosCodeFileInUse : os_errno; }
 };
 
 /// The answer of the error screen when it returns; Quit never returns (it throws RunQuit).
 enum class ErrorChoice { kRetry, kDefault };
 
-/// The operating-system code reported when a table is held by another process.
-inline constexpr int kOsCodeFileInUse = 32;
-
-/// Named factories for the errors the program raises.
-RunError open_error(std::string file, int os_code);    ///< "Open error" 21/1001, Retry and Default
-RunError create_error(std::string file, int os_code);  ///< "Create error" 20/1004, Retry
-RunError write_error(std::string file, int os_code);   ///< "Write error" 24/1011, Retry
-RunError read_error(std::string file, int os_code);    ///< "Read error" 23/1010, Retry
-RunError data_width_error(std::string field);          ///< "Data width error" 34/1021, Default
+/// Named factories for the errors the program raises. `os_errno` is the errno of the
+/// failing call (0 when none); the sub-code names the operation that failed.
+RunError open_error(std::string file, int os_errno);    ///< "Open error" 21/1001, Retry and Default
+RunError create_error(std::string file, int os_errno, int sub_code = 1004);  ///< "Create error" 20, Retry
+RunError write_error(std::string file, int os_errno, int sub_code = 1011);   ///< "Write error" 24, Retry
+RunError read_error(std::string file, int os_errno);    ///< "Read error" 23/1010, Retry
+RunError data_width_error(std::string field);           ///< "Data width error" 34/1021, Default
+/// A table or index that would pass a limit of its format; Quit only.
+RunError too_large_error(std::string file);             ///< "Table too large" 25/1012
+/// The same error for a file that another run or another slot holds.
+RunError in_use(RunError error);
 
 /// Thrown when the user presses the cancel key; the run ends with status 0.
 struct RunCancelled {};

@@ -13,8 +13,6 @@ namespace {
 using Kind = Key::Kind;
 
 constexpr std::size_t kMaxLineInput = 255;
-constexpr int kDataWidthGeneralCode = 34;
-constexpr int kDataWidthSubCode = 1021;
 const char kWaitPrompt[] = "Press any key to continue...";
 
 bool is_printable(const Key& k) { return k.kind == Kind::kChar && k.ch >= 32; }
@@ -112,6 +110,7 @@ ErrorChoice Console::raise(const RunError& error) {
   if (echo_errors_) {
     error_output_ << error_message(error) << '\n';
     if (std::string dos = dos_error_text(error); !dos.empty()) error_output_ << dos << '\n';
+    if (std::string os = os_error_text(error); !os.empty()) error_output_ << os << '\n';
     error_output_.flush();
   }
   // The box goes over a copy of the screen underneath, which comes back before Retry or
@@ -153,8 +152,7 @@ ErrorChoice Console::raise(const RunError& error) {
 }
 
 bool Console::defaults_at_end_of_input(const RunError& error) {
-  return error.general_code == kDataWidthGeneralCode && error.sub_code == kDataWidthSubCode &&
-         error.can_default;
+  return error.kind == ErrorKind::kDataWidth && error.can_default;
 }
 
 void Console::poll_cancel() {
@@ -187,6 +185,7 @@ void Console::cancel() {
 void Console::quit(const RunError& error) {
   error_output_ << "\r\n" << error_message(error);
   if (std::string dos = dos_error_text(error); !dos.empty()) error_output_ << ' ' << dos;
+  if (std::string os = os_error_text(error); !os.empty()) error_output_ << ' ' << os;
   for (const ActiveRoutine& r : active_routines())
     error_output_ << "\r\nCalled from " << r.name << "(" << r.line << ")  ";
   error_output_.flush();

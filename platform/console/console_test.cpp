@@ -341,7 +341,7 @@ TEST(ConsoleErrorScreen, QuitWritesMessageAndTraceOutward) {
   TraceFixture f(ScriptedKeys().type("q"));
   EXPECT_THROW(f.console.raise(open_error("words.dbf", 2)), RunQuit);
   EXPECT_EQ(f.errors.str(),
-            "\r\nError DBF/1001  Open error: words.dbf (DOS Error 2)"
+            "\r\nError DBF/1001  Open error: words.dbf (DOS Error 2) No such file or directory"
             "\r\nCalled from COSINE(40)  \r\nCalled from HL(12)  ");
 }
 
@@ -384,11 +384,13 @@ TEST(ConsoleErrorScreen, QuitWithoutOsCodeHasNoDosText) {
 TEST(ConsoleErrorScreen, EchoErrorsCopiesEveryBoxToErrorOutput) {
   Fixture f(ScriptedKeys(), /*echo_errors=*/true);
   EXPECT_EQ(f.console.raise(data_width_error("V3")), ErrorChoice::kDefault);
-  EXPECT_THROW(f.console.raise(open_error("hl.dbf", 32)), RunQuit);
+  EXPECT_THROW(f.console.raise(in_use(open_error("hl.dbf", 0))), RunQuit);
   EXPECT_EQ(f.errors.str(),
             "Error DBCMD/1021  Data width error: V3\n"
             "Error DBF/1001  Open error: hl.dbf\n(DOS Error 32)\n"
-            "\r\nError DBF/1001  Open error: hl.dbf (DOS Error 32)");
+            "The file is in use by another run of hl or another program\n"
+            "\r\nError DBF/1001  Open error: hl.dbf (DOS Error 32)"
+            " The file is in use by another run of hl or another program");
 }
 
 TEST(ConsoleErrorScreen, LongOperationStaysInsideScreen) {

@@ -1,6 +1,7 @@
 #include "platform/console/error_box.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace hl {
 
@@ -16,6 +17,8 @@ std::vector<std::string> text_lines(const RunError& error) {
   for (std::size_t at = 0; at < message.size(); at += kMaxText)
     lines.push_back(message.substr(at, kMaxText));
   if (std::string dos = dos_error_text(error); !dos.empty()) lines.push_back(dos);
+  if (std::string os = os_error_text(error); !os.empty())
+    lines.push_back(os.substr(0, kMaxText));
   return lines;
 }
 
@@ -38,8 +41,14 @@ std::string error_message(const RunError& error) {
 }
 
 std::string dos_error_text(const RunError& error) {
-  if (error.os_code == 0) return {};
-  return "(DOS Error " + std::to_string(error.os_code) + ")";
+  if (error.shown_os_code() == 0) return {};
+  return "(DOS Error " + std::to_string(error.shown_os_code()) + ")";
+}
+
+std::string os_error_text(const RunError& error) {
+  if (error.in_use) return "The file is in use by another run of hl or another program";
+  if (error.os_errno == 0) return {};
+  return std::strerror(error.os_errno);
 }
 
 std::vector<ErrorAction> error_choices(const RunError& error) {

@@ -29,6 +29,9 @@ enum class ErrorAction { kQuit, kRetry, kDefault };
 std::string error_message(const RunError& error);
 /// "(DOS Error n)", or empty when the error carries no operating-system code.
 std::string dos_error_text(const RunError& error);
+/// What the operating-system code means, as the system says it ("No space left on
+/// device"), or that another run or slot holds the file; empty when there is no code.
+std::string os_error_text(const RunError& error);
 /// Quit, then Retry and Default where the error allows them.
 std::vector<ErrorAction> error_choices(const RunError& error);
 /// "Quit", "Retry" or "Default".

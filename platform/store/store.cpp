@@ -69,7 +69,7 @@ int Store::Impl::slot_holding(const std::filesystem::path& path) const {
 RecordFile Store::Impl::create_file(const std::string& name, const DbfLayout& layout) {
   const std::filesystem::path path = dir / name;
   // A table open in a slot is in use, as it would be for another process.
-  while (slot_holding(path) != 0) host->raise(create_error(name, kOsCodeFileInUse));
+  while (slot_holding(path) != 0) host->raise(in_use(create_error(name, 0)));
   return RecordFile::create(TableFile::create(*env, *host, path, name), layout);
 }
 

@@ -78,14 +78,14 @@ TEST_F(StoreTest, TableHeldByAnotherProcessIsInUse) {
   EXPECT_EQ(store.open(1, "held"), nullptr);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0].description, "Open error");
-  EXPECT_EQ(host.errors[0].os_code, kOsCodeFileInUse);
+  EXPECT_EQ(host.errors[0].shown_os_code(), kDosCodeFileInUse);
   EXPECT_EQ(host.errors[0].operation, "held.dbf");
 
   host.answers = {ErrorChoice::kRetry};  // then Quit
   EXPECT_THROW(store.create(1, "held", kFields), RunQuit);
   ASSERT_EQ(host.errors.size(), 3u);
   EXPECT_EQ(host.errors[2].description, "Create error");
-  EXPECT_EQ(host.errors[2].os_code, kOsCodeFileInUse);
+  EXPECT_EQ(host.errors[2].shown_os_code(), kDosCodeFileInUse);
   EXPECT_EQ(file("held.dbf"), before) << "a held file is not truncated";
 
   c = 'x';
@@ -109,7 +109,7 @@ TEST_F(StoreTest, SlotsHoldOneTableEachAndReplaceWhatTheyHeld) {
   host.answers = {};
   EXPECT_THROW(store.create(2, "a", kFields), RunQuit);
   ASSERT_EQ(host.errors.size(), 1u);
-  EXPECT_EQ(host.errors[0].os_code, kOsCodeFileInUse);
+  EXPECT_EQ(host.errors[0].shown_os_code(), kDosCodeFileInUse);
 
   store.create(1, "b", kFields);  // closes a
   EXPECT_EQ(expect_valid_table(file("a.dbf")), 5);
@@ -156,20 +156,20 @@ TEST_F(StoreTest, MissingTableOffersRetryThenGivesUpOnDefault) {
     EXPECT_EQ(e.description, "Open error");
     EXPECT_EQ(e.general_code, 21);
     EXPECT_EQ(e.operation, "missing.dbf");
-    EXPECT_EQ(e.os_code, ENOENT);
+    EXPECT_EQ(e.os_errno, ENOENT);
   }
   EXPECT_EQ(store.at(3), nullptr);
 
   write_file(dir.path() / "junk.dbf", "not a table at all, just text");
   EXPECT_EQ(store.open(3, "junk"), nullptr);
   ASSERT_EQ(host.errors.size(), 3u);
-  EXPECT_EQ(host.errors[2].os_code, 0);
+  EXPECT_EQ(host.errors[2].os_errno, 0);
 
   host.answers = {ErrorChoice::kRetry};
   EXPECT_THROW(store.create(1, "no/such/dir/t", kFields), RunQuit);
   ASSERT_EQ(host.errors.size(), 5u);
   EXPECT_EQ(host.errors[4].description, "Create error");
-  EXPECT_EQ(host.errors[4].os_code, ENOENT);
+  EXPECT_EQ(host.errors[4].os_errno, ENOENT);
 }
 
 TEST_F(StoreTest, FailedWriteIsRetriedAndTheTableStaysValid) {
@@ -180,7 +180,7 @@ TEST_F(StoreTest, FailedWriteIsRetriedAndTheTableStaysValid) {
   t.flush();
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0].description, "Write error");
-  EXPECT_EQ(host.errors[0].os_code, ENOSPC);
+  EXPECT_EQ(host.errors[0].os_errno, ENOSPC);
   EXPECT_EQ(host.errors[0].operation, "t.dbf");
   EXPECT_EQ(expect_valid_table(file("t.dbf")), 3);
 

@@ -9,10 +9,8 @@ namespace hl {
 
 namespace {
 
-// A lock held by another process reports the code of a file in use.
-int lock_error_code(int err) {
-  return (err == EWOULDBLOCK || err == EAGAIN) ? kOsCodeFileInUse : err;
-}
+// A lock held by another process: the file is in use.
+bool held_elsewhere(int err) { return err == EWOULDBLOCK || err == EAGAIN; }
 
 }  // namespace
 
@@ -44,18 +42,21 @@ TableFile TableFile::create(StoreEnv& env, Host& host, const std::filesystem::pa
                             std::string name) {
   for (;;) {
     int code = 0;
+    bool busy = false;
     int fd = env.open(path, O_RDWR | O_CREAT);
     if (fd < 0) {
       code = errno;
     } else if (env.lock(fd) != 0) {
-      code = lock_error_code(errno);
+      code = errno;
+      busy = held_elsewhere(code);
     } else if (env.truncate(fd, 0) != 0) {
       code = errno;
     } else {
       return TableFile(env, host, fd, std::move(name));
     }
     if (fd >= 0) env.close(fd);
-    host.raise(create_error(name, code));  // Retry returns; Quit throws
+    RunError error = create_error(name, code);
+    host.raise(busy ? in_use(error) : error);  // Retry returns; Quit throws
   }
 }
 
@@ -63,16 +64,19 @@ std::optional<TableFile> TableFile::open(StoreEnv& env, Host& host,
                                          const std::filesystem::path& path, std::string name) {
   for (;;) {
     int code = 0;
+    bool busy = false;
     int fd = env.open(path, O_RDWR);
     if (fd < 0) {
       code = errno;
     } else if (env.lock(fd) != 0) {
-      code = lock_error_code(errno);
+      code = errno;
+      busy = held_elsewhere(code);
     } else {
       return TableFile(env, host, fd, std::move(name));
     }
     if (fd >= 0) env.close(fd);
-    if (host.raise(open_error(name, code)) == ErrorChoice::kDefault) return std::nullopt;
+    RunError error = open_error(name, code);
+    if (host.raise(busy ? in_use(error) : error) == ErrorChoice::kDefault) return std::nullopt;
   }
 }
 
