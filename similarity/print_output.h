@@ -1,5 +1,7 @@
 // The shared print output of the DL and Pajek writers: one file at a time. Naming a new
-// file closes the previous one; the last file stays open until the run ends.
+// file closes the previous one; the last file stays open until the run ends. A writer
+// commits its file when it has written it, so the file is complete and in place whatever
+// ends the run afterwards; closing adds nothing.
 #pragma once
 
 #include <memory>
