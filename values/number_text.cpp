@@ -98,14 +98,15 @@ bool format_integer(int64_t value, int width, int decimals, char* out) {
   return true;
 }
 
+bool format_number(const Number& n, int width, int decimals, char* out) {
+  return n.is_integer() ? format_integer(n.integer, width, decimals, out)
+                        : format_decimal(n.decimal, width, decimals, out);
+}
+
 std::string number_text(const Number& n, int width, int decimals) {
   if (width <= 0) width = 10;
   std::string text(static_cast<size_t>(width), ' ');
-  if (n.is_integer()) {
-    format_integer(n.integer, width, decimals, text.data());
-  } else {
-    format_decimal(n.decimal, width, decimals, text.data());
-  }
+  format_number(n, width, decimals, text.data());
   return text;
 }
 
