@@ -10,6 +10,7 @@
 #include "platform/store/structure_table.h"
 #include "platform/testing/test_host.h"
 #include "platform/testing/test_text.h"
+#include "values/text.h"
 
 namespace hl {
 namespace {
@@ -49,7 +50,7 @@ class TableTest : public ::testing::Test {
     std::vector<std::string> out;
     for (t.go_top(); !t.eof(); t.skip()) {
       std::string_view v = t.get(field);
-      out.emplace_back(v.substr(0, v.find_last_not_of(' ') + 1));
+      out.emplace_back(trim(v));
     }
     return out;
   }
