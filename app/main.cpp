@@ -3,7 +3,7 @@
 // With standard input a terminal, keys are read in raw mode; otherwise they come from
 // standard input as it is (`printf '\n\nn' | hl`), and every error box is echoed to the
 // error output. With standard output a terminal, the screen is drawn with VT sequences;
-// otherwise it is printed as plain text each time a key is awaited (platform/plain_display.h).
+// otherwise it is printed as plain text each time a key is awaited (platform/console/plain_display.h).
 // SIGTERM, SIGHUP and SIGPIPE end the run with its tables closed; the terminal is restored first,
 // then the signal is raised again with its default action. A closed standard descriptor
 // is opened on /dev/null first; SIGXFSZ is ignored, so that a write past the file-size
