@@ -23,7 +23,10 @@ void run_stages(Store& store, Console& console) {
 
   prepare_input(store, console);
 
-  if (run_cosine(store, console) == StageEnd::kNormal) run_chisq(store, console);
+  // The DL and Pajek writers share one open file, which the end of the run closes.
+  PrintOutput print;
+  if (run_cosine(store, console, print) == StageEnd::kNormal) run_chisq(store, console, print);
+  print.close();
   store.close_all();
 }
 

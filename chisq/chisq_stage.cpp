@@ -4,5 +4,5 @@
 #include "platform/base/trace.h"
 
 namespace hl {
-void run_chisq(Store&, Console&) { HL_ROUTINE("CHISQ"); }
+void run_chisq(Store&, Console&, PrintOutput&) { HL_ROUTINE("CHISQ"); }
 }  // namespace hl

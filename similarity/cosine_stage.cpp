@@ -4,7 +4,7 @@
 #include "platform/base/trace.h"
 
 namespace hl {
-StageEnd run_cosine(Store&, Console&) {
+StageEnd run_cosine(Store&, Console&, PrintOutput&) {
   HL_ROUTINE("COSINE");
   return StageEnd::kNormal;
 }

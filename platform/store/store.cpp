@@ -203,6 +203,8 @@ void Store::close_all() {
   for (int slot = 1; slot <= kSlots; ++slot) close(slot);
 }
 
+StoreEnv& Store::env() const { return *impl_->env; }
+
 bool Store::file_exists(std::string_view file) const {
   std::error_code ec;
   return std::filesystem::exists(impl_->dir / file, ec);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 namespace hl {
@@ -47,6 +48,12 @@ int64_t PosixStoreEnv::size(int fd) {
 }
 
 int PosixStoreEnv::close(int fd) { return ::close(fd); }
+
+int PosixStoreEnv::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int PosixStoreEnv::unlink(const std::filesystem::path& path) { return ::unlink(path.c_str()); }
 
 CalendarDate PosixStoreEnv::today() {
   std::time_t now = std::time(nullptr);

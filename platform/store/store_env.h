@@ -27,6 +27,10 @@ class StoreEnv {
   /// The file's size in bytes, or -1.
   virtual int64_t size(int fd) = 0;
   virtual int close(int fd) = 0;
+  /// rename(2): puts `from` in place of `to`, replacing a file or symlink of that name.
+  virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  /// unlink(2).
+  virtual int unlink(const std::filesystem::path& path) = 0;
   /// The date written into table headers.
   virtual CalendarDate today() = 0;
 };
@@ -40,6 +44,8 @@ class PosixStoreEnv : public StoreEnv {
   int truncate(int fd, int64_t size) override;
   int64_t size(int fd) override;
   int close(int fd) override;
+  int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  int unlink(const std::filesystem::path& path) override;
   CalendarDate today() override;
 };
 

@@ -125,6 +125,8 @@ class Store {
 
   const std::filesystem::path& dir() const;
   Host& host() const;
+  /// The file access every table and output file of this store goes through.
+  StoreEnv& env() const;
   /// The file of a table name: ".dbf" added to a bare name, relative to dir().
   std::filesystem::path table_path(std::string_view name) const;
 

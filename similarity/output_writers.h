@@ -1,0 +1,27 @@
+// The files for other analysis programs: a DL network (Ucinet), a Pajek network, SPSS
+// variable labels and a comma-delimited export. Every line of the DL, Pajek and label files
+// is CR LF followed by the line's text; numbers are written as their trimmed number text.
+#pragma once
+
+#include <string_view>
+
+#include "platform/store/table.h"
+#include "similarity/print_output.h"
+
+namespace hl {
+
+/// The co-occurrence table as a DL full matrix with the words' display labels.
+void write_dl(Store& store, PrintOutput& print, std::string_view coocc_table,
+              std::string_view file);
+/// The cosine table as a Pajek network; each vertex factor is ln of the word's sum over the
+/// factor rows of `factor_table` (all rows, or all but the last when `skip_last_row`).
+void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
+                 std::string_view factor_table, bool skip_last_row, std::string_view file);
+/// labels.sps: the variable labels v1, v2, ... with their words; ends with byte 26.
+void write_spss_labels(Store& store, std::string_view file);
+/// Sets every cell of `data_table` below `floor` to 0 (in the table itself), then writes
+/// its rows comma-separated to `file`; ends with byte 26.
+void export_delimited(Store& store, std::string_view data_table, double floor,
+                      std::string_view file);
+
+}  // namespace hl

@@ -1,0 +1,38 @@
+// The similarity pass: from a data table (one row per title, one numeric field per word
+// variable) to a co-occurrence table and a cosine table, the norm row of sums of squares in
+// a copy of the data table, the two threshold bounds and the two mean cosines.
+#pragma once
+
+#include <string>
+
+#include "platform/console/console.h"
+#include "platform/store/table.h"
+#include "values/number.h"
+
+namespace hl {
+
+/// The tables of one pass and the format of its co-occurrences.
+struct SimilarityTables {
+  std::string data_table;        ///< matrix.dbf, or obsexp.dbf
+  std::string structure_source;  ///< whose fields the result tables get: matrix.dbf, matrix2.dbf
+  std::string copy;              ///< the copy with the norm row: matrix2.dbf, obsexp2.dbf
+  std::string coocc;             ///< coocc.dbf, coocc2.dbf
+  int coocc_width = 6;           ///< 6, or 13
+  int coocc_decimals = 0;        ///< 0, or 3
+  std::string cosine;            ///< cosine.dbf, cosine2.dbf (always N(10,6))
+  bool clear_after_stop = true;  ///< clear the screen after the key on the zero-column stop
+};
+
+/// A stop (a column whose values are all 0), or the four numbers of the summary screen.
+struct PassResult {
+  bool stopped = false;
+  Number mean_cosine;           ///< over all ordered pairs of different words
+  Number mean_positive_cosine;  ///< over those above 0
+  Number lower_bound;           ///< product of the two smallest column ratios ÷ rows
+  Number upper_bound;           ///< product of the two largest column ratios ÷ rows
+};
+
+/// Runs the pass; all tables are closed when it returns. Sets the decimals setting to 6.
+PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables);
+
+}  // namespace hl
