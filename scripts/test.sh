@@ -29,7 +29,7 @@ ctest --test-dir build-release --output-on-failure -j "$jobs"
 
 # The README's "Installing" commands as a user runs them, with no GoogleTest or Google
 # Benchmark to be found; then the installed hl on examples/basic through a pipe.
-cmake -S . -B build-users "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-users "${generator[@]}" --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
   -DHL_BUILD_TESTS=OFF -DHL_BUILD_BENCH=OFF -DHL_WERROR=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 cmake --build build-users -j "$jobs"
