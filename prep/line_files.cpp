@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/run_error.h"
+#include "platform/formats/end_of_file.h"
 
 namespace hl {
 
@@ -23,7 +24,6 @@ constexpr std::size_t kReadBlock = 1 << 16;   // buffering of both file readers
 constexpr std::size_t kWindowExtra = 4;       // read window = record length + 4
 constexpr char kCR = 13;
 constexpr char kLF = 10;
-constexpr char kEndOfFile = 26;               // a DOS end-of-file byte, ignored at the end
 
 /// A file descriptor that closes itself.
 class Fd {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "prep/cleaning.h"
-#include "prep/padding.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
 #include "values/text.h"
@@ -31,7 +30,7 @@ bool tidy_title(Table& hl) {
     hl.put(kHlField, replaced);
     text = hl.get(kHlField);
   }
-  return !prefix_less(trim_padding(text), " ");
+  return !prefix_less(trim(text), " ");
 }
 
 }  // namespace

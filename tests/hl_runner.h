@@ -42,12 +42,28 @@ class HlRunner {
     std::string err;
   };
 
+  /// How hl is started: shell commands run first in the shell that starts it (such as
+  /// "ulimit -f 64"), which of its standard descriptors are closed, and a time after
+  /// which it is killed (0: none), for runs that would hang when they fail.
+  struct Launch {
+    std::string setup;
+    bool stdin_closed = false;
+    bool stdout_closed = false;
+    int kill_after_seconds = 0;
+  };
+
   /// Runs hl with `keys` as its standard input; standard output and error are files.
-  Result run(std::string_view keys) const {
+  Result run(std::string_view keys) const { return run(keys, Launch()); }
+  Result run(std::string_view keys, const Launch& launch) const {
     write_bytes(dir_ / "keys", keys);
-    std::string cmd = "cd '" + dir().string() + "' && '" HL_BINARY "' < '" +
-                      (dir_ / "keys").string() + "' > '" + (dir_ / "stdout").string() +
-                      "' 2> '" + (dir_ / "stderr").string() + "'";
+    std::string cmd = "cd '" + dir().string() + "' && ";
+    if (!launch.setup.empty()) cmd += launch.setup + " && ";
+    if (launch.kill_after_seconds > 0)
+      cmd += "timeout -s KILL " + std::to_string(launch.kill_after_seconds) + " ";
+    cmd += "'" HL_BINARY "'";
+    cmd += launch.stdin_closed ? " <&-" : " < '" + (dir_ / "keys").string() + "'";
+    cmd += launch.stdout_closed ? " >&-" : " > '" + (dir_ / "stdout").string() + "'";
+    cmd += " 2> '" + (dir_ / "stderr").string() + "'";
     int raw = std::system(cmd.c_str());
     Result r;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);

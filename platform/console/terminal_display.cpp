@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "values/text.h"
+
 namespace hl {
 
 namespace {
@@ -32,8 +34,9 @@ bool has_high_bytes(const std::string& row) {
 void update_row(int r, const std::string& before, const std::string& after, std::string& out) {
   if (before == after) return;
   if (has_high_bytes(before) || has_high_bytes(after)) {
-    std::string kept = after.substr(0, after.find_last_not_of(' ') + 1);
-    out += move_to(r, 0) + kept + "\x1b[K";
+    out += move_to(r, 0);
+    out += trim(after);
+    out += "\x1b[K";
     return;
   }
   std::size_t first = 0;
