@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/testing/test_dir.h"
 
@@ -42,10 +43,13 @@ class HlRunner {
     std::string err;
   };
 
-  /// Runs hl with `keys` as its standard input; standard output and error are files.
-  Result run(std::string_view keys) const {
+  /// Runs hl with `keys` as its standard input and `arguments` on its command line (each
+  /// quoted; none may hold a single quote); standard output and error are files.
+  Result run(std::string_view keys, const std::vector<std::string>& arguments = {}) const {
     write_bytes(dir_ / "keys", keys);
-    std::string cmd = "cd '" + dir().string() + "' && '" HL_BINARY "' < '" +
+    std::string quoted;
+    for (const std::string& a : arguments) quoted += " '" + a + "'";
+    std::string cmd = "cd '" + dir().string() + "' && '" HL_BINARY "'" + quoted + " < '" +
                       (dir_ / "keys").string() + "' > '" + (dir_ / "stdout").string() +
                       "' 2> '" + (dir_ / "stderr").string() + "'";
     int raw = std::system(cmd.c_str());
