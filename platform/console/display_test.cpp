@@ -24,6 +24,16 @@ TEST(PlainDisplay, PrintsScreenAndSeparatorAtEachKeyWait) {
                            PlainDisplay::kSeparator + "\n");
 }
 
+TEST(PlainDisplay, ProgressLinesNeverReachTheOutput) {
+  std::ostringstream out;
+  PlainDisplay display(out);
+  display.show_progress("Counting words in titles: 1 of 2 (50%)");
+  display.clear_progress();
+  display.show_progress("Counting words in titles: 2 of 2 (100%)");
+  display.awaiting_key(Screen());
+  EXPECT_EQ(out.str(), std::string(PlainDisplay::kSeparator) + "\n");
+}
+
 TEST(TerminalDisplay, FirstUpdateClearsAndDrawsRows) {
   Screen s;
   s.write_at(2, 3, "abc");
