@@ -101,6 +101,7 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   std::string_view texts[kBatch];
   for (int64_t k = 1; k <= titles; k += kBatch) {
     if ((k - 1) % kTitlesPerPoll < kBatch) store.host().poll_cancel();
+    store.host().progress("Counting words in titles", k - 1, titles);
     const int n = static_cast<int>(std::min<int64_t>(kBatch, titles - k + 1));
     for (int l = 0; l < n; ++l) {
       // One space, the whole HL field with its padding, one space. Past the last row of

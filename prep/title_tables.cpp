@@ -61,11 +61,13 @@ int64_t prepare_titles(Store& store) {
   if (!hl) return 0;
   Table* title = store.open(kTitleSlot, kTitle);
   Host& host = hl->host();
+  const int64_t rows = hl->row_count();
 
   // One pass does the tabs, the removal marks and the copy: a kept title is copied as it
   // will stand after the pack, and the normalised text is what title.dbf receives.
   for (hl->go_top(); !hl->eof(); hl->skip()) {
     host.poll_cancel();
+    host.progress("Preparing titles", hl->recno() - 1, rows);
     if (!tidy_title(*hl)) {
       hl->mark_deleted();
       continue;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds hl and runs the whole test suite twice: an optimised build, then a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Then builds what the README tells users
-# to build: the Release build of "Installing" (with the tests, warnings fatal, tests run),
-# and the users' own configuration with the tests and benchmarks off and GoogleTest and
-# Google Benchmark hidden, which it installs into a temporary prefix and runs on the
-# bundled example. Warnings are errors in every build here (HL_WERROR).
+# Builds hl and runs the whole test suite twice: an optimised build, whose Debian package is
+# then built and checked, and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Then builds what the README tells users to build: the Release build of "Installing" (with
+# the tests, warnings fatal, tests run), and the users' own configuration with the tests and
+# benchmarks off and GoogleTest and Google Benchmark hidden, which it installs into a
+# temporary prefix and runs on the bundled example. Warnings are errors in every build here
+# (HL_WERROR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,6 +16,7 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/check-package.sh build
 
 cmake -S . -B build-sanitize "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DHL_SANITIZE=ON \
   -DHL_BUILD_BENCH=OFF -DHL_WERROR=ON

@@ -61,13 +61,45 @@ std::string TerminalDisplay::update(const std::optional<Screen>& before, const S
   return out;
 }
 
+Screen TerminalDisplay::with_progress(const Screen& screen, std::string_view line) {
+  Screen shown = screen;
+  shown.clear_row_from(kProgressRow, 0);
+  shown.write_at(kProgressRow, 0, line.substr(0, Screen::kColumns));
+  shown.set_cursor(screen.cursor_row(), screen.cursor_column());
+  return shown;
+}
+
+void TerminalDisplay::draw() {
+  Screen target = progress_.empty() ? model_ : with_progress(model_, progress_);
+  send(update(shown_, target));
+  shown_ = target;
+}
+
 void TerminalDisplay::refresh(const Screen& screen) {
-  send(update(shown_, screen));
-  shown_ = screen;
+  model_ = screen;
+  draw();
+}
+
+void TerminalDisplay::awaiting_key(const Screen& screen) {
+  progress_.clear();  // a screen that waits for a key is shown whole
+  refresh(screen);
+}
+
+void TerminalDisplay::show_progress(std::string_view line) {
+  if (line.empty() || line == progress_) return;
+  progress_ = line;
+  draw();
+}
+
+void TerminalDisplay::clear_progress() {
+  if (progress_.empty()) return;
+  progress_.clear();
+  draw();
 }
 
 void TerminalDisplay::finish() {
   if (finished_) return;
+  clear_progress();
   finished_ = true;
   send(std::string("\x1b[0m") + kShowCursor + "\r\n");
 }
