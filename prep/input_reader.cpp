@@ -47,6 +47,10 @@ InputReader::~InputReader() {
   if (fd_ >= 0) env_.close(fd_);
 }
 
+int64_t InputReader::size() const {
+  return fd_ >= 0 ? std::max<int64_t>(env_.size(fd_), 0) : 0;
+}
+
 std::string_view InputReader::next_block() {
   if (fd_ < 0) return {};
   for (;;) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ class InputReader {
 
   /// False when the open was given up.
   bool is_open() const { return fd_ >= 0; }
+  /// The file's size in bytes; 0 when it has none that is known (a pipe, a device).
+  int64_t size() const;
   /// The bytes of the next read, at most one block; empty at the end of the file. A failed
   /// read raises the read error, whose Retry reads again.
   std::string_view next_block();

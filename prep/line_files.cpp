@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/formats/end_of_file.h"
 #include "platform/store/output_file.h"
 #include "prep/input_reader.h"
 
@@ -17,7 +18,6 @@ constexpr std::size_t kChunk = 512;           // one read of the normaliser
 constexpr std::size_t kWindowExtra = 4;       // read window = record length + 4
 constexpr char kCR = 13;
 constexpr char kLF = 10;
-constexpr char kEndOfFile = 26;               // a DOS end-of-file byte, ignored at the end
 
 /// One chunk's line ends: every LF becomes CR LF, then every CR CR pair, scanned from the
 /// left without overlap, becomes one CR. `out` holds at least 2 * size bytes; returns the
@@ -90,12 +90,17 @@ void import_lines(Table& table, const std::filesystem::path& copy) {
 
   // A line is every byte up to its CR LF; only its first record-length bytes are kept, so
   // a line of any length costs one bounded buffer.
+  const int64_t copy_size = in.size();
+  const std::string stage = "Importing " + copy.filename().string() + ", bytes";
+  int64_t bytes_read = 0;
   std::string content;
   content.reserve(record_length);
   std::size_t line_length = 0;  // bytes of the current line seen so far, a CR included
   bool after_cr = false;
   char last_byte = 0;
   for (std::string_view block = in.next_block(); !block.empty(); block = in.next_block()) {
+    table.host().progress(stage, bytes_read, copy_size);
+    bytes_read += static_cast<int64_t>(block.size());
     std::size_t i = 0;
     while (i < block.size()) {
       const void* hit = std::memchr(block.data() + i, kLF, block.size() - i);

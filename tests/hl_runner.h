@@ -1,19 +1,17 @@
 // Runs the hl binary in a fresh temporary directory with piped keys, for end-to-end tests.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/testing/test_dir.h"
 
@@ -47,39 +45,50 @@ class HlRunner {
     std::string err;
   };
 
-  /// How hl is started.
-  struct Options {
-    /// RLIMIT_FSIZE in bytes, with SIGXFSZ ignored, so that a write past it fails (EFBIG).
-    std::optional<rlim_t> file_size_limit;
+  /// How hl is started: shell commands run first in the shell that starts it (such as
+  /// "ulimit -f 64"), which of its standard descriptors are closed, a time after which it
+  /// is killed (0: none), for runs that would hang when they fail, and its command-line
+  /// arguments (each quoted; none may hold a single quote).
+  struct Launch {
+    std::string setup;
+    bool stdin_closed = false;
+    bool stdout_closed = false;
+    int kill_after_seconds = 0;
+    std::vector<std::string> arguments = {};
   };
 
-  /// Starts hl with `keys` as its standard input; standard output and error are files.
-  /// Returns its process id, for finish().
-  pid_t start(std::string_view keys, const Options& options = {}) const {
+  /// Runs hl with `keys` as its standard input; standard output and error are files.
+  Result run(std::string_view keys) const { return run(keys, Launch()); }
+  Result run(std::string_view keys, const std::vector<std::string>& arguments) const {
+    Launch launch;
+    launch.arguments = arguments;
+    return run(keys, launch);
+  }
+  Result run(std::string_view keys, const Launch& launch) const {
+    return finish(start(keys, launch));
+  }
+
+  /// Starts hl as run() does and returns at once with its process id, for finish(). The
+  /// shell gives way to hl (exec), so that a signal sent to the id reaches hl itself;
+  /// with kill_after_seconds the id is that of the timeout around it.
+  pid_t start(std::string_view keys, const Launch& launch) const {
     write_bytes(dir_ / "keys", keys);
-    const std::string run_dir = dir().string();
-    const std::string keys_file = (dir_ / "keys").string();
-    const std::string out_file = (dir_ / "stdout").string();
-    const std::string err_file = (dir_ / "stderr").string();
+    std::string cmd = "cd '" + dir().string() + "' && ";
+    if (!launch.setup.empty()) cmd += launch.setup + " && ";
+    cmd += "exec ";
+    if (launch.kill_after_seconds > 0)
+      cmd += "timeout -s KILL " + std::to_string(launch.kill_after_seconds) + " ";
+    cmd += "'" HL_BINARY "'";
+    for (const std::string& a : launch.arguments) cmd += " '" + a + "'";
+    cmd += launch.stdin_closed ? " <&-" : " < '" + (dir_ / "keys").string() + "'";
+    cmd += launch.stdout_closed ? " >&-" : " > '" + (dir_ / "stdout").string() + "'";
+    cmd += " 2> '" + (dir_ / "stderr").string() + "'";
     pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    // The child: only calls that are safe between fork and exec.
-    auto redirect = [](const std::string& path, int flags, int to) {
-      int fd = ::open(path.c_str(), flags, 0644);
-      if (fd < 0 || ::dup2(fd, to) < 0) ::_exit(127);
-      ::close(fd);
-    };
-    if (::chdir(run_dir.c_str()) != 0) ::_exit(127);
-    redirect(keys_file, O_RDONLY, STDIN_FILENO);
-    redirect(out_file, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
-    redirect(err_file, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
-    if (options.file_size_limit) {
-      struct rlimit limit {*options.file_size_limit, *options.file_size_limit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
-      ::signal(SIGXFSZ, SIG_IGN);  // kept across exec
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
     }
-    ::execl(HL_BINARY, HL_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
+    return pid;
   }
 
   /// Waits for hl started by start() and collects what it wrote.
@@ -93,11 +102,6 @@ class HlRunner {
     r.out = read_path(dir_ / "stdout");
     r.err = read_path(dir_ / "stderr");
     return r;
-  }
-
-  /// Runs hl to its end.
-  Result run(std::string_view keys, const Options& options = {}) const {
-    return finish(start(keys, options));
   }
 
  private:

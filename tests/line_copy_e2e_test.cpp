@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 // Any key on the introduction, Enter at the prompt, then "n" for every later key: on the
 // error box "n" is no choice, so the keys run out there, which is Quit.
 const std::string kKeys = "\n\n" + std::string(20, 'n');
-constexpr rlim_t kFileSizeLimit = 20 << 20;
+// A file-size limit of 10 or 20 MB (the shell counts in blocks of 512 or 1024 bytes), and
+// a bound on a run that would not stop.
+const HlRunner::Launch kLimited = {.setup = "ulimit -f 20480", .kill_after_seconds = 60};
 
 // The names in hl's working directory that begin with `prefix`: a copy or its scratch file.
 int files_named(const HlRunner& run, const std::string& prefix) {
@@ -58,15 +60,6 @@ bool ends_within(pid_t pid, std::chrono::seconds limit) {
   return false;
 }
 
-// hl run to its end; one that goes on past the bound is killed and fails the test.
-HlRunner::Result run_bounded(const HlRunner& hl, const HlRunner::Options& options) {
-  const pid_t pid = hl.start(kKeys, options);
-  const bool ended = ends_within(pid, std::chrono::seconds(60));
-  if (!ended) ::kill(pid, SIGKILL);
-  EXPECT_TRUE(ended) << "hl did not stop";
-  return hl.finish(pid);
-}
-
 class LineCopyE2eTest : public ::testing::Test {
  protected:
   void SetUp() override { run.write_file("words.txt", "network\nscience\n"); }
@@ -76,7 +69,7 @@ class LineCopyE2eTest : public ::testing::Test {
 TEST_F(LineCopyE2eTest, FileSizeLimitGivesTheWriteErrorAndQuitEndsWithOne) {
   const fs::path titles = fs::path(HL_SHARED_DATA_DIR) / "titles-large.txt";
   if (!fs::exists(titles)) GTEST_SKIP() << "shared data not found at " << titles;
-  // The first 200,000 titles, four times over: about 57 MB against a 20 MB limit.
+  // The first 200,000 titles, four times over: about 57 MB against a limit of 10 or 20 MB.
   std::string head;
   {
     std::ifstream in(titles, std::ios::binary);
@@ -87,9 +80,9 @@ TEST_F(LineCopyE2eTest, FileSizeLimitGivesTheWriteErrorAndQuitEndsWithOne) {
     std::ofstream out(run.dir() / "text.txt", std::ios::binary);
     for (int i = 0; i < 4; ++i) out << head;
   }
-  ASSERT_GT(fs::file_size(run.dir() / "text.txt"), 2 * kFileSizeLimit);
+  ASSERT_GT(fs::file_size(run.dir() / "text.txt"), 40u << 20);
 
-  const HlRunner::Result r = run_bounded(run, {.file_size_limit = kFileSizeLimit});
+  const HlRunner::Result r = run.run(kKeys, kLimited);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("Write error: t.txt"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
@@ -99,7 +92,7 @@ TEST_F(LineCopyE2eTest, FileSizeLimitGivesTheWriteErrorAndQuitEndsWithOne) {
 
 TEST_F(LineCopyE2eTest, EndlessInputStopsAtTheWriteError) {
   fs::create_symlink("/dev/zero", run.dir() / "text.txt");
-  const HlRunner::Result r = run_bounded(run, {.file_size_limit = kFileSizeLimit});
+  const HlRunner::Result r = run.run(kKeys, kLimited);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("Write error: t.txt"), std::string::npos) << r.err;
   EXPECT_EQ(files_named(run, "t.txt"), 0);
@@ -139,9 +132,9 @@ TEST_F(LineCopyE2eTest, SignalsAndTheInterruptStopAnEndlessCopy) {
     } else {
       fs::create_symlink("/dev/zero", hl.dir() / "text.txt");
     }
-    // A limit far above what the copy reaches before the signal; it only keeps a copy that
-    // would not stop from filling the disk.
-    const pid_t pid = hl.start(kKeys, {.file_size_limit = rlim_t{8} << 30});
+    // A limit (4 or 8 GB) far above what the copy reaches before the signal; it only keeps
+    // a copy that would not stop from filling the disk.
+    const pid_t pid = hl.start(kKeys, {.setup = "ulimit -f 8388608"});
     // The copy has begun once its scratch file is there.
     while (files_named(hl, "t.txt") == 0) {
       int raw;
