@@ -83,7 +83,6 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   const std::vector<WordVariable> words = read_word_variables(store);
   write_structure_table(store, words);
 
-  store.remove_file("matrix.dbf");
   Table& matrix = store.create_from(kMatrixSlot, "matrix", "temp");
 
   std::vector<std::string> patterns;
