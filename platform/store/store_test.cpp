@@ -261,52 +261,45 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
 // 100,000 rows, every second one marked: the pack writes its live rows in several blocks.
 constexpr int kPackRows = 100000;
 
-void fill_marked(Table& t) {
-  for (int i = 1; i <= kPackRows; ++i) {
-    t.append_blank();
-    t.put(1, "ROW" + std::to_string(i));
-    t.put(2, "    0.500000");
-    if (i % 2 == 0) t.mark_deleted();
-  }
-}
-
 TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
-  // The table as the pack must leave it: only the live rows, renumbered.
-  std::string packed;
-  {
+  // The marked table, and the table as the pack must leave it: the live rows, renumbered.
+  auto table_of = [](bool with_marked_rows) {
     TempDir d;
     TestHost h;
     TestEnv e;
     Store s(d.path(), h, e);
     Table& t = s.create(1, "p", kFields);
-    for (int i = 1; i <= kPackRows; i += 2) {
+    for (int i = 1; i <= kPackRows; ++i) {
+      if (i % 2 == 0 && !with_marked_rows) continue;
       t.append_blank();
       t.put(1, "ROW" + std::to_string(i));
       t.put(2, "    0.500000");
+      if (i % 2 == 0) t.mark_deleted();
     }
     s.close(1);
-    packed = read_file(d.path() / "p.dbf");
-  }
+    return read_file(d.path() / "p.dbf");
+  };
+  const std::string old_bytes = table_of(true);
+  const std::string packed = table_of(false);
+
   // Packs the marked table with one failure armed; the file left behind, and whether the
   // failure happened at all.
-  auto pack_with = [&](const std::function<void(TestEnv&)>& arm, bool retry,
-                       std::string* old_bytes) {
+  auto pack_with = [&](const std::function<void(TestEnv&)>& arm, bool retry) {
     TempDir d;
     TestHost h;
     TestEnv e;
+    write_file(d.path() / "p.dbf", old_bytes);
     {
       Store s(d.path(), h, e);
-      Table& t = s.create(1, "p", kFields);
-      fill_marked(t);
-      t.flush();
-      *old_bytes = read_file(d.path() / "p.dbf");
-      e.writes = 0;
+      Table* t = s.open(1, "p");
+      EXPECT_NE(t, nullptr);
+      if (!t) return std::make_pair(std::string(), false);
       arm(e);
       if (retry) h.answers = {ErrorChoice::kRetry};
       try {
-        t.pack();
+        t->pack();
         EXPECT_TRUE(retry || h.errors.empty());
-        EXPECT_EQ(t.row_count(), kPackRows / 2);
+        EXPECT_EQ(t->row_count(), kPackRows / 2);
       } catch (const RunQuit&) {
         EXPECT_FALSE(retry);
       }
@@ -314,8 +307,7 @@ TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
     EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"p.dbf"}) << "no scratch file left";
     TestHost reopen_host;
     Store reopened(d.path(), reopen_host);
-    Table* t = reopened.open(1, "p");
-    EXPECT_NE(t, nullptr);
+    EXPECT_NE(reopened.open(1, "p"), nullptr);
     const std::string bytes = read_file(d.path() / "p.dbf");
     expect_valid_table(bytes);
     return std::make_pair(bytes, !h.errors.empty());
@@ -323,25 +315,24 @@ TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
 
   int writes_failed = 0;
   for (int k = 1;; ++k) {
-    std::string old_bytes;
-    auto [quit_bytes, failed] = pack_with([k](TestEnv& e) { e.fail_write = k; }, false, &old_bytes);
+    auto fail_write_k = [k](TestEnv& e) { e.fail_write = k; };
+    auto [quit_bytes, failed] = pack_with(fail_write_k, false);
     if (!failed) {
       EXPECT_EQ(quit_bytes, packed) << "a pack without failure";
       break;
     }
     ++writes_failed;
     EXPECT_TRUE(quit_bytes == old_bytes || quit_bytes == packed) << "Quit at write " << k;
-    auto [retried_bytes, retried] = pack_with([k](TestEnv& e) { e.fail_write = k; }, true, &old_bytes);
+    auto [retried_bytes, retried] = pack_with(fail_write_k, true);
     EXPECT_TRUE(retried);
     EXPECT_EQ(retried_bytes, packed) << "Retry at write " << k;
   }
   EXPECT_GE(writes_failed, 4) << "header, several blocks, end marker, count";
 
   // The rename that puts the packed file in place.
-  std::string old_bytes;
   auto rename_fails = [](TestEnv& e) { e.failing_renames = 1; };
-  EXPECT_EQ(pack_with(rename_fails, false, &old_bytes).first, old_bytes);
-  EXPECT_EQ(pack_with(rename_fails, true, &old_bytes).first, packed);
+  EXPECT_EQ(pack_with(rename_fails, false).first, old_bytes);
+  EXPECT_EQ(pack_with(rename_fails, true).first, packed);
 }
 
 TEST_F(StoreTest, PackedTableIsStillHeldByItsSlotAndAnUnmarkedTableIsNotRewritten) {
