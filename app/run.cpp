@@ -36,6 +36,7 @@ int run_hl(const std::filesystem::path& dir, Console& console) {
   // The store lives inside the try block, so every table is closed before the status returns.
   try {
     Store store(dir, console);
+    store.hold_directory();  // one run at a time in a directory
     run_stages(store, console);
   } catch (const RunCancelled&) {
     return 0;
