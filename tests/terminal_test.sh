@@ -191,7 +191,7 @@ expect_end sigterm 143
 progress_pattern='^[A-Z][A-Za-z .,]*: [0-9]+ of [0-9]+ \([0-9]+%\)$'
 if [ -n "$data" ] && [ -s "$data/titles-large.txt" ] && [ -s "$data/words-1024.txt" ]; then
   start_session progress
-  head -n 200000 "$data/titles-large.txt" > "$work/progress/text.txt"
+  cp "$data/titles-large.txt" "$work/progress/text.txt"  # long enough to see the line move
   cp "$data/words-1024.txt" "$work/progress/words.txt"
   start_hl progress
   if wait_for progress "Press any key to continue..."; then
