@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need on a Debian machine: the independent readers that check our
-# tables (dbfread, Perl XBase, GDAL) and tmux for the terminal tests.
+# tables (dbfread, Perl XBase, GDAL), the network and statistics readers of the similarity
+# files (igraph, PSPP) and tmux for the terminal tests.
 set -euo pipefail
-packages=(python3-dbfread libdbd-xbase-perl gdal-bin tmux)
+packages=(python3-dbfread libdbd-xbase-perl gdal-bin tmux python3-igraph pspp)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
