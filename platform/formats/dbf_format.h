@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/formats/end_of_file.h"
+
 namespace hl::dbf {
 
 inline constexpr uint8_t kVersion = 0x03;          ///< table without memo file
@@ -12,7 +14,7 @@ inline constexpr uint8_t kVersionWithMemo = 0x83;  ///< accepted when reading
 inline constexpr size_t kFileHeaderSize = 32;
 inline constexpr size_t kDescriptorSize = 32;
 inline constexpr uint8_t kHeaderTerminator = 0x0D;
-inline constexpr uint8_t kEndOfFile = 0x1A;
+using hl::kEndOfFile;  ///< after the last record
 /// Code page 437 (US MS-DOS), written into every table.
 inline constexpr uint8_t kLanguageDriver = 0x01;
 
