@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Peak resident size of whole hl runs on the small and the large title file with the same
-# word list: memory must not grow with the number of titles (limit: 8 MB apart).
+# word list: memory must not grow with the number of titles (limit: 8 MB apart), and no
+# run may pass 64 MB. A run goes through every stage up to its end or its zero-column
+# stop (titles-small.txt stops early against words-1024.txt; its peak still counts the
+# similarity stage's accumulators, which are made before the columns are checked).
 #
-# usage: bench/memory_check.sh [hl-binary] [word-list]
-#   hl-binary  default build/app/hl
-#   word-list  default words-50.txt of the shared data
+# usage: bench/memory_check.sh [hl-binary] [word-list] [large-titles]
+#   hl-binary     default build/app/hl
+#   word-list     default words-50.txt of the shared data
+#   large-titles  how many first lines of titles-large.txt to use; default all
+#
+# The similarity stage at full size: bench/memory_check.sh build/app/hl words-1024.txt 200000
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 data="${HL_SHARED_DATA_DIR:-$here/../shared/data}"
 hl="$(realpath "${1:-$here/build/app/hl}")"
 words="${2:-$data/words-50.txt}"
+[[ -e "$words" ]] || words="$data/$words"
+large_lines="${3:-}"
 limit_kb=$((8 * 1024))
+ceiling_kb=$((64 * 1024))
 
 for f in "$hl" "$words" "$data/titles-small.txt" "$data/titles-large.txt"; do
   [[ -e "$f" ]] || { echo "missing: $f" >&2; exit 2; }
@@ -26,7 +35,7 @@ peak_kb() {
   local titles="$1" dir status
   dir="$(mktemp -d "${TMPDIR:-/tmp}/hl-mem-XXXXXX")"
   cp "$words" "$dir/words.txt"
-  cp "$titles" "$dir/text.txt"
+  if [[ -n "${2:-}" ]]; then head -n "$2" "$titles" > "$dir/text.txt"; else cp "$titles" "$dir/text.txt"; fi
   status=0
   (cd "$dir" && printf '%s' "$keys" |
      /usr/bin/time -v -o "$dir/time.log" "$hl" >/dev/null 2>"$dir/stderr.log") || status=$?
@@ -42,13 +51,17 @@ peak_kb() {
 
 echo "hl: $hl; words: $(basename "$words")" >&2
 small=$(peak_kb "$data/titles-small.txt")
-large=$(peak_kb "$data/titles-large.txt")
+large=$(peak_kb "$data/titles-large.txt" "$large_lines")
 diff=$((large - small))
 echo "peak resident size, titles-small.txt: ${small} kB"
-echo "peak resident size, titles-large.txt: ${large} kB"
+echo "peak resident size, titles-large.txt${large_lines:+ (first $large_lines lines)}: ${large} kB"
 echo "difference: ${diff} kB (limit ${limit_kb} kB)"
 if (( diff > limit_kb )); then
   echo "FAIL: memory grows with the number of titles"
+  exit 1
+fi
+if (( small > ceiling_kb || large > ceiling_kb )); then
+  echo "FAIL: a run passed ${ceiling_kb} kB"
   exit 1
 fi
 echo "OK"

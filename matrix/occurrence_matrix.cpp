@@ -4,6 +4,8 @@
 #include "matrix/occurrence_matrix.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,13 +81,17 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   const std::vector<WordVariable> words = read_word_variables(store);
   write_structure_table(store, words);
 
-  store.remove_file("matrix.dbf");
   Table& matrix = store.create_from(kMatrixSlot, "matrix", "temp");
 
   std::vector<std::string> patterns;
   patterns.reserve(words.size());
   for (const WordVariable& w : words) patterns.push_back(w.pattern);
-  PatternCounter counter(patterns);
+  std::optional<PatternCounter> counter;
+  try {
+    counter.emplace(patterns);
+  } catch (const std::length_error&) {
+    raise_quit_only(store.host(), too_large_error("matrix.dbf"));
+  }
 
   Table* title = store.open(kTitleSlot, "title");
   const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
@@ -113,14 +119,14 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
       texts[l] = search_text[l];
       if (title != nullptr) title->skip();
     }
-    counter.count_each(texts, n);
+    counter->count_each(texts, n);
 
     for (int l = 0; l < n; ++l) {
       // The row goes into the record in one copy; then its hit cells are zero again.
       matrix.append_blank();
       if (fields == 0) continue;
-      const std::vector<int>& hits = counter.hits(l);
-      const std::vector<uint32_t>& counts = counter.counts(l);
+      const std::vector<int>& hits = counter->hits(l);
+      const std::vector<uint32_t>& counts = counter->counts(l);
       for (int p : hits) {
         if (p < fields) row.set(p, counts[static_cast<size_t>(p)]);
       }

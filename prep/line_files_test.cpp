@@ -22,23 +22,14 @@ namespace fs = std::filesystem;
 using testing::TestDir;
 using namespace std::string_literals;
 
-// File access that fails chosen calls: write number `failing_write` (1-based, ENOSPC), and
-// the reads after the first `good_reads`: `failing_reads` of them with `read_errno`.
+// The test file access, whose reads fail too: after the first `good_reads`, the next
+// `failing_reads` with `read_errno`.
 class FaultEnv : public testing::TestEnv {
  public:
-  int failing_write = 0;
   int good_reads = 0;
   int failing_reads = 0;
   int read_errno = EIO;
 
-  ssize_t pwrite(int fd, const char* data, size_t size, int64_t offset) override {
-    if (writes + 1 == failing_write) {
-      ++writes;
-      errno = ENOSPC;
-      return -1;
-    }
-    return TestEnv::pwrite(fd, data, size, offset);
-  }
   ssize_t read(int fd, char* data, size_t size) override {
     if (good_reads > 0) --good_reads;
     else if (failing_reads > 0) {
@@ -285,7 +276,7 @@ class FailedCopy : public LineFilesTest {
 };
 
 TEST_F(FailedCopy, WriteErrorNamesTheCopyRetryWritesItWhole) {
-  env_.failing_write = 2;  // in the middle of the copy
+  env_.fail_write = 2;  // in the middle of the copy
   host_.answers = {ErrorChoice::kRetry};
   normalise("text.txt", "t.txt");
   ASSERT_EQ(host_.errors.size(), 1u);
@@ -300,7 +291,7 @@ TEST_F(FailedCopy, QuitAtAWriteErrorLeavesTheOldCopy) {
   for (int write = 1; write <= 3; ++write) {
     SCOPED_TRACE(write);
     env_.writes = 0;
-    env_.failing_write = write;
+    env_.fail_write = write;
     EXPECT_THROW(normalise("text.txt", "t.txt"), RunQuit);
     EXPECT_EQ(dir_.read("t.txt"), "old copy\r\n");
     EXPECT_EQ(files(), (std::vector<std::string>{"t.txt", "text.txt"}));

@@ -159,6 +159,32 @@ done
 expect_end screens 0
 [ -s "$work/screens/v2.txt" ] || fail "screens: v2.txt was not written from the FIFO"
 
+# The similarity stage's screens: the summary of the three-word example, and the stop on a
+# word that occurs in no title, row by row.
+for case in summary:network,graph,3D zero_column_stop:network,zebra,graph; do
+  name=${case%%:*}
+  start_session "$name"
+  printf '%s\n' ${case#*:} | tr ',' '\n' > "$work/$name/words.txt"
+  printf 'Network graph 3D\r\nnetworks 3D 3D\r\n' > "$work/$name/text.txt"
+  mapfile -t expected < "$fixtures/$name.txt"
+  start_hl "$name"
+  if wait_for "$name" "Press any key to continue..."; then
+    tmux -L "$socket" send-keys -t "$name" x
+    wait_for "$name" "Name of file with words" && tmux -L "$socket" send-keys -t "$name" Enter
+    if wait_for "$name" "${expected[10]:5:20}"; then
+      sleep 0.2
+      expect_screen "$name" "$name" "${expected[@]}"
+      expect_cursor "$name" "$name" "28,$((${#expected[@]} - 1))"
+    fi
+  fi
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$work/$name/status" ] && break
+    tmux -L "$socket" send-keys -t "$name" n
+    sleep 0.2
+  done
+  expect_end "$name" 0
+done
+
 # Ctrl-C at the introduction.
 start_session ctrl_c
 start_hl ctrl_c
@@ -191,7 +217,7 @@ expect_end sigterm 143
 progress_pattern='^[A-Z][A-Za-z .,]*: [0-9]+ of [0-9]+ \([0-9]+%\)$'
 if [ -n "$data" ] && [ -s "$data/titles-large.txt" ] && [ -s "$data/words-1024.txt" ]; then
   start_session progress
-  head -n 200000 "$data/titles-large.txt" > "$work/progress/text.txt"
+  cp "$data/titles-large.txt" "$work/progress/text.txt"  # long enough to see the line move
   cp "$data/words-1024.txt" "$work/progress/words.txt"
   start_hl progress
   if wait_for progress "Press any key to continue..."; then

@@ -25,4 +25,11 @@ class Host {
   virtual void progress(std::string_view /*stage*/, int64_t /*done*/, int64_t /*total*/) {}
 };
 
+/// Shows an error whose only choice is Quit, such as a table past a limit of its format;
+/// never returns.
+[[noreturn]] inline void raise_quit_only(Host& host, const RunError& error) {
+  host.raise(error);
+  throw RunQuit{};  // a host that returned anyway still ends the run
+}
+
 }  // namespace hl

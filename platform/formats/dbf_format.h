@@ -38,6 +38,7 @@ inline constexpr int kMaxNameLength = 10;
 inline constexpr int kMaxCharacterWidth = 999;
 inline constexpr int kMaxNumericWidth = 255;
 inline constexpr size_t kMaxLength = 65535;  ///< header and record length are u16
+inline constexpr int64_t kMaxRecordCount = 0xFFFFFFFF;  ///< the record count is a u32
 
 /// Header length for n fields: header, descriptors, terminator.
 constexpr size_t header_length(size_t fields) {
