@@ -295,7 +295,8 @@ TEST_F(FixtureRun, IndexDumpWalksWordNtxInKeyOrder) {
   EXPECT_EQ(total, "Total records: " + std::to_string(words.rows.size()));
 }
 
-// A word file named with a directory, typed at the prompt, and no text.txt at all.
+// A word file named with a directory, typed at the prompt, and no text.txt at all: the
+// words are loaded, then the open error names text.txt and the run ends with status 1.
 TEST(PrepEndToEnd, WordFileInADirectoryAndMissingTitleFile) {
   for (const std::string answer : {"lists/mine", "lists/mine.doc"}) {
     SCOPED_TRACE(answer);
@@ -304,11 +305,11 @@ TEST(PrepEndToEnd, WordFileInADirectoryAndMissingTitleFile) {
     run.write_file("lists/mine.txt", "Networks\nalpha");
     run.write_file("words.txt", "beta\n");  // not the file asked for
     const HlRunner::Result r = run.run("\n" + answer + "\n" + std::string(20, 'n'));
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Open error: text.txt"), std::string::npos) << r.err;
 
     EXPECT_EQ(run.read_file("v2.txt"), "Networks\r\nalpha");
-    EXPECT_TRUE(run.exists("t.txt"));
-    EXPECT_EQ(run.read_file("t.txt"), "");
+    EXPECT_FALSE(run.exists("t.txt"));
 
     const DbfTable words = read_table(run, "words.dbf");
     ASSERT_EQ(words.rows.size(), 2u);
@@ -323,28 +324,28 @@ TEST(PrepEndToEnd, WordFileInADirectoryAndMissingTitleFile) {
     expect_fields(title, {{"HL", 'C', 999, 0}, {"VARNAME", 'C', 10, 0}, {"ND", 'N', 5, 0}},
                   "title.dbf");
     EXPECT_TRUE(title.rows.empty());
-    const DbfTable matrix = read_table(run, "matrix.dbf");
-    expect_fields(matrix, {{"V1", 'N', 7, 0}, {"V2", 'N', 7, 0}}, "matrix.dbf");
-    EXPECT_TRUE(matrix.rows.empty());
+    EXPECT_FALSE(run.exists("matrix.dbf"));
   }
 }
 
-// Without a word file the matrix has no fields but still one row per title.
-TEST(PrepEndToEnd, MissingWordFileGivesAMatrixWithoutFields) {
-  HlRunner run;
-  run.write_file("text.txt", "First title\r\n\r\nSecond title\r\n");
-  const HlRunner::Result r = run.run(kDefaultKeys);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(run.read_file("v2.txt"), "");
-  const DbfTable words = read_table(run, "words.dbf");
-  expect_fields(words, {{"WORD", 'C', 40, 0}, {"VARNAME", 'C', 10, 0}}, "words.dbf");
-  EXPECT_TRUE(words.rows.empty());
-  const DbfTable title = read_table(run, "title.dbf");
-  ASSERT_EQ(title.rows.size(), 2u);
-  EXPECT_EQ(title.rows[1].cells[0], field_text("SECOND TITLE ", 999));
-  const DbfTable matrix = read_table(run, "matrix.dbf");
-  EXPECT_TRUE(matrix.fields.empty());
-  EXPECT_EQ(matrix.rows.size(), 2u);
+// Without a word file the run stops at the open error that names it, before any copy or
+// matrix is made.
+TEST(PrepEndToEnd, MissingWordFileEndsWithTheOpenError) {
+  for (const std::string answer : {"", "mywords.csv"}) {
+    SCOPED_TRACE(answer);
+    HlRunner run;
+    run.write_file("text.txt", "First title\r\n\r\nSecond title\r\n");
+    const HlRunner::Result r = run.run("\n" + answer + "\n" + std::string(20, 'n'));
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string missing = answer.empty() ? "words.txt" : "mywords.txt";
+    EXPECT_NE(r.err.find("Open error: " + missing), std::string::npos) << r.err;
+    EXPECT_FALSE(run.exists("v2.txt"));
+    const DbfTable words = read_table(run, "words.dbf");
+    expect_fields(words, {{"WORD", 'C', 40, 0}, {"VARNAME", 'C', 10, 0}}, "words.dbf");
+    EXPECT_TRUE(words.rows.empty());
+    EXPECT_FALSE(run.exists("t.txt"));
+    EXPECT_FALSE(run.exists("matrix.dbf"));
+  }
 }
 
 }  // namespace
