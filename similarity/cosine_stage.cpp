@@ -1,11 +1,42 @@
-// The similarity stage is not built yet: it returns at once.
+// The similarity stage COSINE: the similarity pass on matrix.dbf, then the network,
+// label and delimited files, then the summary screen.
 #include "similarity/cosine_stage.h"
 
 #include "platform/base/trace.h"
+#include "similarity/output_writers.h"
+#include "similarity/similarity_pass.h"
+#include "similarity/summary_screen.h"
 
 namespace hl {
-StageEnd run_cosine(Store&, Console&, PrintOutput&) {
+
+namespace {
+constexpr double kMatrixFloor = 1;
+}  // namespace
+
+StageEnd run_cosine(Store& store, Console& console, PrintOutput& print) {
   HL_ROUTINE("COSINE");
+  SimilarityTables tables;
+  tables.data_table = "matrix.dbf";
+  tables.structure_source = "matrix.dbf";
+  tables.copy = "matrix2.dbf";
+  tables.coocc = "coocc.dbf";
+  tables.coocc_width = 6;
+  tables.coocc_decimals = 0;
+  tables.cosine = "cosine.dbf";
+  tables.clear_after_stop = true;
+  const PassResult result = run_similarity_pass(store, console, tables);
+  if (result.stopped) return StageEnd::kStop;
+
+  store.remove_file("temp.dbf");
+  store.remove_file("wftemp1.dbf");
+  write_dl(store, print, "coocc.dbf", "coocc.dat");
+  write_pajek(store, print, "cosine.dbf", "matrix.dbf", false, "cosine.dat");
+  store.close_all();
+  write_spss_labels(store, "labels.sps");
+  export_delimited(store, "matrix.dbf", kMatrixFloor, "matrix.txt");
+  show_summary(console, result);
+  store.close_all();
   return StageEnd::kNormal;
 }
+
 }  // namespace hl
