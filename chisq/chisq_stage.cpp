@@ -4,6 +4,7 @@
 
 #include "chisq/contingency_tables.h"
 #include "chisq/obsexp_prompt.h"
+#include "chisq/obsexp_routine.h"
 #include "chisq/word_statistics.h"
 #include "platform/base/trace.h"
 
@@ -16,7 +17,7 @@ void run_chisq(Store& store, Console& console, PrintOutput& print) {
     const ContingencyResult tables = build_contingency_tables(store);
     store_word_statistics(store, tables);
   }
-  if (ask_for_obsexp_routine(console)) (void)print;
+  if (ask_for_obsexp_routine(console)) run_obsexp_routine(store, console, print);
   store.close_all();
 }
 
