@@ -24,7 +24,7 @@ constexpr int kCellWidth = 12;
 constexpr int kCellDecimals = 6;
 constexpr int kMarginWidth = 8;
 constexpr std::string_view kRowMargin = "ROWMARGIN";
-constexpr int kBatchRows = 32;
+constexpr int kBatchRows = 64;
 
 // The five tables in the order they are made: chisq.dbf first, then its copies.
 enum TableId { kChiSquare, kExpected, kDifference, kTfidf, kRatio, kTableCount };
@@ -57,13 +57,6 @@ double stored_margin(double margin) {
   return format_decimal(margin, kMarginWidth, 0, text) ? margin : 0;
 }
 
-double row_margin(const RecordCells& matrix, const char* record) {
-  double vrow = 0;
-  for (size_t j = 0; j < matrix.fields.size(); ++j)
-    vrow += stored_count(matrix.value(record, j)).value;
-  return vrow;
-}
-
 void write_structure_table(Store& store, const Table& matrix) {
   store.remove_file("temp.dbf");
   Table& temp = store.create_structure(kStructureSlot, "temp");
@@ -76,23 +69,51 @@ void write_structure_table(Store& store, const Table& matrix) {
   store.close(kStructureSlot);
 }
 
-// Column sums, document frequencies, row margins and the grand total in one pass.
+// Column sums, document frequencies, row margins and the grand total in one pass; the
+// counts are read on all cores and added up in row order.
 MatrixFigures read_figures(Table& matrix, const RecordCells& cells) {
   MatrixFigures m;
-  m.columns.resize(cells.fields.size());
-  for (matrix.go_top(); !matrix.eof(); matrix.skip()) {
-    const char* record = matrix.record().data();
-    double vrow = 0;
-    for (size_t j = 0; j < cells.fields.size(); ++j) {
-      const double count = cells.value(record, j);
-      m.columns[j].column_sum += count;
-      if (count > 0) ++m.columns[j].documents;
-      vrow += stored_count(count).value;
-    }
-    const double margin = stored_margin(vrow);
-    m.grand_total += margin;
-    if (margin == 0) m.empty_rows.push_back(matrix.recno());
+  const size_t words = cells.fields.size();
+  m.columns.resize(words);
+  struct Counts {
+    std::string records;
+    std::vector<double> values;  // per row: the counts, then the row margin as stored
+  };
+  std::array<Counts, 2> batches;
+  for (Counts& b : batches) {
+    b.records.resize(kBatchRows * cells.length);
+    b.values.resize(kBatchRows * (words + 1));
   }
+  RowBatchSteps steps;
+  steps.read = [&](int b, int64_t first, int count) {
+    matrix.host().poll_cancel();
+    matrix.go_to(first);
+    for (int i = 0; i < count; ++i, matrix.skip())
+      matrix.record().copy(batches[size_t(b)].records.data() + size_t(i) * cells.length,
+                           cells.length);
+  };
+  steps.encode = [&](int b, int i) {
+    const char* record = batches[size_t(b)].records.data() + size_t(i) * cells.length;
+    double* values = batches[size_t(b)].values.data() + size_t(i) * (words + 1);
+    double vrow = 0;
+    for (size_t j = 0; j < words; ++j) {
+      values[j] = cells.value(record, j);
+      vrow += stored_count(values[j]).value;
+    }
+    values[words] = stored_margin(vrow);
+  };
+  steps.write = [&](int b, int64_t first, int count) {
+    for (int i = 0; i < count; ++i) {
+      const double* values = batches[size_t(b)].values.data() + size_t(i) * (words + 1);
+      for (size_t j = 0; j < words; ++j) {
+        m.columns[j].column_sum += values[j];
+        if (values[j] > 0) ++m.columns[j].documents;
+      }
+      m.grand_total += values[words];
+      if (values[words] == 0) m.empty_rows.push_back(first + i);
+    }
+  };
+  run_row_batches(matrix.row_count(), kBatchRows, steps);
   for (ColumnFigures& c : m.columns) {
     if (c.documents > 0) c.idf = inverse_document_frequency(matrix.row_count(), c.documents);
   }
@@ -169,7 +190,15 @@ class ContingencyWriter {
     std::vector<WideCell>& wide = batch.wide[i];
     wide.clear();
 
-    const double margin = stored_margin(row_margin(in_, record));
+    // The counts as chisq.dbf holds them, and their sum as ROWMARGIN holds it.
+    thread_local std::vector<StoredCount> observed;
+    observed.resize(words_);
+    double vrow = 0;
+    for (size_t j = 0; j < words_; ++j) {
+      observed[j] = stored_count(in_.value(record, j));
+      vrow += observed[j].value;
+    }
+    const double margin = stored_margin(vrow);
     char* margin_at = out[0] + 1 + words_ * kCellWidth;
     if (!format_decimal(margin, kMarginWidth, 0, margin_at))
       wide.push_back({kChiSquare, int(words_)});
@@ -177,7 +206,7 @@ class ContingencyWriter {
       std::memcpy(out[t] + 1 + words_ * kCellWidth, margin_at, kMarginWidth);
 
     for (size_t j = 0; j < words_; ++j) {
-      const StoredCount obs = stored_count(in_.value(record, j));
+      const StoredCount& obs = observed[j];
       const ContingencyCells c =
           contingency_cells(obs.value, margin, figures_.grand_total, figures_.columns[j]);
       const size_t at = 1 + j * kCellWidth;

@@ -5,8 +5,8 @@
 namespace hl {
 
 namespace {
-// Indices a worker takes at a time, so that the lock is not taken for every row.
-constexpr int64_t kIndicesPerTake = 4;
+// Indices a worker takes at a time: a row is work enough to be worth the lock.
+constexpr int64_t kIndicesPerTake = 1;
 }  // namespace
 
 WorkerPool::WorkerPool(int threads) {
