@@ -24,7 +24,7 @@ constexpr int kCellWidth = 12;
 constexpr int kCellDecimals = 6;
 constexpr int kMarginWidth = 8;
 constexpr std::string_view kRowMargin = "ROWMARGIN";
-constexpr int kBatchRows = 64;
+constexpr int kBatchRows = 32;
 
 // The five tables in the order they are made: chisq.dbf first, then its copies.
 enum TableId { kChiSquare, kExpected, kDifference, kTfidf, kRatio, kTableCount };
