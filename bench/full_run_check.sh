@@ -29,7 +29,7 @@ start=$(date +%s.%N)
 (cd "$dir/run" && "$hl" < "$dir/keys" > "$dir/stdout" 2> "$dir/stderr")
 end=$(date +%s.%N)
 run_s=$(echo "$end - $start" | bc)
-bytes=$(find "$dir/run" -type f ! -name words.txt ! -name text.txt -printf '%s\n' | awk '{s+=$1} END {print s}')
+bytes=$(find "$dir/run" -type f ! -name words.txt ! -name text.txt -printf '%s\n' | paste -sd+ | bc)
 [[ -e "$dir/run/cos_oe.dat" ]] || { echo "FAIL: the routine did not run to its end" >&2; exit 1; }
 rm -rf "$dir/run"
 
