@@ -1,11 +1,16 @@
 // hl: co-word analysis of short texts. Runs in the current directory.
 //
+// --help, -h and --version answer and end before anything else; any other argument is a
+// usage error (app/arguments.h). With no argument the run starts.
+//
 // With standard input a terminal, keys are read in raw mode; otherwise they come from
 // standard input as it is (`printf '\n\nn' | hl`), and every error box is echoed to the
 // error output. With standard output a terminal, the screen is drawn with VT sequences;
-// otherwise it is printed as plain text each time a key is awaited (platform/plain_display.h).
+// otherwise it is printed as plain text each time a key is awaited (platform/console/plain_display.h).
 // SIGTERM, SIGHUP and SIGPIPE end the run with its tables closed; the terminal is restored first,
-// then the signal is raised again with its default action.
+// then the signal is raised again with its default action. A closed standard descriptor
+// is opened on /dev/null first; SIGXFSZ is ignored, so that a write past the file-size
+// limit fails with EFBIG and reaches the write error screen.
 #include <unistd.h>
 
 #include <csignal>
@@ -14,11 +19,14 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 
+#include "app/arguments.h"
 #include "app/run.h"
 #include "platform/console/pipe_keys.h"
 #include "platform/console/plain_display.h"
 #include "platform/console/signals.h"
+#include "platform/console/standard_descriptors.h"
 #include "platform/console/terminal_display.h"
 #include "platform/console/terminal_keys.h"
 #include "platform/console/terminal_mode.h"
@@ -65,7 +73,12 @@ Outcome run_console() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  hl::open_closed_standard_descriptors();  // before anything else opens a file
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  if (std::optional<int> status = hl::answer_arguments(arguments, std::cout, std::cerr)) {
+    return *status;
+  }
   hl::install_signal_handlers();
   Outcome outcome = run_console();  // display finished and terminal restored on return
   std::cout.flush();

@@ -2,6 +2,7 @@
 
 #include "app/input_preparation.h"
 #include "chisq/chisq_stage.h"
+#include "maps/map_files.h"
 #include "platform/store/table.h"
 #include "platform/base/trace.h"
 #include "similarity/cosine_stage.h"
@@ -25,7 +26,10 @@ void run_stages(Store& store, Console& console) {
 
   // The DL and Pajek writers share one open file, which the end of the run closes.
   PrintOutput print;
-  if (run_cosine(store, console, print) == StageEnd::kNormal) run_chisq(store, console, print);
+  if (run_cosine(store, console, print) == StageEnd::kNormal) {
+    write_map_files(store, similarity_map_files());
+    run_chisq(store, console, print);
+  }
   print.close();
   store.close_all();
 }
@@ -36,6 +40,7 @@ int run_hl(const std::filesystem::path& dir, Console& console) {
   // The store lives inside the try block, so every table is closed before the status returns.
   try {
     Store store(dir, console);
+    store.hold_directory();  // one run at a time in a directory
     run_stages(store, console);
   } catch (const RunCancelled&) {
     return 0;

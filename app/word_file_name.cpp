@@ -1,10 +1,11 @@
 #include "app/word_file_name.h"
 
+#include "values/text.h"
+
 namespace hl {
 
 std::string answer_or_default(std::string_view answer) {
-  std::string_view trimmed = answer;
-  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  const std::string_view trimmed = trim(answer);
   if (trimmed.empty() || static_cast<unsigned char>(trimmed.front()) < 32) {
     return std::string(kDefaultAnswer);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prep/cleaning.h"
+#include "values/text.h"
 
 namespace hl::bench {
 
@@ -93,8 +94,7 @@ inline const std::vector<std::string>& cleaned_words(int count) {
   for (const std::string& line : word_lines(count)) {
     std::optional<std::string> word = hl::clean_word(line);
     if (!word) continue;
-    const size_t end = word->find_last_not_of(' ');
-    std::string trimmed = end == std::string::npos ? std::string() : word->substr(0, end + 1);
+    const std::string trimmed(hl::trim(*word));
     if (!seen.insert(trimmed).second) continue;
     out.push_back(trimmed);
   }

@@ -1,6 +1,7 @@
 // Appending wide rows through the table store, against writing the same bytes with one
 // buffered stream. Each iteration writes a table of kRows rows of 12,297 bytes
-// (1,024 N(12,6) fields and ROWMARGIN N(8,0)) into a temporary directory.
+// (1,024 N(12,6) fields and ROWMARGIN N(8,0)) into a temporary directory. The pack of
+// such a table goes against a plain copy of the half it keeps.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -73,6 +74,58 @@ void BM_WriteBaseline(benchmark::State& state) {
                                               benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WriteBaseline)->Unit(benchmark::kMillisecond);
+
+// Packing such a table with every second row marked, against reading its file and writing
+// the kept half to a new file in blocks of the same size.
+constexpr int kPackRows = 2000;
+constexpr size_t kBlock = size_t(1) << 20;
+
+void make_marked_table(Store& store) {
+  Table& t = store.create(1, "packed", contingency_fields());
+  for (int r = 1; r <= kPackRows; ++r) {
+    t.append_blank();
+    for (int f = 1; f <= kWordFields; ++f) t.put(f, kCell);
+    if (r % 2 == 0) t.mark_deleted();
+  }
+  t.flush();
+}
+
+void BM_PackHalfMarked(benchmark::State& state) {
+  BenchDir dir;
+  TestHost host;
+  Store store(dir.path(), host);
+  for (auto _ : state) {
+    state.PauseTiming();
+    make_marked_table(store);
+    state.ResumeTiming();
+    store.at(1)->pack();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kPackRows *
+                          int64_t(make_layout(contingency_fields()).record_length));
+}
+BENCHMARK(BM_PackHalfMarked)->Unit(benchmark::kMillisecond);
+
+void BM_PackBaseline(benchmark::State& state) {
+  BenchDir dir;
+  TestHost host;
+  Store store(dir.path(), host);
+  make_marked_table(store);
+  store.close_all();
+  const size_t length = make_layout(contingency_fields()).record_length;
+  std::vector<char> block(kBlock);
+  for (auto _ : state) {
+    std::ifstream in(dir.path() / "packed.dbf", std::ios::binary);
+    std::ofstream out(dir.path() / "baseline.dbf", std::ios::binary | std::ios::trunc);
+    bool keep = true;
+    while (in.read(block.data(), std::streamsize(block.size())) || in.gcount() > 0) {
+      const size_t n = size_t(in.gcount());
+      if (keep) out.write(block.data(), std::streamsize(n / length * length));
+      keep = !keep;
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kPackRows * int64_t(length));
+}
+BENCHMARK(BM_PackBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hl

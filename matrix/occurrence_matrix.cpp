@@ -4,12 +4,15 @@
 #include "matrix/occurrence_matrix.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "matrix/pattern_counter.h"
 #include "values/number_text.h"
+#include "values/text.h"
 #include "platform/store/structure_rows.h"
 
 namespace hl {
@@ -26,11 +29,6 @@ constexpr int64_t kTitlesPerPoll = 256;  // how often the cancel key is looked f
 constexpr std::string_view kTitleField = "HL";
 constexpr size_t kTitleWidth = 999;
 
-std::string_view trim_trailing_spaces(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
 struct WordVariable {
   std::string name;     // VARNAME without trailing spaces
   std::string pattern;  // " " + WORD without trailing spaces + " "
@@ -44,8 +42,8 @@ std::vector<WordVariable> read_word_variables(Store& store) {
   const int varname = table->field_number("VARNAME");
   for (table->go_top(); !table->eof(); table->skip()) {
     WordVariable w;
-    w.name = std::string(trim_trailing_spaces(table->get(varname)));
-    w.pattern = " " + std::string(trim_trailing_spaces(table->get(word))) + " ";
+    w.name = std::string(trim(table->get(varname)));
+    w.pattern = " " + std::string(trim(table->get(word))) + " ";
     words.push_back(std::move(w));
   }
   store.close(kWordsSlot);
@@ -83,13 +81,17 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   const std::vector<WordVariable> words = read_word_variables(store);
   write_structure_table(store, words);
 
-  store.remove_file("matrix.dbf");
   Table& matrix = store.create_from(kMatrixSlot, "matrix", "temp");
 
   std::vector<std::string> patterns;
   patterns.reserve(words.size());
   for (const WordVariable& w : words) patterns.push_back(w.pattern);
-  PatternCounter counter(patterns);
+  std::optional<PatternCounter> counter;
+  try {
+    counter.emplace(patterns);
+  } catch (const std::length_error&) {
+    raise_quit_only(store.host(), too_large_error("matrix.dbf"));
+  }
 
   Table* title = store.open(kTitleSlot, "title");
   const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
@@ -105,6 +107,7 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   std::string_view texts[kBatch];
   for (int64_t k = 1; k <= titles; k += kBatch) {
     if ((k - 1) % kTitlesPerPoll < kBatch) store.host().poll_cancel();
+    store.host().progress("Counting words in titles", k - 1, titles);
     const int n = static_cast<int>(std::min<int64_t>(kBatch, titles - k + 1));
     for (int l = 0; l < n; ++l) {
       // One space, the whole HL field with its padding, one space. Past the last row of
@@ -116,14 +119,14 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
       texts[l] = search_text[l];
       if (title != nullptr) title->skip();
     }
-    counter.count_each(texts, n);
+    counter->count_each(texts, n);
 
     for (int l = 0; l < n; ++l) {
       // The row goes into the record in one copy; then its hit cells are zero again.
       matrix.append_blank();
       if (fields == 0) continue;
-      const std::vector<int>& hits = counter.hits(l);
-      const std::vector<uint32_t>& counts = counter.counts(l);
+      const std::vector<int>& hits = counter->hits(l);
+      const std::vector<uint32_t>& counts = counter->counts(l);
       for (int p : hits) {
         if (p < fields) row.set(p, counts[static_cast<size_t>(p)]);
       }

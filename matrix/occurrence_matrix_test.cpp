@@ -104,6 +104,7 @@ TEST_F(OccurrenceMatrixTest, CountsEveryWordInEveryTitleAsWholeWordsWithOverlaps
   write_words(words);
   write_titles(titles);
   build(static_cast<int64_t>(titles.size()));
+  EXPECT_EQ(host_.progress_fault("Counting words in titles", 8), "");
 
   // The counts the worked examples give.
   struct Cell {

@@ -4,12 +4,31 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <stdexcept>
 
 namespace hl {
 
 namespace {
 constexpr int32_t kNone = -1;
 constexpr int32_t kRoot = 0;
+
+// The states of the trie of `patterns`: the root and one per distinct non-empty prefix,
+// counted on the sorted patterns without building anything.
+uint64_t trie_states(std::vector<std::string> patterns) {
+  std::sort(patterns.begin(), patterns.end());
+  uint64_t states = 1;
+  const std::string* previous = nullptr;
+  for (const std::string& p : patterns) {
+    size_t shared = 0;
+    if (previous) {
+      const size_t most = std::min(p.size(), previous->size());
+      while (shared < most && p[shared] == (*previous)[shared]) ++shared;
+    }
+    states += p.size() - shared;
+    previous = &p;
+  }
+  return states;
+}
 }  // namespace
 
 PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
@@ -21,6 +40,9 @@ PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
     }
   }
   const size_t width = static_cast<size_t>(classes_);
+  // A scan entry holds the start of a state's row times two in 32 bits.
+  if ((trie_states(patterns) - 1) * width > (uint64_t{UINT32_MAX} >> 1))
+    throw std::length_error("too many pattern bytes for the counter");
 
   // The trie, in the dense table; kNone marks a missing edge until the failure pass.
   std::vector<int32_t> delta_(width, kNone);  // state * width + class -> state

@@ -15,6 +15,8 @@ namespace hl {
 class PatternCounter {
  public:
   /// Builds the automaton. Empty patterns never count; equal patterns count alike.
+  /// Throws std::length_error when the patterns have more distinct prefixes than its
+  /// 32-bit transition table can address (about 2^31 over the number of distinct bytes).
   explicit PatternCounter(const std::vector<std::string>& patterns);
 
   int pattern_count() const { return pattern_count_; }

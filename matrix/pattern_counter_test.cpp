@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace hl {
 namespace {
@@ -88,6 +91,27 @@ TEST(PatternCounter, WithoutPatternsCountsNothing) {
   EXPECT_EQ(counter.pattern_count(), 0);
   EXPECT_TRUE(counter.counts().empty());
   EXPECT_TRUE(counter.hits().empty());
+}
+
+// Every byte value in turn, `length` bytes: 257 byte classes, one trie state per byte.
+std::string all_bytes(size_t length) {
+  std::string p(length, '\0');
+  for (size_t i = 0; i < length; ++i) p[i] = static_cast<char>(i & 0xFF);
+  return p;
+}
+
+// The transition table addresses its rows in 31 bits: more distinct prefixes are refused
+// before anything is built, while prefixes that patterns share count once.
+TEST(PatternCounter, RefusesMorePrefixesThanItsTableAddressesAndCountsSharedOnesOnce) {
+  EXPECT_THROW(PatternCounter({all_bytes(8'400'000)}), std::length_error);
+  EXPECT_THROW(PatternCounter({all_bytes(4'200'000), "x" + all_bytes(4'200'000)}),
+               std::length_error);
+
+  const std::vector<std::string> copies(1000, all_bytes(20'000));  // 20 million bytes
+  PatternCounter counter(copies);
+  counter.count(copies[0]);
+  EXPECT_EQ(counter.hits().size(), copies.size());
+  EXPECT_EQ(counter.counts()[999], 1u);
 }
 
 // Random texts over a small alphabet, padded with spaces as the title fields are, against

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "prep/padding.h"
 #include "values/text.h"
 
 namespace hl {
@@ -45,7 +44,7 @@ std::optional<std::string> clean_word(std::string_view line) {
 
 std::string normalise_title(std::string_view title) {
   // Only the title itself is worked on, not the padding of its field.
-  std::string text = upper(trim_padding(title.substr(0, std::min(title.size(), kTitleWidth))));
+  std::string text = upper(trim(title.substr(0, std::min(title.size(), kTitleWidth))));
   for (char& c : text) {
     if (c == '\t') c = ' ';
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/run_error.h"
+#include "platform/formats/end_of_file.h"
 
 namespace hl {
 
@@ -23,7 +24,6 @@ constexpr std::size_t kReadBlock = 1 << 16;   // buffering of both file readers
 constexpr std::size_t kWindowExtra = 4;       // read window = record length + 4
 constexpr char kCR = 13;
 constexpr char kLF = 10;
-constexpr char kEndOfFile = 26;               // a DOS end-of-file byte, ignored at the end
 
 /// A file descriptor that closes itself.
 class Fd {
@@ -236,6 +236,10 @@ void import_lines(Table& table, const std::filesystem::path& copy) {
   // A line is every byte up to its CR LF; only its first record-length bytes are kept, so
   // a line of any length costs one bounded buffer.
   BlockReader reader(in.get());
+  struct stat st {};
+  const int64_t copy_size = ::fstat(in.get(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  const std::string stage = "Importing " + copy.filename().string() + ", bytes";
+  int64_t bytes_read = 0;
   std::string content;
   content.reserve(record_length);
   std::size_t line_length = 0;  // bytes of the current line seen so far, a CR included
@@ -243,6 +247,8 @@ void import_lines(Table& table, const std::filesystem::path& copy) {
   char last_byte = 0;
   for (std::string_view block = reader.next(); !block.empty(); block = reader.next()) {
     host.poll_cancel();
+    host.progress(stage, bytes_read, copy_size);
+    bytes_read += static_cast<int64_t>(block.size());
     std::size_t i = 0;
     while (i < block.size()) {
       const void* hit = std::memchr(block.data() + i, kLF, block.size() - i);

@@ -230,6 +230,15 @@ TEST_F(LineImport, HugeLineWithoutLineEnd) {
   EXPECT_EQ(import(big + "\r\nnext"), (std::vector<std::string>{"zzzzz", "next "}));
 }
 
+TEST_F(LineImport, ReportsTheBytesReadOfTheWholeCopy) {
+  std::string copy;
+  while (copy.size() < 200000) copy += "a title of some length\r\n";
+  import(copy);
+  EXPECT_EQ(host_.progress_fault("Importing t.txt, bytes", static_cast<int64_t>(copy.size())),
+            "");
+  EXPECT_GE(host_.progress_reports.size(), 3u);  // one report per block read
+}
+
 TEST_F(LineImport, MissingCopyRaisesTheOpenErrorAndAppendsNothing) {
   Table& t = store_.create(1, "lines", {{"A", FieldType::kCharacter, 3, 0}});
   host_.answers = {ErrorChoice::kRetry, ErrorChoice::kDefault};

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "prep/cleaning.h"
-#include "prep/padding.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
 #include "values/text.h"
@@ -31,7 +30,7 @@ bool tidy_title(Table& hl) {
     hl.put(kHlField, replaced);
     text = hl.get(kHlField);
   }
-  return !prefix_less(trim_padding(text), " ");
+  return !prefix_less(trim(text), " ");
 }
 
 }  // namespace
@@ -62,11 +61,13 @@ int64_t prepare_titles(Store& store) {
   if (!hl) return 0;
   Table* title = store.open(kTitleSlot, kTitle);
   Host& host = hl->host();
+  const int64_t rows = hl->row_count();
 
   // One pass does the tabs, the removal marks and the copy: a kept title is copied as it
   // will stand after the pack, and the normalised text is what title.dbf receives.
   for (hl->go_top(); !hl->eof(); hl->skip()) {
     host.poll_cancel();
+    host.progress("Preparing titles", hl->recno() - 1, rows);
     if (!tidy_title(*hl)) {
       hl->mark_deleted();
       continue;

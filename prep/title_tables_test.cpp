@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -156,6 +157,14 @@ TEST_F(TitleTables, BlankAndControlLedTitlesGoWithoutGaps) {
   EXPECT_EQ(column("title"), (std::vector<std::string>{
                                  padded("FIRST ", 999), padded("   INDENTED TITLE ", 999),
                                  padded(" AFTER A TAB ", 999), padded("LAST ", 999)}));
+}
+
+TEST_F(TitleTables, ReportsProgressOverEveryRowOfHlBeforeThePack) {
+  EXPECT_EQ(prepare("first\n\nsecond\n \nthird\n"), 3);
+  EXPECT_EQ(host_.progress_fault("Preparing titles", 5), "");
+  EXPECT_EQ(std::count_if(host_.progress_reports.begin(), host_.progress_reports.end(),
+                          [](const auto& r) { return r.stage == "Preparing titles"; }),
+            5);
 }
 
 TEST_F(TitleTables, LongTitles) {

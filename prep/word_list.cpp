@@ -35,8 +35,7 @@ void clean_rows(Table& words) {
 
 /// Walks word.ntx in key order and marks every row whose key repeats the one before it,
 /// so that of equal words the first in the file stays.
-void mark_duplicates(Store& store, Table& words) {
-  store.remove_file(kIndexFile);
+void mark_duplicates(Table& words) {
   words.index_on_upper(kWordField, kIndexFile);
   words.go_top();
   while (!words.eof()) {
@@ -74,7 +73,6 @@ void create_word_table(Store& store) {
   structure.append_blank();
   put_structure_row(structure, "varname", "C", 10);  // FIELD_DEC blank
   store.close(kSlot);
-  store.remove_file(std::string(kWords) + ".dbf");
   store.create_from(kSlot, kWords, kStructure);
   store.close(kSlot);
 }
@@ -89,7 +87,7 @@ void clean_word_list(Store& store, Console& console) {
   clean_rows(words);
   words.pack();
 
-  mark_duplicates(store, words);
+  mark_duplicates(words);
   words.pack();
   words.clear_order();
 

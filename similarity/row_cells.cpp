@@ -13,11 +13,11 @@ constexpr uint64_t kOnes = ~uint64_t{0} / 255;
 constexpr uint64_t kLow7 = kOnes * 127;
 constexpr uint64_t kHigh = kOnes * 128;
 
-// True when one of the eight bytes lies strictly between '0' and ':', that is 1 to 9.
-// Bytes of 128 and more never count.
-inline bool has_digit_1_to_9(uint64_t x) {
+// The high bit of every one of the eight bytes that lies strictly between '0' and ':',
+// that is 1 to 9. Bytes of 128 and more never count.
+inline uint64_t digits_1_to_9(uint64_t x) {
   const uint64_t low = x & kLow7;
-  return ((kOnes * (127 + ':') - low) & ~x & (low + kOnes * (127 - '0')) & kHigh) != 0;
+  return (kOnes * (127 + ':') - low) & ~x & (low + kOnes * (127 - '0')) & kHigh;
 }
 
 inline bool is_digit_1_to_9(char c) { return static_cast<unsigned char>(c - '1') < 9; }
@@ -52,10 +52,20 @@ void RowCells::find_nonzero(std::string_view cells, std::vector<NonzeroCell>& ou
   const size_t size = cells.size() < cells_width_ ? cells.size() : cells_width_;
   size_t i = 0;
   while (i < size) {
+    // Runs of cells that read 0 are passed 32 bytes at a time.
+    if (i + 32 <= size) {
+      uint64_t w[4];
+      std::memcpy(w, p + i, 32);
+      if ((digits_1_to_9(w[0]) | digits_1_to_9(w[1]) | digits_1_to_9(w[2]) |
+           digits_1_to_9(w[3])) == 0) {
+        i += 32;
+        continue;
+      }
+    }
     if (i + 8 <= size) {
       uint64_t word;
       std::memcpy(&word, p + i, 8);
-      if (!has_digit_1_to_9(word)) {
+      if (digits_1_to_9(word) == 0) {
         i += 8;
         continue;
       }

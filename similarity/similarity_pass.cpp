@@ -116,6 +116,7 @@ class Pass {
       for (int c2 = 0; c2 < k; ++c2) {
         if (c2 == c1) {
           row.blank(c2);
+          fits[static_cast<size_t>(c2)] = 1;
           continue;
         }
         fits[static_cast<size_t>(c2)] = row.set(c2, PairSums<Value>::number_of(sums_.product(c1, c2)));

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/testing/test_dir.h"
 
@@ -42,12 +43,36 @@ class HlRunner {
     std::string err;
   };
 
+  /// How hl is started: shell commands run first in the shell that starts it (such as
+  /// "ulimit -f 64"), which of its standard descriptors are closed, a time after which it
+  /// is killed (0: none), for runs that would hang when they fail, and its command-line
+  /// arguments (each quoted; none may hold a single quote).
+  struct Launch {
+    std::string setup;
+    bool stdin_closed = false;
+    bool stdout_closed = false;
+    int kill_after_seconds = 0;
+    std::vector<std::string> arguments = {};
+  };
+
   /// Runs hl with `keys` as its standard input; standard output and error are files.
-  Result run(std::string_view keys) const {
+  Result run(std::string_view keys) const { return run(keys, Launch()); }
+  Result run(std::string_view keys, const std::vector<std::string>& arguments) const {
+    Launch launch;
+    launch.arguments = arguments;
+    return run(keys, launch);
+  }
+  Result run(std::string_view keys, const Launch& launch) const {
     write_bytes(dir_ / "keys", keys);
-    std::string cmd = "cd '" + dir().string() + "' && '" HL_BINARY "' < '" +
-                      (dir_ / "keys").string() + "' > '" + (dir_ / "stdout").string() +
-                      "' 2> '" + (dir_ / "stderr").string() + "'";
+    std::string cmd = "cd '" + dir().string() + "' && ";
+    if (!launch.setup.empty()) cmd += launch.setup + " && ";
+    if (launch.kill_after_seconds > 0)
+      cmd += "timeout -s KILL " + std::to_string(launch.kill_after_seconds) + " ";
+    cmd += "'" HL_BINARY "'";
+    for (const std::string& a : launch.arguments) cmd += " '" + a + "'";
+    cmd += launch.stdin_closed ? " <&-" : " < '" + (dir_ / "keys").string() + "'";
+    cmd += launch.stdout_closed ? " >&-" : " > '" + (dir_ / "stdout").string() + "'";
+    cmd += " 2> '" + (dir_ / "stderr").string() + "'";
     int raw = std::system(cmd.c_str());
     Result r;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);

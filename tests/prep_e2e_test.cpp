@@ -18,6 +18,7 @@
 #include "platform/testing/test_text.h"
 #include "tests/dbf_reader.h"
 #include "tests/hl_runner.h"
+#include "values/text.h"
 
 namespace hl::testing {
 namespace {
@@ -33,10 +34,7 @@ std::string fixture(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string trimmed(const std::string& text) {
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
+std::string trimmed(const std::string& text) { return std::string(trim(text)); }
 
 // The copy a file of fewer than 512 bytes, without CR CR pairs, gets: every LF is CR LF.
 std::string crlf_copy(const std::string& bytes) {

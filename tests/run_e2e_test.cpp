@@ -9,6 +9,7 @@
 #include "platform/testing/screen_fixture.h"
 #include "platform/console/plain_display.h"
 #include "tests/hl_runner.h"
+#include "values/text.h"
 
 namespace hl::testing {
 namespace {
@@ -17,10 +18,7 @@ namespace {
 // observed/expected prompt.
 constexpr std::string_view kDefaultKeys = "\n\n\n\nn\n\n\n";
 
-std::string rstrip(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
+std::string rstrip(std::string_view text) { return std::string(trim(text)); }
 
 // The rows of a screen as the pipe prints them: each row without its trailing blanks.
 std::string screen_block(const std::vector<std::string>& rows) {

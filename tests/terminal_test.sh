@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # hl in a real terminal: tmux panes of 80 by 25. Checks the introduction, the file-name
 # prompt and the banner row by row, and that Ctrl-C, Alt-C, SIGTERM and a normal end all
-# leave the terminal usable. Usage: terminal_test.sh <path to hl>. Exit 77: no tmux.
+# leave the terminal usable; with the shared data present, that a long run shows its
+# progress in the bottom row under an unharmed banner.
+# Usage: terminal_test.sh <path to hl> [shared data directory]. Exit 77: no tmux.
 set -u
 hl=$(realpath "$1")
+data=${2:-}
 fixtures=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/fixtures/screens
 command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
 
@@ -156,6 +159,32 @@ done
 expect_end screens 0
 [ -s "$work/screens/v2.txt" ] || fail "screens: v2.txt was not written from the FIFO"
 
+# The similarity stage's screens: the summary of the three-word example, and the stop on a
+# word that occurs in no title, row by row.
+for case in summary:network,graph,3D zero_column_stop:network,zebra,graph; do
+  name=${case%%:*}
+  start_session "$name"
+  printf '%s\n' ${case#*:} | tr ',' '\n' > "$work/$name/words.txt"
+  printf 'Network graph 3D\r\nnetworks 3D 3D\r\n' > "$work/$name/text.txt"
+  mapfile -t expected < "$fixtures/$name.txt"
+  start_hl "$name"
+  if wait_for "$name" "Press any key to continue..."; then
+    tmux -L "$socket" send-keys -t "$name" x
+    wait_for "$name" "Name of file with words" && tmux -L "$socket" send-keys -t "$name" Enter
+    if wait_for "$name" "${expected[10]:5:20}"; then
+      sleep 0.2
+      expect_screen "$name" "$name" "${expected[@]}"
+      expect_cursor "$name" "$name" "28,$((${#expected[@]} - 1))"
+    fi
+  fi
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$work/$name/status" ] && break
+    tmux -L "$socket" send-keys -t "$name" n
+    sleep 0.2
+  done
+  expect_end "$name" 0
+done
+
 # Ctrl-C at the introduction.
 start_session ctrl_c
 start_hl ctrl_c
@@ -181,6 +210,50 @@ if wait_for sigterm "Press any key to continue..." && wait_file "$work/sigterm/p
   kill -TERM "$(cat "$work/sigterm/pid")"
 fi
 expect_end sigterm 143
+
+# Progress: a run on 200,000 real titles and 1024 words shows in row 24 what it is doing
+# and how far it is, changing as it goes, while rows 0 to 23 hold the banner as it was.
+# SIGTERM then ends it; the progress line is gone from the terminal it leaves.
+progress_pattern='^[A-Z][A-Za-z .,]*: [0-9]+ of [0-9]+ \([0-9]+%\)$'
+if [ -n "$data" ] && [ -s "$data/titles-large.txt" ] && [ -s "$data/words-1024.txt" ]; then
+  start_session progress
+  cp "$data/titles-large.txt" "$work/progress/text.txt"  # long enough to see the line move
+  cp "$data/words-1024.txt" "$work/progress/words.txt"
+  start_hl progress
+  if wait_for progress "Press any key to continue..."; then
+    tmux -L "$socket" send-keys -t progress x
+    wait_for progress "Name of file with words" && tmux -L "$socket" send-keys -t progress Enter
+  fi
+  seen=()
+  if wait_for progress "DON'T  TOUCH"; then
+    for ((i = 0; i < 1200 && ${#seen[@]} < 2; i++)); do
+      mapfile -t rows < <(screen_of progress)
+      bottom=${rows[24]:-}
+      bottom=${bottom%"${bottom##*[! ]}"}
+      if [ -n "$bottom" ] && { [ ${#seen[@]} -eq 0 ] || [ "$bottom" != "${seen[-1]}" ]; }; then
+        [[ $bottom =~ $progress_pattern ]] || fail "progress: row 24 reads '$bottom'"
+        for ((r = 0; r < 24; r++)); do
+          want=${banner[r]:-}
+          want=${want%"${want##*[! ]}"}
+          got=${rows[r]:-}
+          got=${got%"${got##*[! ]}"}
+          [ "$want" = "$got" ] || fail "progress: banner row $r reads '$got' beside '$bottom'"
+        done
+        seen+=("$bottom")
+      fi
+      [ -e "$work/progress/status" ] && break
+      sleep 0.05
+    done
+  fi
+  [ ${#seen[@]} -ge 2 ] || fail "progress: row 24 showed ${#seen[@]} progress line(s), expected a changing one"
+  [ -s "$work/progress/pid" ] && kill -TERM "$(cat "$work/progress/pid")" 2>/dev/null
+  expect_end progress 143
+  screen_of progress | grep -qE ' of [0-9]+ \([0-9]+%\)' && fail "progress: the line stayed after the end"
+  printf '%s\n' "${seen[@]}"
+  rm -rf "$work/progress"
+else
+  echo "progress check skipped: no titles-large.txt and words-1024.txt in '${data:-}'"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -1,7 +1,9 @@
-// Writing decimal digits right to left, two at a time, for the number text.
+// Pieces of the number text: decimal digits written right to left, two at a time, and
+// the asterisks of a value that does not fit.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace hl::digits {
 
@@ -77,6 +79,13 @@ inline char* write_all(uint64_t v, char* end) {
     *--end = static_cast<char>('0' + v);
   }
   return end;
+}
+
+/// Fills out[0..width) with asterisks; returns false, the result of a value that does
+/// not fit.
+inline bool fill_asterisks(int width, char* out) {
+  if (width > 0) std::memset(out, '*', static_cast<size_t>(width));
+  return false;
 }
 
 }  // namespace hl::digits

@@ -21,11 +21,6 @@ constexpr double kFastMaxScaled = 1e14;
 // half a unit of the 15th digit (5e-15) plus the error of the scaling (2^-53), with room.
 constexpr double kRelativeMargin = 6e-15;
 
-bool fill_asterisks(int width, char* out) {
-  if (width > 0) std::memset(out, '*', static_cast<size_t>(width));
-  return false;
-}
-
 // Fills out[0..width) with spaces; two overlapping 8-byte stores for the usual widths.
 void fill_spaces(int width, char* out) {
   static constexpr char kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -43,7 +38,7 @@ bool write_scaled(uint64_t scaled, bool negative, int width, int d, char* out) {
   // The integer part fits in `room` digits when scaled < 10^(room + d).
   const int room = (d > 0 ? width - d - 1 : width) - (negative ? 1 : 0);
   if (room < 1 || (room + d < 20 && scaled >= digits::kPow10[room + d])) {
-    return fill_asterisks(width, out);
+    return digits::fill_asterisks(width, out);
   }
   fill_spaces(width, out);
   char* p = out + width;
@@ -84,7 +79,7 @@ bool format_integer(int64_t value, int width, int decimals, char* out) {
       negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   const int room = (d > 0 ? width - d - 1 : width) - (negative ? 1 : 0);
   if (room < 1 || (room < 20 && magnitude >= digits::kPow10[room])) {
-    return fill_asterisks(width, out);
+    return digits::fill_asterisks(width, out);
   }
   char* p = out + width;
   if (d > 0) {
@@ -98,14 +93,15 @@ bool format_integer(int64_t value, int width, int decimals, char* out) {
   return true;
 }
 
+bool format_number(const Number& n, int width, int decimals, char* out) {
+  return n.is_integer() ? format_integer(n.integer, width, decimals, out)
+                        : format_decimal(n.decimal, width, decimals, out);
+}
+
 std::string number_text(const Number& n, int width, int decimals) {
   if (width <= 0) width = 10;
   std::string text(static_cast<size_t>(width), ' ');
-  if (n.is_integer()) {
-    format_integer(n.integer, width, decimals, text.data());
-  } else {
-    format_decimal(n.decimal, width, decimals, text.data());
-  }
+  format_number(n, width, decimals, text.data());
   return text;
 }
 

@@ -15,6 +15,8 @@ namespace hl {
 /// These are the hot path of table writing.
 bool format_decimal(double value, int width, int decimals, char* out);
 bool format_integer(int64_t value, int width, int decimals, char* out);
+/// format_integer or format_decimal, after the kind of `n`.
+bool format_number(const Number& n, int width, int decimals, char* out);
 
 /// For width w and d decimals (d <= 0 means none; a width of 0 or less counts as 10).
 std::string number_text(const Number& n, int width, int decimals);

@@ -4,16 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "values/digits.h"
+
 namespace hl {
 
 namespace {
 
 constexpr int kSignificant = 15;
-
-bool fill_asterisks(int width, char* out) {
-  if (width > 0) std::memset(out, '*', static_cast<size_t>(width));
-  return false;
-}
 
 // The decimal form of a positive finite m to 15 significant digits: digits[0] stands at
 // the place 10^exponent.
@@ -36,10 +33,10 @@ void significant_digits(double m, char (&digits)[kSignificant], int& exponent) {
 
 bool format_decimal_exact(double value, int width, int decimals, char* out) {
   if (width <= 0) return false;
-  if (!std::isfinite(value)) return fill_asterisks(width, out);
+  if (!std::isfinite(value)) return digits::fill_asterisks(width, out);
   const int d = decimals > 0 ? decimals : 0;
   const int int_room = d > 0 ? width - d - 1 : width;
-  if (int_room < 1) return fill_asterisks(width, out);
+  if (int_room < 1) return digits::fill_asterisks(width, out);
 
   // The rounded magnitude is digits[0..len) with digits[0] at the place 10^exponent and
   // zeros beyond; len == 0 is zero.
@@ -71,7 +68,7 @@ bool format_decimal_exact(double value, int width, int decimals, char* out) {
 
   const bool negative = value < 0 && len > 0;
   const int int_digits = len > 0 && exponent >= 0 ? exponent + 1 : 1;
-  if (int_digits + (negative ? 1 : 0) > int_room) return fill_asterisks(width, out);
+  if (int_digits + (negative ? 1 : 0) > int_room) return digits::fill_asterisks(width, out);
 
   auto digit_at = [&](int place) {  // the digit at the place 10^place
     const int i = exponent - place;

@@ -1,6 +1,8 @@
 #include "values/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace hl {
 
@@ -37,10 +39,25 @@ std::string_view left_trim(std::string_view text) {
   return text.substr(i);
 }
 
+// Eight bytes at a time first: a title of 60 characters stands in a field of 999.
 std::string_view trim(std::string_view text) {
+  constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
   size_t n = text.size();
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + n - 8, 8);
+    if (word != kEightSpaces) break;
+    n -= 8;
+  }
   while (n > 0 && text[n - 1] == ' ') --n;
   return text.substr(0, n);
+}
+
+std::string_view trim_both(std::string_view text) {
+  text = trim(text);
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return text.substr(i);
 }
 
 int prefix_compare(std::string_view left, std::string_view right) {

@@ -10,8 +10,10 @@ std::string upper(std::string_view text);  ///< only a..z change
 std::string lower(std::string_view text);  ///< only A..Z change
 /// Removes leading spaces, tabs, carriage returns and line feeds.
 std::string_view left_trim(std::string_view text);
-/// Removes trailing spaces only.
+/// Removes trailing spaces only (the padding of a field). The hot path of reading titles.
 std::string_view trim(std::string_view text);
+/// Removes leading and trailing spaces only.
+std::string_view trim_both(std::string_view text);
 
 /// Compares under the prefix rule: byte by byte (unsigned) over the shorter length; when
 /// they agree, equal if the left text is at least as long as the right, else less.

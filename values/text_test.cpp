@@ -70,6 +70,27 @@ TEST(Text, Trims) {
   EXPECT_EQ(trim(""), "");
 }
 
+// trim() takes eight spaces at a time from the end, then one at a time; trim_both() also
+// takes leading spaces.
+TEST(Text, TrimsTakeSpacesAcrossTheEightByteSteps) {
+  const struct {
+    std::string text, trailing_off, both_off;
+  } cases[] = {
+      {"x" + std::string(998, ' '), "x", "x"},         // a title in a field of 999
+      {std::string(16, ' '), "", ""},                  // whole steps, nothing left
+      {std::string(17, ' '), "", ""},
+      {"abcdefg" + std::string(9, ' '), "abcdefg", "abcdefg"},
+      {"a       b" + std::string(8, ' '), "a       b", "a       b"},  // 8 bytes with b in them
+      {"  a b  ", "  a b", "a b"},
+      {std::string(9, ' ') + "z", std::string(9, ' ') + "z", "z"},
+      {"\tx\t ", "\tx\t", "\tx\t"},                    // spaces only
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trim(c.text), c.trailing_off) << "'" << c.text << "'";
+    EXPECT_EQ(trim_both(c.text), c.both_off) << "'" << c.text << "'";
+  }
+}
+
 TEST(Text, CharacterFilterKeepsLettersDigitsSpaceAndThreeSigns) {
   EXPECT_EQ(character_filter("AT&T, R&D: 100% @home #1!"), "AT&T R&D 100 @ #1");  // lower case goes too
   EXPECT_EQ(character_filter("lower\tTAB\x8e"), "TAB");

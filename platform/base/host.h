@@ -1,11 +1,15 @@
 // What the table store and the stages need from the console while they work.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "platform/base/run_error.h"
 
 namespace hl {
 
-/// The error screen and the cancel key, as seen by code that does the work.
+/// The error screen, the cancel key and the progress of long work, as seen by code that
+/// does the work.
 /// The console implements it; tests script it (platform/test_host.h).
 class Host {
  public:
@@ -16,6 +20,16 @@ class Host {
   /// Called regularly while work runs; throws RunCancelled after the cancel key,
   /// RunSignalled after SIGTERM or SIGHUP.
   virtual void poll_cancel() = 0;
+  /// Called from long loops: `done` of `total` units of `stage` are finished. Cheap to
+  /// call once per row; what is shown of it, and when, is the console's affair.
+  virtual void progress(std::string_view /*stage*/, int64_t /*done*/, int64_t /*total*/) {}
 };
+
+/// Shows an error whose only choice is Quit, such as a table past a limit of its format;
+/// never returns.
+[[noreturn]] inline void raise_quit_only(Host& host, const RunError& error) {
+  host.raise(error);
+  throw RunQuit{};  // a host that returned anyway still ends the run
+}
 
 }  // namespace hl

@@ -1,9 +1,11 @@
 #include "platform/console/console.h"
 
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "platform/console/error_box.h"
+#include "platform/console/progress_line.h"
 #include "platform/console/signals.h"
 #include "platform/base/trace.h"
 
@@ -19,8 +21,13 @@ bool is_printable(const Key& k) { return k.kind == Kind::kChar && k.ch >= 32; }
 }  // namespace
 
 Console::Console(KeySource& keys, Display& display, std::ostream& error_output,
-                 bool echo_errors)
-    : keys_(keys), display_(display), error_output_(error_output), echo_errors_(echo_errors) {}
+                 bool echo_errors, std::function<Clock::time_point()> now)
+    : keys_(keys),
+      display_(display),
+      error_output_(error_output),
+      echo_errors_(echo_errors),
+      now_(std::move(now)),
+      work_started_(now_()) {}
 
 void Console::clear() {
   screen_.clear();
@@ -160,10 +167,26 @@ void Console::poll_cancel() {
   if (keys_.cancel_pending()) cancel();
 }
 
+void Console::progress(std::string_view stage, int64_t done, int64_t total) {
+  const Clock::time_point now = now_();
+  if (now - work_started_ < kProgressDelay) return;
+  if (progress_shown_ && now - progress_drawn_ < kProgressInterval) return;
+  std::string line = progress_line(stage, done, total, Screen::kColumns);
+  if (line.empty()) return;
+  display_.show_progress(line);
+  progress_drawn_ = now;
+  progress_shown_ = true;
+}
+
 std::optional<Key> Console::next_key() {
   check_signals();
+  if (progress_shown_) {
+    display_.clear_progress();
+    progress_shown_ = false;
+  }
   display_.awaiting_key(screen_);
   std::optional<Key> k = keys_.read_key();
+  work_started_ = now_();
   check_signals();
   if (k && k->kind == Kind::kCancel) cancel();
   return k;

@@ -6,8 +6,15 @@
 // every poll_cancel(). When the input has ended, a wait goes on, a line input ends as
 // with Enter, an entry field keeps its value, and the error screen takes Default for
 // the data width error and Quit for every other error.
+//
+// Progress of long work goes to the display's bottom row once the work has run for
+// kProgressDelay since the last key, at most once per kProgressInterval, and is taken
+// away before every key wait.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,10 +28,15 @@ namespace hl {
 
 class Console : public Host {
  public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kProgressDelay = std::chrono::seconds(1);
+  static constexpr Clock::duration kProgressInterval = std::chrono::milliseconds(100);
+
   /// `error_output` receives the cancel and Quit messages (and, when `echo_errors`,
-  /// the text of every error box, as a batch run wants).
+  /// the text of every error box, as a batch run wants). `now` is the clock that paces
+  /// the progress line.
   Console(KeySource& keys, Display& display, std::ostream& error_output,
-          bool echo_errors = false);
+          bool echo_errors = false, std::function<Clock::time_point()> now = Clock::now);
 
   const Screen& screen() const { return screen_; }
 
@@ -43,6 +55,7 @@ class Console : public Host {
 
   ErrorChoice raise(const RunError& error) override;
   void poll_cancel() override;
+  void progress(std::string_view stage, int64_t done, int64_t total) override;
 
  private:
   /// Reads one key, handling the cancel key; nullopt when the input has ended.
@@ -62,6 +75,10 @@ class Console : public Host {
   std::ostream& error_output_;
   bool echo_errors_;
   Screen screen_;
+  std::function<Clock::time_point()> now_;
+  Clock::time_point work_started_;   ///< when the last key wait ended
+  Clock::time_point progress_drawn_;  ///< when the progress line was last drawn
+  bool progress_shown_ = false;
 };
 
 }  // namespace hl

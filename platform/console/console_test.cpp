@@ -9,17 +9,14 @@
 #include "platform/console/error_box.h"
 #include "platform/testing/scripted_keys.h"
 #include "platform/base/trace.h"
+#include "values/text.h"
 
 namespace hl {
 namespace {
 
 using Kind = Key::Kind;
 
-std::string trimmed(const Screen& s, int row) {
-  std::string t = s.row_text(row);
-  t.erase(t.find_last_not_of(' ') + 1);
-  return t;
-}
+std::string trimmed(const Screen& s, int row) { return std::string(trim(s.row_text(row))); }
 
 // A console on scripted keys, its error output kept in a string.
 struct Fixture {

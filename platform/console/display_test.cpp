@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -20,6 +22,16 @@ TEST(PlainDisplay, PrintsScreenAndSeparatorAtEachKeyWait) {
   display.awaiting_key(Screen());
   EXPECT_EQ(out.str(), std::string("\nhello\n") + PlainDisplay::kSeparator + "\n" +
                            PlainDisplay::kSeparator + "\n");
+}
+
+TEST(PlainDisplay, ProgressLinesNeverReachTheOutput) {
+  std::ostringstream out;
+  PlainDisplay display(out);
+  display.show_progress("Counting words in titles: 1 of 2 (50%)");
+  display.clear_progress();
+  display.show_progress("Counting words in titles: 2 of 2 (100%)");
+  display.awaiting_key(Screen());
+  EXPECT_EQ(out.str(), std::string(PlainDisplay::kSeparator) + "\n");
 }
 
 TEST(TerminalDisplay, FirstUpdateClearsAndDrawsRows) {
@@ -61,6 +73,85 @@ TEST(TerminalDisplay, ControlBytesInCellsAreNotSent) {
   s.write_at(0, 0, "a\x1b[2Jb\r\n\x7f");
   std::string bytes = TerminalDisplay::update(Screen(), s);
   EXPECT_EQ(bytes, "\x1b[?25l\x1b[1;1Ha?[2Jb???\x1b[1;10H\x1b[?25h");
+}
+
+// A terminal display writing into a pipe, and what it has sent so far.
+struct PipedTerminal {
+  PipedTerminal() {
+    EXPECT_EQ(::pipe(fds), 0);
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    display.emplace(fds[1]);
+  }
+  ~PipedTerminal() {
+    display.reset();
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
+  std::string sent() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+  int fds[2] = {-1, -1};
+  std::optional<TerminalDisplay> display;
+};
+
+TEST(TerminalDisplay, ProgressLineDrawsOnlyTheBottomRowAndKeepsTheCursor) {
+  Screen banner;
+  banner.write_at(6, 5, "!!  DON'T  TOUCH !");
+  banner.set_cursor(15, 0);
+  PipedTerminal t;
+  t.display->refresh(banner);
+  t.sent();
+  t.display->show_progress("Counting: 1 of 4 (25%)");
+  EXPECT_EQ(t.sent(), "\x1b[?25l\x1b[25;1HCounting: 1 of 4 (25%)\x1b[16;1H\x1b[?25h");
+  t.display->show_progress("Counting: 2 of 4 (50%)");
+  EXPECT_EQ(t.sent(), "\x1b[?25l\x1b[25;11H2 of 4 (50\x1b[16;1H\x1b[?25h");
+  // A refresh while it shows keeps the line over the model's own bottom row.
+  banner.write_at(7, 5, "!!");
+  banner.set_cursor(15, 0);
+  t.display->refresh(banner);
+  EXPECT_EQ(t.sent(), "\x1b[?25l\x1b[8;6H!!\x1b[16;1H\x1b[?25h");
+}
+
+TEST(TerminalDisplay, ClearingTheProgressLineBringsBackTheScreensBottomRow) {
+  Screen s;
+  s.write_at(24, 0, "the screen's own last row");
+  s.set_cursor(3, 4);
+  for (bool by_key_wait : {false, true}) {
+    PipedTerminal t;
+    t.display->refresh(s);
+    t.sent();
+    t.display->show_progress("Counting: 1 of 4 (25%)");
+    t.sent();
+    if (by_key_wait) {
+      t.display->awaiting_key(s);
+    } else {
+      t.display->clear_progress();
+    }
+    EXPECT_EQ(t.sent(), TerminalDisplay::update(
+                            TerminalDisplay::with_progress(s, "Counting: 1 of 4 (25%)"), s))
+        << by_key_wait;
+    t.display->clear_progress();  // nothing left to take away
+    EXPECT_EQ(t.sent(), "");
+  }
+}
+
+TEST(TerminalDisplay, FinishTakesTheProgressLineAwayFirst) {
+  Screen s;
+  s.set_cursor(15, 0);
+  PipedTerminal t;
+  t.display->refresh(s);
+  t.display->show_progress("Counting: 1 of 4 (25%)");
+  t.sent();
+  t.display->finish();
+  const std::string bytes = t.sent();
+  EXPECT_EQ(bytes.rfind(TerminalDisplay::update(
+                            TerminalDisplay::with_progress(s, "Counting: 1 of 4 (25%)"), s),
+                        0),
+            0u);
+  EXPECT_NE(bytes.find("\r\n"), std::string::npos);
 }
 
 }  // namespace

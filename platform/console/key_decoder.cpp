@@ -1,7 +1,5 @@
 #include "platform/console/key_decoder.h"
 
-#include <string>
-
 namespace hl {
 
 namespace {
@@ -37,16 +35,40 @@ std::optional<Kind> arrow(unsigned char final) {
   }
 }
 
-// Splits "1;5" into its first parameter and its modifier (0 where absent).
-void parameters(const std::string& params, int& first, int& modifier) {
-  first = modifier = 0;
-  int* target = &first;
-  for (char c : params) {
-    if (c >= '0' && c <= '9') *target = *target * 10 + (c - '0');
-    else if (c == ';' && target == &first) target = &modifier;
-    else if (c == ';') break;
+// Bounds on what a control sequence may hold. Real keys need two parameters of a few
+// digits in a handful of bytes; anything beyond is not a key this program knows, and the
+// bounds keep the parsing in fixed memory and every value far from overflowing.
+constexpr int kMaxParameters = 16;
+constexpr int kMaxParameterValue = 9999;
+constexpr int kMaxSequenceLength = 64;
+
+// The numeric parameters of a control sequence, read one byte at a time: "1;5" gives
+// 1 and 5. Parameters left out read 0. `bounded` turns false when the sequence passed
+// any of the bounds above.
+class Parameters {
+ public:
+  void add(unsigned char c) {
+    if (++length_ > kMaxSequenceLength) bounded_ = false;
+    if (!bounded_) return;
+    if (c >= '0' && c <= '9') {
+      int& value = values_[count_ - 1];
+      value = value * 10 + (c - '0');
+      if (value > kMaxParameterValue) bounded_ = false;
+    } else if (c == ';') {
+      if (count_ == kMaxParameters) bounded_ = false;
+      else values_[count_++] = 0;
+    }
   }
-}
+  bool bounded() const { return bounded_; }
+  int first() const { return values_[0]; }
+  int modifier() const { return count_ > 1 ? values_[1] : 0; }
+
+ private:
+  int values_[kMaxParameters] = {};
+  int count_ = 1;
+  int length_ = 0;
+  bool bounded_ = true;
+};
 
 constexpr int kCtrlModifier = 5;
 }  // namespace
@@ -82,13 +104,14 @@ Key KeyDecoder::after_escape(ByteSource& bytes) {
 }
 
 // ESC [ parameters (0x30..0x3F), intermediates (0x20..0x2F), one final byte (0x40..0x7E).
+// A sequence past the bounds is consumed up to its final byte and is kOther.
 Key KeyDecoder::control_sequence(ByteSource& bytes) {
-  std::string params;
+  Parameters params;
   std::optional<unsigned char> c;
-  while ((c = bytes.following_byte()) && *c >= 0x20 && *c <= 0x3F) params += char(*c);
-  if (!c) return Key::of(Kind::kOther);
-  int first, modifier;
-  parameters(params, first, modifier);
+  while ((c = bytes.following_byte()) && *c >= 0x20 && *c <= 0x3F) params.add(*c);
+  if (!c || !params.bounded()) return Key::of(Kind::kOther);
+  const int first = params.first();
+  const int modifier = params.modifier();
   if (auto a = arrow(*c)) return Key::of(*a);
   switch (*c) {
     case 'Z': return Key::of(Kind::kShiftTab);
@@ -107,13 +130,13 @@ Key KeyDecoder::control_sequence(ByteSource& bytes) {
   }
 }
 
-// ESC O, optional digits (a modifier), one final byte.
+// ESC O, optional digits (a modifier), one final byte; bounded as a control sequence.
 Key KeyDecoder::single_shift(ByteSource& bytes) {
-  int modifier = 0;
+  Parameters params;
   std::optional<unsigned char> c;
-  while ((c = bytes.following_byte()) && *c >= '0' && *c <= '9')
-    modifier = modifier * 10 + (*c - '0');
-  if (!c) return Key::of(Kind::kOther);
+  while ((c = bytes.following_byte()) && *c >= '0' && *c <= '9') params.add(*c);
+  if (!c || !params.bounded()) return Key::of(Kind::kOther);
+  const int modifier = params.first();
   if (auto a = arrow(*c)) return Key::of(*a);
   if (*c == 'H' && modifier == kCtrlModifier) return Key::of(Kind::kCtrlHome);
   return Key::of(Kind::kOther);

@@ -17,6 +17,8 @@
 //   ESC [ 1 ; 5 H, ESC O 5 H, ESC [ 1 ; 5 ~,
 //   ESC [ 7 ; 5 ~, ESC [ 7 ^, ESC [ 1 ^    kCtrlHome
 //   any other ESC [ ... or ESC O ...       kOther, consumed up to its final byte
+//   a sequence of more than 64 bytes, with more than 16 parameters or a parameter
+//   above 9999                             kOther, consumed up to its final byte
 //   ESC then a byte that starts none of these: kEsc, then that byte decoded anew
 //
 // "ESC alone" means no byte follows: in a terminal none within a short time, in a pipe

@@ -50,6 +50,15 @@ struct Case {
   std::vector<Key> keys;
 };
 
+void expect_decodes(const Case& c) {
+  std::vector<Key> got = decode(c.bursts);
+  ASSERT_EQ(got.size(), c.keys.size()) << c.name;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].kind, c.keys[i].kind) << c.name << " key " << i;
+    EXPECT_EQ(got[i].ch, c.keys[i].ch) << c.name << " key " << i;
+  }
+}
+
 TEST(KeyDecoder, DecodesTableOfByteSequences) {
   const Case cases[] = {
       {"printable", {"a Z~"}, {ch('a'), ch(' '), ch('Z'), ch('~')}},
@@ -88,14 +97,32 @@ TEST(KeyDecoder, DecodesTableOfByteSequences) {
       {"sequence cut by timeout", {"\x1b[1;", "a"}, {of(Kind::kOther), ch('a')}},
       {"sequence cut by end of pipe", {"\x1b[1"}, {of(Kind::kOther)}},
   };
-  for (const Case& c : cases) {
-    std::vector<Key> got = decode(c.bursts);
-    ASSERT_EQ(got.size(), c.keys.size()) << c.name;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].kind, c.keys[i].kind) << c.name << " key " << i;
-      EXPECT_EQ(got[i].ch, c.keys[i].ch) << c.name << " key " << i;
-    }
-  }
+  for (const Case& c : cases) expect_decodes(c);
+}
+
+// Sequences past the bounds (64 bytes, 16 parameters, values up to 9999) are one kOther
+// each, consumed up to their final byte; within the bounds they decode as usual.
+TEST(KeyDecoder, DropsSequencesPastTheBoundsAsOneUnknownKey) {
+  const std::string esc = "\x1b[";
+  std::string sixteen_parameters = esc, seventeen_parameters = esc;
+  for (int i = 0; i < 15; ++i) sixteen_parameters += "1;";
+  for (int i = 0; i < 16; ++i) seventeen_parameters += "1;";
+  const Case cases[] = {
+      {"parameter overflowing an int", {esc + "99999999999~x"}, {of(Kind::kOther), ch('x')}},
+      {"modifier overflowing an int", {esc + "1;99999999999Ay"}, {of(Kind::kOther), ch('y')}},
+      {"ss3 modifier overflowing an int", {"\x1bO99999999999Hz"}, {of(Kind::kOther), ch('z')}},
+      {"parameter at the bound", {esc + "9999A"}, {of(Kind::kUp)}},
+      {"parameter past the bound", {esc + "10000A"}, {of(Kind::kOther)}},
+      {"64 bytes of parameters", {esc + std::string(63, '0') + "5~"}, {of(Kind::kPgUp)}},
+      {"65 bytes of parameters", {esc + std::string(64, '0') + "5~"}, {of(Kind::kOther)}},
+      {"16 parameters", {sixteen_parameters + "1A"}, {of(Kind::kUp)}},
+      {"17 parameters", {seventeen_parameters + "1A"}, {of(Kind::kOther)}},
+      {"a megabyte of digits from a pipe",
+       {esc + std::string(1 << 20, '9') + "~q"},
+       {of(Kind::kOther), ch('q')}},
+      {"endless parameters cut by end of pipe", {esc + std::string(1 << 20, ';')}, {of(Kind::kOther)}},
+  };
+  for (const Case& c : cases) expect_decodes(c);
 }
 
 TEST(KeyDecoder, EndOfInputIsNoKey) {

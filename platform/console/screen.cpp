@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "values/text.h"
+
 namespace hl {
 
 Screen::Screen() { clear(); }
@@ -65,7 +67,7 @@ std::string Screen::plain_text() const {
   std::size_t kept = 0;  // length of `text` up to the last non-empty row
   for (int r = 0; r < kRows; ++r) {
     std::string line = row_text(r);
-    line.erase(line.find_last_not_of(' ') + 1);
+    line.resize(trim(line).size());
     text += line;
     text += '\n';
     if (!line.empty()) kept = text.size();

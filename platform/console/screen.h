@@ -55,6 +55,11 @@ class Display {
   virtual void refresh(const Screen& screen) = 0;
   /// The console is about to wait for a key (a pipe prints the screen).
   virtual void awaiting_key(const Screen& screen) = 0;
+  /// Shows `line` in the bottom row, outside the screen, while work runs (a terminal
+  /// draws it; elsewhere nothing is shown).
+  virtual void show_progress(std::string_view /*line*/) {}
+  /// Takes the progress line away: the bottom row shows the screen's own cells again.
+  virtual void clear_progress() {}
 };
 
 /// Shows nothing; for tests that read the Screen directly.

@@ -1,4 +1,5 @@
 #include "platform/console/screen.h"
+#include "values/text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@
 namespace hl {
 namespace {
 
-std::string trimmed(const Screen& s, int row) {
-  std::string t = s.row_text(row);
-  t.erase(t.find_last_not_of(' ') + 1);
-  return t;
-}
+std::string trimmed(const Screen& s, int row) { return std::string(trim(s.row_text(row))); }
 
 TEST(Screen, WriteAtLeavesCursorAfterText) {
   Screen s;

@@ -54,6 +54,9 @@ void install_signal_handlers() {
     }
   }
   for (int sig : kSignals) set_action(sig, on_signal);
+  // A write past the file-size limit then fails with EFBIG, which the write error screen
+  // reports, instead of killing the run in the middle of a table.
+  set_action(SIGXFSZ, SIG_IGN);
 }
 
 void restore_default_signal_handlers() {

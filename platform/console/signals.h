@@ -2,13 +2,15 @@
 //
 // SIGINT (Ctrl-C in a terminal) plays the cancel key; SIGTERM and SIGHUP ask the run to
 // end, and so does SIGPIPE (standard output went away), so that the terminal is restored
-// before the signal takes its default effect. The handlers only set flags and wake a blocked key read through a self-pipe; the
-// console turns the flags into RunCancelled and RunSignalled at its next key read or poll.
+// before the signal takes its default effect. SIGXFSZ is ignored: a write past the
+// file-size limit fails with EFBIG like any other write error. The handlers only set
+// flags and wake a blocked key read through a self-pipe; the console turns the flags into
+// RunCancelled and RunSignalled at its next key read or poll.
 #pragma once
 
 namespace hl {
 
-/// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE.
+/// Installs the handlers for SIGINT, SIGTERM, SIGHUP and SIGPIPE, and ignores SIGXFSZ.
 void install_signal_handlers();
 /// Puts back the default actions and clears the flags (before re-raising a signal).
 void restore_default_signal_handlers();

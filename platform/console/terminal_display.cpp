@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "values/text.h"
+
 namespace hl {
 
 namespace {
@@ -32,8 +34,9 @@ bool has_high_bytes(const std::string& row) {
 void update_row(int r, const std::string& before, const std::string& after, std::string& out) {
   if (before == after) return;
   if (has_high_bytes(before) || has_high_bytes(after)) {
-    std::string kept = after.substr(0, after.find_last_not_of(' ') + 1);
-    out += move_to(r, 0) + kept + "\x1b[K";
+    out += move_to(r, 0);
+    out += trim(after);
+    out += "\x1b[K";
     return;
   }
   std::size_t first = 0;
@@ -58,13 +61,45 @@ std::string TerminalDisplay::update(const std::optional<Screen>& before, const S
   return out;
 }
 
+Screen TerminalDisplay::with_progress(const Screen& screen, std::string_view line) {
+  Screen shown = screen;
+  shown.clear_row_from(kProgressRow, 0);
+  shown.write_at(kProgressRow, 0, line.substr(0, Screen::kColumns));
+  shown.set_cursor(screen.cursor_row(), screen.cursor_column());
+  return shown;
+}
+
+void TerminalDisplay::draw() {
+  Screen target = progress_.empty() ? model_ : with_progress(model_, progress_);
+  send(update(shown_, target));
+  shown_ = target;
+}
+
 void TerminalDisplay::refresh(const Screen& screen) {
-  send(update(shown_, screen));
-  shown_ = screen;
+  model_ = screen;
+  draw();
+}
+
+void TerminalDisplay::awaiting_key(const Screen& screen) {
+  progress_.clear();  // a screen that waits for a key is shown whole
+  refresh(screen);
+}
+
+void TerminalDisplay::show_progress(std::string_view line) {
+  if (line.empty() || line == progress_) return;
+  progress_ = line;
+  draw();
+}
+
+void TerminalDisplay::clear_progress() {
+  if (progress_.empty()) return;
+  progress_.clear();
+  draw();
 }
 
 void TerminalDisplay::finish() {
   if (finished_) return;
+  clear_progress();
   finished_ = true;
   send(std::string("\x1b[0m") + kShowCursor + "\r\n");
 }

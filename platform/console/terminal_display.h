@@ -6,10 +6,14 @@
 // cursor at the model's cursor. No alternate screen: the last screen stays visible after
 // the program ends, and finish() leaves the cursor at the start of the row below.
 // Control bytes in cells are shown as '?'.
+//
+// A progress line is drawn over the bottom row (kProgressRow) outside the screen model;
+// clearing it, and every key wait, brings back the model's own row.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console/screen.h"
 
@@ -17,26 +21,37 @@ namespace hl {
 
 class TerminalDisplay : public Display {
  public:
+  static constexpr int kProgressRow = Screen::kRows - 1;
+
   explicit TerminalDisplay(int fd) : fd_(fd) {}
   ~TerminalDisplay() override { finish(); }
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   void refresh(const Screen& screen) override;
-  void awaiting_key(const Screen& screen) override { refresh(screen); }
+  void awaiting_key(const Screen& screen) override;
+  void show_progress(std::string_view line) override;
+  void clear_progress() override;
 
-  /// Resets the attributes, shows the cursor and moves to the next line; once.
+  /// Takes the progress line away, resets the attributes, shows the cursor and moves to
+  /// the next line; once.
   void finish();
 
   /// The bytes that take a terminal showing `before` (nothing yet when nullopt) to `after`.
   static std::string update(const std::optional<Screen>& before, const Screen& after);
+  /// `screen` as the terminal shows it with `line` over its bottom row; the cursor stays.
+  static Screen with_progress(const Screen& screen, std::string_view line);
 
  private:
+  /// Brings the terminal to the model with the progress line, if any, over it.
+  void draw();
   void send(const std::string& bytes);
 
   int fd_;
   bool finished_ = false;
-  std::optional<Screen> shown_;
+  Screen model_;                 ///< the screen last refreshed
+  std::string progress_;         ///< the progress line shown; empty when none
+  std::optional<Screen> shown_;  ///< what the terminal shows
 };
 
 }  // namespace hl

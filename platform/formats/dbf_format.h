@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/formats/end_of_file.h"
+
 namespace hl::dbf {
 
 inline constexpr uint8_t kVersion = 0x03;          ///< table without memo file
@@ -12,7 +14,7 @@ inline constexpr uint8_t kVersionWithMemo = 0x83;  ///< accepted when reading
 inline constexpr size_t kFileHeaderSize = 32;
 inline constexpr size_t kDescriptorSize = 32;
 inline constexpr uint8_t kHeaderTerminator = 0x0D;
-inline constexpr uint8_t kEndOfFile = 0x1A;
+using hl::kEndOfFile;  ///< after the last record
 /// Code page 437 (US MS-DOS), written into every table.
 inline constexpr uint8_t kLanguageDriver = 0x01;
 
@@ -36,6 +38,7 @@ inline constexpr int kMaxNameLength = 10;
 inline constexpr int kMaxCharacterWidth = 999;
 inline constexpr int kMaxNumericWidth = 255;
 inline constexpr size_t kMaxLength = 65535;  ///< header and record length are u16
+inline constexpr int64_t kMaxRecordCount = 0xFFFFFFFF;  ///< the record count is a u32
 
 /// Header length for n fields: header, descriptors, terminator.
 constexpr size_t header_length(size_t fields) {

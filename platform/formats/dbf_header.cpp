@@ -66,6 +66,8 @@ DbfLayout make_layout(std::vector<FieldDef> fields) {
 
 std::string encode_file_header(const DbfLayout& layout, int64_t record_count,
                                CalendarDate date) {
+  if (record_count < 0 || record_count > dbf::kMaxRecordCount)
+    throw std::length_error("record count does not fit the header");
   std::string out(dbf::kFileHeaderSize, '\0');
   out[0] = char(dbf::kVersion);
   out[dbf::kYearOffset] = char(std::clamp(date.year - 1900, 0, 255));

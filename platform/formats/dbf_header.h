@@ -41,7 +41,8 @@ struct DbfLayout {
 /// the type's range, or a header or record beyond 65,535 bytes.
 DbfLayout make_layout(std::vector<FieldDef> fields);
 
-/// The 32-byte file header for `record_count` records, updated on `date`.
+/// The 32-byte file header for `record_count` records, updated on `date`. Throws
+/// std::length_error for a count the header cannot hold (see dbf::kMaxRecordCount).
 std::string encode_file_header(const DbfLayout& layout, int64_t record_count,
                                CalendarDate date);
 /// The whole header: file header, descriptors and terminator (header_length bytes).

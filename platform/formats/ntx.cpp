@@ -62,6 +62,20 @@ int ntx_max_items(size_t key_size) {
   return max >= 2 ? max : 0;
 }
 
+// The pages of each level of the bulk build below, the root last.
+uint64_t ntx_file_size(uint64_t key_count, size_t key_size) {
+  const uint64_t max = uint64_t(ntx_max_items(key_size));
+  if (max == 0) return 0;
+  uint64_t pages = 1;  // the header page
+  uint64_t n = key_count;
+  while (n > max) {
+    const uint64_t k = (n + 1 + max) / (max + 1);
+    pages += k;
+    n = k - 1;
+  }
+  return (pages + 1) * ntx::kPageSize;
+}
+
 std::vector<int64_t> ntx_key_order(std::string_view keys, size_t key_size) {
   const size_t n = key_size == 0 ? 0 : keys.size() / key_size;
   std::vector<int64_t> order(n);
@@ -77,6 +91,8 @@ std::string ntx_file(std::string_view keys, size_t key_size, const std::vector<i
                      std::string_view expression) {
   const int max = ntx_max_items(key_size);
   if (max == 0) throw std::invalid_argument("index key too long");
+  if (ntx_file_size(order.size(), key_size) > ntx::kMaxFileSize)
+    throw std::length_error("index past the offsets of its pages");
   PageWriter writer(keys, key_size, max);
   std::string file(ntx::kPageSize, '\0');
 

@@ -74,6 +74,7 @@ struct NtxWalk {
 TEST(NtxFile, EmptyIndexIsTheHeaderAndOneEmptyLeaf) {
   std::string file = ntx_file("", 40, {}, "upper(word)");
   ASSERT_EQ(file.size(), 2048u);
+  EXPECT_EQ(ntx_file_size(0, 40), 2048u);
   std::string header(1024, '\0');
   const unsigned char head[] = {6, 0, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0, 48, 0, 40, 0, 0, 0, 18, 0, 9, 0};
   header.replace(0, sizeof head, reinterpret_cast<const char*>(head), sizeof head);
@@ -124,6 +125,7 @@ TEST(NtxFile, ManyKeysBuildBalancedLevelsWalkedInKeyOrder) {
     if (c.file_size) {
       EXPECT_EQ(file.size(), c.file_size) << c.keys;
     }
+    EXPECT_EQ(ntx_file_size(uint64_t(c.keys), 40), file.size()) << c.keys;
     NtxWalk walk(file);
     EXPECT_EQ(walk.recnos.size(), size_t(c.keys));
     EXPECT_EQ(walk.leaf_depths, std::set<int>{c.depth}) << c.keys;
@@ -138,6 +140,10 @@ TEST(NtxFile, PageCapacityFollowsTheKeySize) {
   EXPECT_EQ(ntx_max_items(10), 50);
   EXPECT_EQ(ntx_max_items(999), 0);
   EXPECT_THROW(ntx_file("", 999, {}, "upper(x)"), std::invalid_argument);
+  EXPECT_EQ(ntx_file_size(10, 999), 0u);
+  // Past 75,497,373 keys of 40 bytes the last page would start at 4 GiB.
+  EXPECT_LE(ntx_file_size(75'497'373, 40), ntx::kMaxFileSize);
+  EXPECT_GT(ntx_file_size(75'497'374, 40), ntx::kMaxFileSize);
 }
 
 class TableIndexTest : public ::testing::Test {

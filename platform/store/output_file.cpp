@@ -1,8 +1,6 @@
 #include "platform/store/output_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -12,39 +10,8 @@
 namespace hl {
 
 namespace {
-
 constexpr size_t kBlock = size_t{1} << 20;
-constexpr int kScratchNames = 100;
-
-// A new file beside `path` under a name no file has, so that no other file is replaced
-// while this one is written. -1 with errno set when none can be made.
-int create_scratch(StoreEnv& env, const std::filesystem::path& path,
-                   std::filesystem::path* scratch) {
-  for (int i = 0; i < kScratchNames; ++i) {
-    std::filesystem::path name = path;
-    name += i == 0 ? std::string(".hl-new") : ".hl-new" + std::to_string(i);
-    int fd = env.open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (fd >= 0) {
-      *scratch = std::move(name);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 }  // namespace
-
-int replace_check(StoreEnv&, const std::filesystem::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return 0;  // a symlink, FIFO or device node: the name is replaced
-  // A file without write permission is the user's to keep, also for root.
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
-  return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
-}
 
 OutputFile::OutputFile(StoreEnv& env, Host& host, std::filesystem::path dir, std::string name,
                        int create_sub_code, int write_sub_code)
@@ -53,14 +20,22 @@ OutputFile::OutputFile(StoreEnv& env, Host& host, std::filesystem::path dir, std
   buffer_.reserve(kBlock);
   for (;;) {
     int err = replace_check(env_, dir_ / name_);
-    if (err == 0 && (fd_ = create_scratch(env_, dir_ / name_, &scratch_)) >= 0) break;
+    if (err == 0 && (fd_ = create_scratch(env_, dir_ / name_, O_WRONLY, &scratch_)) >= 0) break;
     if (err == 0) err = errno;
     host_.raise(create_error(name_, err, create_sub_code));  // Retry returns; Quit throws
   }
 }
 
+namespace {
+// The store's file access, once the store may write `name` in its directory.
+StoreEnv& env_for_writing(Store& store, const std::string& name) {
+  store.claim_directory(name);
+  return store.env();
+}
+}  // namespace
+
 OutputFile::OutputFile(Store& store, std::string name, int create_sub_code, int write_sub_code)
-    : OutputFile(store.env(), store.host(), store.dir(), std::move(name), create_sub_code,
+    : OutputFile(env_for_writing(store, name), store.host(), store.dir(), name, create_sub_code,
                  write_sub_code) {}
 
 OutputFile::~OutputFile() {

@@ -14,16 +14,12 @@
 #include <string_view>
 
 #include "platform/base/host.h"
+#include "platform/store/scratch_file.h"
 #include "platform/store/store_env.h"
 
 namespace hl {
 
 class Store;
-
-/// 0 when a new file may take the place of `path`: there is none, it is a symlink (which
-/// is replaced, never followed), or a file we may write; else the errno that forbids it
-/// (EACCES for a write-protected file, EISDIR for a directory).
-int replace_check(StoreEnv& env, const std::filesystem::path& path);
 
 class OutputFile {
  public:

@@ -17,10 +17,8 @@ RecordFile RecordFile::create(TableFile file, DbfLayout layout) {
   RecordFile out(std::move(file), std::move(layout), 0);
   std::string bytes = encode_header(out.layout_, 0, out.file_.today());
   bytes += char(dbf::kEndOfFile);
-  while (int err = out.file_.try_write(0, bytes.data(), bytes.size())) {
-    out.file_.try_truncate(0);
-    out.file_.raise_write_error(err);
-  }
+  out.file_.write(0, bytes.data(), bytes.size());
+  out.file_.commit();
   return out;
 }
 
@@ -67,7 +65,12 @@ void RecordFile::load_window(int64_t recno) {
   window_count_ = n;
 }
 
+void RecordFile::make_room(int64_t n) {
+  if (n > dbf::kMaxRecordCount - count()) raise_quit_only(host(), too_large_error(name()));
+}
+
 char* RecordFile::append() {
+  make_room(1);
   const size_t length = layout_.record_length;
   if (!appended_.empty() && appended_.size() + length > kBufferBytes) flush();
   if (appended_.capacity() == 0) appended_.reserve(kBufferBytes + length + 1);
@@ -76,6 +79,7 @@ char* RecordFile::append() {
 }
 
 void RecordFile::append_records(const char* records, int64_t n) {
+  make_room(n);
   const size_t length = layout_.record_length;
   while (n > 0) {
     if (!appended_.empty() && appended_.size() + length > kBufferBytes) flush();
@@ -138,7 +142,7 @@ void RecordFile::close_quietly() noexcept {
   file_.close();
 }
 
-void RecordFile::scan(const std::function<void(const char*, int64_t, int64_t)>& chunk) {
+void RecordFile::read_chunks(const std::function<bool(const char*, int64_t, int64_t)>& chunk) {
   flush();
   const size_t length = layout_.record_length;
   const int64_t per_read = std::max<int64_t>(1, kBufferBytes / length);
@@ -149,42 +153,72 @@ void RecordFile::scan(const std::function<void(const char*, int64_t, int64_t)>& 
     int64_t n = std::min(per_read, total - first + 1);
     buffer.resize(size_t(n) * length);
     file_.read(record_offset(first), buffer.data(), buffer.size());
-    chunk(buffer.data(), first, n);
+    if (!chunk(buffer.data(), first, n)) return;
   }
+}
+
+void RecordFile::scan(const std::function<void(const char*, int64_t, int64_t)>& chunk) {
+  read_chunks([&](const char* records, int64_t first, int64_t n) {
+    chunk(records, first, n);
+    return true;
+  });
+}
+
+bool RecordFile::has_marked_records() {
+  const size_t length = layout_.record_length;
+  bool marked = false;
+  read_chunks([&](const char* records, int64_t, int64_t n) {
+    for (int64_t i = 0; i < n && !marked; ++i)
+      marked = records[size_t(i) * length] == dbf::kDeletedFlag;
+    return !marked;
+  });
+  return marked;
 }
 
 void RecordFile::pack() {
   flush();
+  if (!has_marked_records()) return;  // packed already: nothing to rewrite
   const size_t length = layout_.record_length;
+  // The live records go to a new file that replaces this one only once it is whole, so
+  // that whatever fails or ends the run on the way, the old table stays as it was.
+  TableFile packed = file_.replacement();
+  std::string header = encode_header(layout_, 0, file_.today());
+  header.resize(layout_.header_length, '\0');  // the records start where they did
+  packed.write(0, header.data(), header.size());
+
   int64_t kept = 0;
   std::vector<char> out;
+  out.reserve(2 * kBufferBytes);
   auto write_out = [&] {
-    while (int err = file_.try_write(record_offset(kept + 1), out.data(), out.size()))
-      file_.raise_write_error(err);
+    packed.write(record_offset(kept + 1), out.data(), out.size());
     kept += int64_t(out.size() / length);
     out.clear();
   };
-  // Live records move towards the start; each is written only where it was already read.
   scan([&](const char* records, int64_t, int64_t n) {
+    host().poll_cancel();
+    const char* live = nullptr;  // the start of a run of live records
     for (int64_t i = 0; i < n; ++i) {
       const char* record = records + size_t(i) * length;
-      if (record[0] == dbf::kDeletedFlag) continue;
-      out.insert(out.end(), record, record + length);
+      if (record[0] != dbf::kDeletedFlag) {
+        if (!live) live = record;
+      } else if (live) {
+        out.insert(out.end(), live, record);
+        live = nullptr;
+      }
     }
+    if (live) out.insert(out.end(), live, records + size_t(n) * length);
     if (out.size() >= kBufferBytes) write_out();
   });
-  write_out();
-  const int64_t end = record_offset(kept + 1);
+  if (!out.empty()) write_out();
   const char eof = char(dbf::kEndOfFile);
-  std::string header = encode_file_header(layout_, kept, file_.today());
-  for (;;) {
-    int err = file_.try_truncate(end);
-    if (!err) err = file_.try_write(end, &eof, 1);
-    if (!err) err = file_.try_write(0, header.data(), header.size());
-    if (!err) break;
-    file_.raise_write_error(err);
-  }
+  packed.write(record_offset(kept + 1), &eof, 1);
+  header = encode_file_header(layout_, kept, file_.today());
+  packed.write(0, header.data(), header.size());
+  packed.commit();
+
+  file_ = std::move(packed);  // closes the old file and gives up its lock
   flushed_ = kept;
+  window_first_ = 1;
   window_count_ = 0;
 }
 

@@ -5,6 +5,7 @@
 // At every flush the file is a valid table: records on disk, then 0x1A, and a header
 // whose count equals the records really present. A failed flush puts the file back to
 // its last valid state before it shows the error, so a Quit there leaves a sound table.
+// A pack writes a new file and puts it in place of the old one when it is whole.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,8 @@ class RecordFile {
   /// Bytes gathered before new rows are written; the read-ahead window has the same size.
   static constexpr size_t kBufferBytes = size_t(1) << 20;
 
-  /// A new empty table: writes the header and the end-of-file byte.
+  /// A new empty table in a new file: writes the header and the end-of-file byte, then
+  /// commits the file under its name.
   static RecordFile create(TableFile file, DbfLayout layout);
   /// An existing table; nullopt when the file is not a dBASE III table of this store.
   static std::optional<RecordFile> open(TableFile file);
@@ -44,7 +46,8 @@ class RecordFile {
   const char* read(int64_t recno);
   /// Record `recno` for changing in place; the change is written at the next flush.
   char* write(int64_t recno);
-  /// Adds a blank record at count() + 1 and returns it for filling.
+  /// Adds a blank record at count() + 1 and returns it for filling. A table whose count is
+  /// at the format's limit shows the too-large error (Quit only); so does append_records.
   char* append();
   /// Adds `n` whole records (flag included) at the end.
   void append_records(const char* records, int64_t n);
@@ -53,7 +56,9 @@ class RecordFile {
   void flush();
   /// Calls `chunk(records, first_recno, n)` for all records in order, in large pieces.
   void scan(const std::function<void(const char*, int64_t, int64_t)>& chunk);
-  /// Removes the records whose flag is '*', keeping the order of the others.
+  /// Removes the records whose flag is '*', keeping the order of the others: the live
+  /// records are written to a new file that then replaces this one (fd() changes). Until
+  /// that, a failure, Quit or the cancel key leaves the old table as it was.
   void pack();
   /// Flushes and closes; a failure there leaves the last valid state on disk.
   void close_quietly() noexcept;
@@ -63,6 +68,11 @@ class RecordFile {
   int64_t record_offset(int64_t recno) const {
     return int64_t(layout_.header_length) + (recno - 1) * int64_t(layout_.record_length);
   }
+  /// Shows the too-large error when `n` more records would pass the header's count.
+  void make_room(int64_t n);
+  /// Like scan(), but stops when `chunk` returns false.
+  void read_chunks(const std::function<bool(const char*, int64_t, int64_t)>& chunk);
+  bool has_marked_records();
   void load_window(int64_t recno);
   int write_window();
   int write_appended_and_header();

@@ -1,8 +1,10 @@
 // The Store: the working directory, its seven slots, and the file-level operations
 // (create, open, read a whole closed table) that slots and tables share.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -66,8 +68,30 @@ int Store::Impl::slot_holding(const std::filesystem::path& path) const {
   return 0;
 }
 
+bool Store::Impl::claim_directory(const std::string& name, bool opening) {
+  while (hold_directory && directory_fd < 0) {
+    int fd = env->open(dir, O_RDONLY | O_DIRECTORY);
+    int code = fd < 0 ? errno : 0;
+    if (fd >= 0 && env->lock(fd) == 0) {
+      directory_fd = fd;
+      break;
+    }
+    bool busy = false;
+    if (fd >= 0) {
+      code = errno;
+      busy = code == EWOULDBLOCK || code == EAGAIN;
+      env->close(fd);
+    }
+    // Another run's lock stands for no file of its own: the error names our first file.
+    RunError error = opening ? open_error(name, busy ? 0 : code) : create_error(name, busy ? 0 : code);
+    if (host->raise(busy ? in_use(error) : error) == ErrorChoice::kDefault) return false;
+  }
+  return true;
+}
+
 RecordFile Store::Impl::create_file(const std::string& name, const DbfLayout& layout) {
   const std::filesystem::path path = dir / name;
+  claim_directory(name, false);
   // A table open in a slot is in use, as it would be for another process.
   while (slot_holding(path) != 0) host->raise(in_use(create_error(name, 0)));
   return RecordFile::create(TableFile::create(*env, *host, path, name), layout);
@@ -116,6 +140,13 @@ Store::~Store() {
     if (slot) slot->impl_->child = nullptr;
   }
   for (auto& slot : impl_->slots) slot.reset();
+  if (impl_->directory_fd >= 0) impl_->env->close(impl_->directory_fd);  // and its lock
+}
+
+void Store::hold_directory() { impl_->hold_directory = true; }
+
+void Store::claim_directory(std::string_view file) {
+  impl_->claim_directory(std::string(file), false);
 }
 
 const std::filesystem::path& Store::dir() const { return impl_->dir; }
@@ -179,6 +210,7 @@ Table* Store::open(int slot, std::string_view name) {
   std::string file_name = Impl::table_name(name);
   const std::filesystem::path path = impl_->dir / file_name;
   if (impl_->slot_holding(path) != 0) return nullptr;  // held by another slot
+  if (!impl_->claim_directory(file_name, true)) return nullptr;
   std::optional<RecordFile> file = open_record_file(*impl_->env, *impl_->host, path, file_name);
   if (!file) return nullptr;
   return &impl_->install(slot, std::move(file_name), std::move(*file));
@@ -211,6 +243,7 @@ bool Store::file_exists(std::string_view file) const {
 }
 
 void Store::remove_file(std::string_view file) const {
+  impl_->claim_directory(std::string(file), false);
   // unlink, not remove: a directory of that name is the user's, never ours to delete.
   ::unlink((impl_->dir / file).c_str());
 }

@@ -11,6 +11,8 @@
 
 namespace hl {
 
+static_assert(sizeof(off_t) == 8, "table offsets pass 4 GiB: build with 64-bit file offsets");
+
 int PosixStoreEnv::open(const std::filesystem::path& path, int flags) {
   int fd;
   do {

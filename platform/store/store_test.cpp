@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/testing/store_test_util.h"
+#include "platform/store/structure_rows.h"
 #include "platform/store/table.h"
 #include "platform/testing/test_host.h"
 
@@ -242,6 +247,230 @@ TEST_F(StoreTest, TableIsValidAfterTheRunEndsInTheMiddleOfAppending) {
       EXPECT_EQ(count, appended);
     }
   }
+}
+
+// The names in a directory, sorted: a scratch file left behind shows up here.
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// 100,000 rows, every second one marked: the pack writes its live rows in several blocks.
+constexpr int kPackRows = 100000;
+
+TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
+  // The marked table, and the table as the pack must leave it: the live rows, renumbered.
+  auto table_of = [](bool with_marked_rows) {
+    TempDir d;
+    TestHost h;
+    TestEnv e;
+    Store s(d.path(), h, e);
+    Table& t = s.create(1, "p", kFields);
+    for (int i = 1; i <= kPackRows; ++i) {
+      if (i % 2 == 0 && !with_marked_rows) continue;
+      t.append_blank();
+      t.put(1, "ROW" + std::to_string(i));
+      t.put(2, "    0.500000");
+      if (i % 2 == 0) t.mark_deleted();
+    }
+    s.close(1);
+    return read_file(d.path() / "p.dbf");
+  };
+  const std::string old_bytes = table_of(true);
+  const std::string packed = table_of(false);
+
+  // Packs the marked table with one failure armed; the file left behind, and whether the
+  // failure happened at all.
+  auto pack_with = [&](const std::function<void(TestEnv&)>& arm, bool retry) {
+    TempDir d;
+    TestHost h;
+    TestEnv e;
+    write_file(d.path() / "p.dbf", old_bytes);
+    {
+      Store s(d.path(), h, e);
+      Table* t = s.open(1, "p");
+      EXPECT_NE(t, nullptr);
+      if (!t) return std::make_pair(std::string(), false);
+      arm(e);
+      if (retry) h.answers = {ErrorChoice::kRetry};
+      try {
+        t->pack();
+        EXPECT_TRUE(retry || h.errors.empty());
+        EXPECT_EQ(t->row_count(), kPackRows / 2);
+      } catch (const RunQuit&) {
+        EXPECT_FALSE(retry);
+      }
+    }  // the run ends: the store closes its tables
+    EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"p.dbf"}) << "no scratch file left";
+    TestHost reopen_host;
+    Store reopened(d.path(), reopen_host);
+    EXPECT_NE(reopened.open(1, "p"), nullptr);
+    const std::string bytes = read_file(d.path() / "p.dbf");
+    expect_valid_table(bytes);
+    return std::make_pair(bytes, !h.errors.empty());
+  };
+
+  int writes_failed = 0;
+  for (int k = 1;; ++k) {
+    auto fail_write_k = [k](TestEnv& e) { e.fail_write = k; };
+    auto [quit_bytes, failed] = pack_with(fail_write_k, false);
+    if (!failed) {
+      EXPECT_EQ(quit_bytes, packed) << "a pack without failure";
+      break;
+    }
+    ++writes_failed;
+    EXPECT_TRUE(quit_bytes == old_bytes || quit_bytes == packed) << "Quit at write " << k;
+    auto [retried_bytes, retried] = pack_with(fail_write_k, true);
+    EXPECT_TRUE(retried);
+    EXPECT_EQ(retried_bytes, packed) << "Retry at write " << k;
+  }
+  EXPECT_GE(writes_failed, 4) << "header, several blocks, end marker, count";
+
+  // The rename that puts the packed file in place.
+  auto rename_fails = [](TestEnv& e) { e.failing_renames = 1; };
+  EXPECT_EQ(pack_with(rename_fails, false).first, old_bytes);
+  EXPECT_EQ(pack_with(rename_fails, true).first, packed);
+}
+
+TEST_F(StoreTest, PackedTableIsStillHeldByItsSlotAndAnUnmarkedTableIsNotRewritten) {
+  Table& t = store.create(1, "p", kFields);
+  fill(t, 4);
+  t.flush();
+  const std::string unmarked = file("p.dbf");
+  env.writes = 0;
+  t.pack();
+  EXPECT_EQ(env.writes, 0);
+  EXPECT_EQ(file("p.dbf"), unmarked);
+
+  t.go_to(2);
+  t.mark_deleted();
+  t.pack();
+  EXPECT_EQ(t.row_count(), 3);
+  EXPECT_EQ(store.open(2, "p"), nullptr) << "the new file is the one slot 1 holds";
+  host.answers = {};
+  EXPECT_THROW(store.create(2, "p", kFields), RunQuit);
+  EXPECT_EQ(host.errors.back().shown_os_code(), kDosCodeFileInUse);
+  store.close(1);
+  EXPECT_EQ(expect_valid_table(file("p.dbf")), 3);
+}
+
+TEST_F(StoreTest, EveryKindOfOutputReplacesASymlinkOfItsNameAndNeverItsTarget) {
+  TempDir outside;
+  const std::string kept = "the user's own file";
+  struct Case {
+    const char* file;
+    std::function<void(Store&)> write;
+  } cases[] = {
+      {"t.dbf", [](Store& s) { s.create(1, "t", kFields); }},
+      {"stru.dbf", [](Store& s) { s.create_structure(1, "stru"); }},
+      {"ws.dbf", [](Store& s) { s.create(1, "src", kFields).write_structure("ws"); }},
+      {"copy.dbf", [](Store& s) { s.create(1, "src", kFields).copy_to("copy"); }},
+      {"from.dbf",
+       [](Store& s) {
+         Table& stru = s.create_structure(1, "fromstru");
+         stru.append_blank();
+         put_structure_row(stru, "A", "C", 5);
+         s.close(1);
+         s.create_from(1, "from", "fromstru");
+       }},
+      {"w.ntx",
+       [](Store& s) {
+         Table& t = s.create(1, "src", kFields);
+         t.append_blank();
+         t.index_on_upper(1, "w.ntx");
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    outside.write(c.file, kept);
+    std::filesystem::create_symlink(outside / c.file, d / c.file);
+    {
+      TestHost h;
+      Store s(d.path(), h, env);
+      c.write(s);
+      EXPECT_TRUE(h.errors.empty()) << c.file;
+    }
+    EXPECT_EQ(outside.read(c.file), kept) << c.file;
+    EXPECT_FALSE(std::filesystem::is_symlink(d / c.file)) << c.file;
+    const std::string bytes = read_file(d / c.file);
+    if (std::string_view(c.file).ends_with(".ntx")) {
+      EXPECT_EQ(bytes.size(), 2048u) << c.file;
+    } else {
+      expect_valid_table(bytes);
+    }
+    for (const std::string& name : names_in(d.path()))
+      EXPECT_EQ(name.find(".hl-new"), std::string::npos) << name;
+  }
+}
+
+TEST_F(StoreTest, WriteProtectedTableIsNotReplaced) {
+  fill(store.create(1, "ro", kFields), 2);
+  store.close(1);
+  const std::string before = file("ro.dbf");
+  std::filesystem::permissions(dir / "ro.dbf", std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::group_read);
+  host.answers = {ErrorChoice::kRetry};  // then Quit
+  EXPECT_THROW(store.create(1, "ro", kFields), RunQuit);
+  ASSERT_EQ(host.errors.size(), 2u);
+  EXPECT_EQ(host.errors[1].description, "Create error");
+  EXPECT_EQ(host.errors[1].os_errno, EACCES);
+  EXPECT_EQ(file("ro.dbf"), before);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"ro.dbf"});
+}
+
+TEST_F(StoreTest, AStoreHoldingItsDirectoryKeepsOtherRunsFromChangingIt) {
+  fill(store.create(1, "old", kFields), 2);
+  store.close_all();
+  const std::string before = file("old.dbf");
+
+  auto first = std::make_unique<Store>(dir.path(), host, env);
+  first->hold_directory();
+  first->create(1, "mine", kFields);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"mine.dbf", "old.dbf"}))
+      << "the lock leaves no file behind";
+
+  {
+    TestHost second_host;
+    Store second(dir.path(), second_host, env);
+    second.hold_directory();
+    // Another open file of the directory conflicts, also inside one process.
+    EXPECT_THROW(second.create(1, "words", kFields), RunQuit);
+    EXPECT_EQ(second.open(1, "old"), nullptr);  // the open error, given up on Default
+    EXPECT_THROW(second.remove_file("old.dbf"), RunQuit);
+    ASSERT_EQ(second_host.errors.size(), 3u);
+    const char* descriptions[] = {"Create error", "Open error", "Create error"};
+    const char* names[] = {"words.dbf", "old.dbf", "old.dbf"};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(second_host.errors[i].description, descriptions[i]);
+      EXPECT_EQ(second_host.errors[i].operation, names[i]);
+      EXPECT_EQ(second_host.errors[i].shown_os_code(), kDosCodeFileInUse);
+    }
+  }
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"mine.dbf", "old.dbf"}));
+  EXPECT_EQ(file("old.dbf"), before);
+
+  // A store that does not hold the directory is not kept out: tests share directories.
+  EXPECT_NE(store.open(2, "old"), nullptr);
+  store.close_all();
+
+  // Retry once the first run has ended goes on.
+  struct EndingFirstRun : TestHost {
+    std::unique_ptr<Store>* first;
+    ErrorChoice raise(const RunError& e) override {
+      errors.push_back(e);
+      first->reset();
+      return ErrorChoice::kRetry;
+    }
+  } retrying;
+  retrying.first = &first;
+  Store later(dir.path(), retrying, env);
+  later.hold_directory();
+  later.create(1, "words", kFields);
+  EXPECT_EQ(retrying.errors.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(dir / "words.dbf"));
 }
 
 }  // namespace

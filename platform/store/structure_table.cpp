@@ -1,17 +1,10 @@
 #include "platform/store/structure_table.h"
 
 #include "platform/formats/dbf_header.h"
+#include "values/number_text.h"
+#include "values/text.h"
 
 namespace hl {
-
-namespace {
-std::string_view trim(std::string_view text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(' ');
-  return text.substr(begin, end - begin + 1);
-}
-}  // namespace
 
 std::vector<FieldDef> structure_fields() {
   return {{std::string(kFieldNameField), FieldType::kCharacter, 10, 0},
@@ -21,13 +14,11 @@ std::vector<FieldDef> structure_fields() {
 }
 
 std::string format_whole_number(int value, int width) {
-  std::string digits = std::to_string(value);
-  if (int(digits.size()) > width) return std::string(size_t(width), '*');
-  return std::string(size_t(width) - digits.size(), ' ') + digits;
+  return number_text(Number::of_integer(value), width);
 }
 
 int parse_whole_number(std::string_view text) {
-  text = trim(text);
+  text = trim_both(text);
   bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);
   if (text.empty()) return 0;
@@ -45,9 +36,9 @@ std::optional<FieldDef> field_from_structure_row(std::string_view name, std::str
                                                  std::string_view length,
                                                  std::string_view decimals) {
   FieldDef field;
-  field.name = std::string(trim(name));
+  field.name = std::string(trim_both(name));
   for (char& c : field.name) c = ascii_upper(c);
-  std::string_view letter = trim(type);
+  std::string_view letter = trim_both(type);
   int len = parse_whole_number(length);
   int dec = parse_whole_number(decimals);
   if (letter.size() != 1) return std::nullopt;

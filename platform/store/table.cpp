@@ -183,8 +183,8 @@ void Table::mark_deleted() {
 }
 
 void Table::pack() {
-  host().poll_cancel();  // the compaction itself runs to its end, so the file stays whole
   impl_->file.pack();
+  impl_->id = file_id_of(impl_->file.fd());  // the packed table is a new file
   if (impl_->order) build_index();
   go_top();
 }
@@ -280,6 +280,8 @@ void Table::build_index() {
   const size_t key_size = size_t(key_field.width);
   const size_t offset = t.file.layout().offsets[size_t(t.index_field - 1)];
   const size_t length = t.file.layout().record_length;
+  if (ntx_file_size(uint64_t(row_count()), key_size) > ntx::kMaxFileSize)
+    raise_quit_only(host(), too_large_error(t.ntx_name));
   std::string keys;
   keys.reserve(size_t(row_count()) * key_size);
   t.file.scan([&](const char* records, int64_t, int64_t n) {
@@ -298,10 +300,8 @@ void Table::build_index() {
 
   Store::Impl& store = *t.store->impl_;
   TableFile file = TableFile::create(*store.env, *store.host, store.dir / t.ntx_name, t.ntx_name);
-  while (int err = file.try_write(0, bytes.data(), bytes.size())) {
-    file.try_truncate(0);
-    file.raise_write_error(err);
-  }
+  file.write(0, bytes.data(), bytes.size());
+  file.commit();
   file.close();
   t.order = std::move(order);
 }

@@ -77,7 +77,9 @@ class Table {
 
   void mark_deleted();
   /// Removes the marked rows; the rest keep their order, renumbered from 1. An open index
-  /// is rebuilt (and its file rewritten). Positions on the first row.
+  /// is rebuilt (and its file rewritten). Positions on the first row. The live rows go to
+  /// a new file that replaces the table once it is whole: until then a failure, Quit or
+  /// the cancel key leaves the old table as it was.
   void pack();
 
   /// Every row from the first, in the current order: `action` where `condition` holds
@@ -133,6 +135,15 @@ class Store {
   Host& host() const;
   /// The file access every table and output file of this store goes through.
   StoreEnv& env() const;
+
+  /// Makes this store the only one among the runs that writes in its directory: before
+  /// the first table it creates, opens or removes, it locks the directory itself, which
+  /// leaves no file behind, and holds it until the store closes. While another run holds
+  /// it, that first table shows its create or open error with the in-use code. Off unless
+  /// asked for, so that tests may open several stores in one directory.
+  void hold_directory();
+  /// The same for a plain file that is about to be written in the directory.
+  void claim_directory(std::string_view file);
   /// The file of a table name: ".dbf" added to a bare name, relative to dir().
   std::filesystem::path table_path(std::string_view name) const;
 

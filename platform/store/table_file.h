@@ -1,5 +1,10 @@
-// One open table file: its descriptor, its exclusive lock, and reads and writes that
+// One table or index file: its descriptor, its exclusive lock, and reads and writes that
 // report failures on the Host's error screen (Retry repeats the call).
+//
+// A file is never rewritten in place under its name: a new one is written beside the name
+// (create(), replacement()) and put in its place by commit(), so that a file or symlink
+// of that name is replaced whole and nothing outside the directory changes. A new file
+// that is closed before its commit is removed, and the old one stays as it was.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +20,10 @@ namespace hl {
 
 class TableFile {
  public:
-  /// Opens or creates `path` for reading and writing and takes its exclusive lock; an
-  /// existing file is truncated only once the lock is held, so a file another process
-  /// holds is left untouched. Failures show the create error (Retry or Quit).
+  /// A new empty file for `path`, locked, to be committed over it. A file of that name
+  /// that may not be replaced (write-protected, a directory), that another process or
+  /// store holds locked (in use), or a new file that cannot be made shows the create error
+  /// (Retry or Quit); nothing is changed until the commit.
   static TableFile create(StoreEnv& env, Host& host, const std::filesystem::path& path,
                           std::string name);
   /// Opens an existing file and takes its exclusive lock. Failures show the open error;
@@ -31,12 +37,20 @@ class TableFile {
   TableFile& operator=(const TableFile&) = delete;
   ~TableFile();
 
+  /// A new empty file, locked, that commit() puts in place of this one.
+  TableFile replacement();
+  /// Puts a new file in place under its name, showing the write error until the rename
+  /// works. Nothing to do for an opened or committed file.
+  void commit();
+
   const std::string& name() const { return name_; }
   Host& host() const { return *host_; }
   int fd() const { return fd_; }
 
   /// Writes all bytes at `offset`; returns 0, or the errno of the failing call.
   int try_write(int64_t offset, const char* data, size_t size);
+  /// try_write, showing the write error until it succeeds.
+  void write(int64_t offset, const char* data, size_t size);
   /// Reads exactly `size` bytes at `offset`, showing the read error until it succeeds
   /// (a file shorter than expected is a read error without an operating-system code).
   void read(int64_t offset, char* data, size_t size);
@@ -48,14 +62,21 @@ class TableFile {
   int64_t size();
   CalendarDate today() { return env_->today(); }
 
+  /// Closes the file; a new file not yet committed is removed.
   void close() noexcept;
 
  private:
-  TableFile(StoreEnv& env, Host& host, int fd, std::string name);
+  TableFile(StoreEnv& env, Host& host, int fd, std::string name, std::filesystem::path path,
+            std::filesystem::path scratch);
+  /// A new locked file beside `path`; the create error until one is made.
+  static TableFile create_beside(StoreEnv& env, Host& host, const std::filesystem::path& path,
+                                 std::string name);
   StoreEnv* env_;
   Host* host_;
   int fd_ = -1;
   std::string name_;
+  std::filesystem::path path_;     ///< the file's name in the directory
+  std::filesystem::path scratch_;  ///< where a new file lies until its commit; else empty
 };
 
 }  // namespace hl

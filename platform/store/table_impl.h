@@ -60,6 +60,14 @@ struct Store::Impl {
   Host* host = nullptr;
   StoreEnv* env = nullptr;
   std::array<std::unique_ptr<Table>, Store::kSlots> slots;
+  bool hold_directory = false;
+  int directory_fd = -1;  ///< the locked directory, once taken
+
+  /// Takes the directory's lock before the first change to `name` (a table name, or a
+  /// file name for removal), when the store holds its directory; while another run has
+  /// it, shows the create error (or the open error, `opening`) of `name` as in use.
+  /// False when the user gave an open up (Default).
+  bool claim_directory(const std::string& name, bool opening);
 
   /// The slot (1..7) whose table is the file at `path`; 0 when none.
   int slot_holding(const std::filesystem::path& path) const;

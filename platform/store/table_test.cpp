@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/store/structure_table.h"
 #include "platform/testing/test_host.h"
 #include "platform/testing/test_text.h"
+#include "values/text.h"
 
 namespace hl {
 namespace {
@@ -48,7 +50,7 @@ class TableTest : public ::testing::Test {
     std::vector<std::string> out;
     for (t.go_top(); !t.eof(); t.skip()) {
       std::string_view v = t.get(field);
-      out.emplace_back(v.substr(0, v.find_last_not_of(' ') + 1));
+      out.emplace_back(trim(v));
     }
     return out;
   }
@@ -349,10 +351,78 @@ TEST_F(TableTest, RelationsMoveAChainOfTablesToTheSameRecord) {
   a.set_relation(nullptr);
   a.go_top();
   EXPECT_TRUE(b.eof());
+  a.set_relation(&b);
+  c.go_to(3);
   store.close(2);  // a closed child ends the relation of its parent
-  a.set_relation(nullptr);
+  a.go_top();      // a stale child would be moved here, after it was freed
+  EXPECT_EQ(a.recno(), 1);
+  EXPECT_EQ(c.recno(), 3);
   c.go_top();
   EXPECT_EQ(c.recno(), 1);
+}
+
+TEST_F(TableTest, ChildOfARelationIsAtEndOfTableWhenItsParentIs) {
+  Table& parent = words({"P1", "P2"}, 1, "p");
+  Table& child = words({"C1", "C2", "C3", "C4", "C5"}, 2, "c");
+  parent.set_relation(&child);
+  parent.go_bottom();
+  EXPECT_EQ(child.recno(), 2);
+  struct Move {
+    const char* what;
+    void (*move)(Table&);
+  } moves[] = {{"skip past the last row", [](Table& t) { t.go_bottom(); t.skip(); }},
+               {"go to count + 1", [](Table& t) { t.go_to(3); }},
+               {"go to 0", [](Table& t) { t.go_to(0); }}};
+  for (const Move& m : moves) {
+    m.move(parent);
+    ASSERT_TRUE(parent.eof()) << m.what;
+    EXPECT_TRUE(child.eof()) << m.what;
+    EXPECT_EQ(child.recno(), 6) << m.what;
+    EXPECT_EQ(child.get(1), std::string(40, ' ')) << m.what;
+  }
+}
+
+// Rows added while an index is active stay in the walk, however they were added.
+TEST_F(TableTest, RowsAppendedFromAnotherTableJoinTheKeyWalk) {
+  words({"delta", "alpha"}, 2, "more");
+  store.close(2);
+  Table& t = words({"charlie", "bravo"});
+  t.index_on_upper(1, "word.ntx");
+  t.append_from("more");
+  EXPECT_EQ(t.recno(), 4);
+  EXPECT_FALSE(t.eof());
+
+  std::vector<int64_t> walked;
+  t.evaluate([&] { walked.push_back(t.recno()); });
+  std::sort(walked.begin(), walked.end());
+  EXPECT_EQ(walked, (std::vector<int64_t>{1, 2, 3, 4}));
+}
+
+TEST_F(TableTest, PutRunWritesNeighbouringFieldsInOneCopyAndStopsAtTheRecordEnd) {
+  Table& cells = store.create(1, "cells", {{"A", FieldType::kCharacter, 2, 0},
+                                           {"B", FieldType::kNumeric, 3, 0},
+                                           {"C", FieldType::kNumeric, 3, 0}});
+  cells.append_blank();
+  cells.put_run(2, "  1  2");
+  cells.append_blank();
+  cells.put_run(1, "xy  3  4overflow");
+  cells.go_to(3);  // end-of-table: ignored
+  cells.put_run(1, "zz");
+  store.close(1);
+
+  Table* t = store.open(1, "cells");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->row_count(), 2);
+  EXPECT_EQ(t->get(1), "  ");
+  EXPECT_EQ(t->get(2), "  1");
+  EXPECT_EQ(t->get(3), "  2");
+  t->skip();
+  EXPECT_EQ(t->get(1), "xy");
+  EXPECT_EQ(t->get(2), "  3");
+  EXPECT_EQ(t->get(3), "  4");
+  EXPECT_EQ(t->deleted(), false);
+  // The file ends where the header says (no overflow written past the last record).
+  EXPECT_EQ(file("cells.dbf").size(), 32u + 3 * 32 + 1 + 2 * 9 + 1);
 }
 
 TEST_F(TableTest, StructureTablesDescribeAndRecreateTables) {

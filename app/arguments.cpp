@@ -1,0 +1,59 @@
+#include "app/arguments.h"
+
+#include <string_view>
+
+namespace hl {
+
+namespace {
+const char kUsage[] =
+    "Usage: hl\n"
+    "       hl --help | -h\n"
+    "       hl --version\n"
+    "\n"
+    "Co-word analysis of short texts such as the titles of articles. Run hl in a\n"
+    "directory of its own that holds the word list (words.txt, or the file named at\n"
+    "the prompt; one word a line) and text.txt (one title a line). hl writes its\n"
+    "tables and files there, replacing files of the same names without asking:\n"
+    "words.dbf, hl.dbf, title.dbf, matrix.dbf, coocc.dbf, cosine.dbf, coocc.dat,\n"
+    "cosine.dat, labels.sps, matrix.txt, chisq.dbf, expected.dbf, obs_exp.dbf,\n"
+    "tfidf.dbf, and on request obsexp.dbf, coocc_oe.dat, cos_oe.dat, obsexp.txt.\n"
+    "\n"
+    "Keys: any key goes on from a screen; Enter at the prompt takes words.txt;\n"
+    "y or n answers the last question; Alt-C or Ctrl-C cancels the run.\n"
+    "\n"
+    "With standard input from a pipe, hl reads its keys from there and prints each\n"
+    "screen as plain text when it waits for a key, for example:\n"
+    "    printf '\\n\\n\\nn' | hl\n"
+    "\n"
+    "Exit status: 0 after a run or a cancel, 1 after Quit on an error screen,\n"
+    "2 after an unknown argument. The manual: man hl.\n";
+}  // namespace
+
+std::string usage_text() { return kUsage; }
+
+std::string version_line() { return "hl " HL_VERSION "\n"; }
+
+std::optional<int> answer_arguments(std::span<const char* const> arguments, std::ostream& out,
+                                    std::ostream& err) {
+  if (arguments.empty()) return std::nullopt;
+  const std::string_view first = arguments[0];
+  if (arguments.size() == 1 && (first == "--help" || first == "-h")) {
+    out << usage_text();
+    out.flush();
+    return 0;
+  }
+  if (arguments.size() == 1 && first == "--version") {
+    out << version_line();
+    out.flush();
+    return 0;
+  }
+  const bool known = first == "--help" || first == "-h" || first == "--version";
+  const std::string_view wrong = known ? std::string_view(arguments[1]) : first;
+  err << "hl: " << (known ? "unexpected argument '" : "unknown argument '") << wrong
+      << "'\n"
+      << usage_text();
+  err.flush();
+  return kUsageStatus;
+}
+
+}  // namespace hl

@@ -1,0 +1,22 @@
+// Themes: the words grouped by maximising the weighted modularity of the cosine network.
+#pragma once
+
+#include <vector>
+
+#include "maps/word_network.h"
+
+namespace hl {
+
+struct Clustering {
+  std::vector<int> cluster;  ///< per word, 1 = the largest cluster, numbered downwards
+  int count = 0;             ///< number of clusters
+  double modularity = 0;     ///< weighted modularity of the partition, resolution 1
+};
+
+/// Deterministic: the same network gives the same clusters on every run and machine.
+Clustering find_clusters(const WordNetwork& network);
+
+/// Weighted modularity Q of a partition of the cosine network, resolution 1.
+double modularity(const WordNetwork& network, const std::vector<int>& cluster);
+
+}  // namespace hl

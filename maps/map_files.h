@@ -1,0 +1,35 @@
+// The files for today's network tools and the maps, written after the similarity stage's
+// own files (and again after the observed/expected routine's), from its tables only.
+#pragma once
+
+#include <string>
+
+#include "platform/store/table.h"
+
+namespace hl {
+
+/// The tables read and the files written; an empty file name is not written.
+struct MapFiles {
+  std::string cosine_table;      ///< cosine.dbf, cosine2.dbf
+  std::string coocc_table;       ///< coocc.dbf, coocc2.dbf
+  std::string frequency_table;   ///< matrix.dbf
+  std::string cosine_net;        ///< cosine.net, cos_oe.net
+  std::string coocc_net;         ///< coocc.net, coocc_oe.net
+  std::string graphml;           ///< cosine.graphml, cos_oe.graphml
+  std::string vosviewer_map;     ///< vosviewer_map.txt
+  std::string vosviewer_network; ///< vosviewer_network.txt
+  std::string clusters_csv;      ///< clusters.csv
+  std::string themes_csv;        ///< themes.csv
+  std::string map_svg;           ///< cosine.svg, cos_oe.svg
+  std::string themes_svg;        ///< themes.svg
+  std::string map_html;          ///< cosine.html
+};
+
+/// The files of the similarity stage, and those of the observed/expected routine.
+MapFiles similarity_map_files();
+MapFiles observed_expected_map_files();
+
+/// Clusters, layout and every file named in `files`.
+void write_map_files(Store& store, const MapFiles& files);
+
+}  // namespace hl

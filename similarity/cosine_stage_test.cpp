@@ -1,0 +1,76 @@
+#include "similarity/cosine_stage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/screen_fixture.h"
+#include "similarity/similarity_test_util.h"
+#include "similarity/summary_screen.h"
+
+namespace hl::testing {
+namespace {
+
+void expect_screen(const Screen& screen, const std::string& fixture) {
+  const std::vector<std::string> rows = screen_fixture(fixture);
+  for (int r = 0; r < Screen::kRows; ++r) {
+    std::string want = r < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(r)] : "";
+    want.resize(Screen::kColumns, ' ');
+    EXPECT_EQ(screen.row_text(r), want) << "row " << r;
+  }
+}
+
+TEST(CosineStage, WorkedExampleWritesEveryFileAndShowsTheSummary) {
+  SimilarityDir d;
+  d.make_words({"NETWORK", "GRAPH", "3D"});
+  d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
+  d.dir.write("wftemp1.dbf", "scratch");
+  d.keys.type("x");
+  d.console.write_at(16, 0, "left over text on row sixteen");
+  PrintOutput print;
+  EXPECT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+
+  for (const char* file : {"matrix2.dbf", "coocc.dbf", "cosine.dbf", "coocc.dat", "cosine.dat",
+                           "labels.sps", "matrix.txt"}) {
+    EXPECT_TRUE(d.dir.exists(file)) << file;
+  }
+  EXPECT_FALSE(d.dir.exists("temp.dbf"));
+  EXPECT_FALSE(d.dir.exists("wftemp1.dbf"));
+  EXPECT_EQ(d.dir.read("matrix.txt"), "1,1,1\r\n1,0,2\r\n\x1A");
+  ASSERT_EQ(d.display.waits.size(), 1u);
+  expect_screen(d.display.waits[0], "summary");
+  EXPECT_EQ(d.display.waits[0].cursor_row(), 17);
+  EXPECT_EQ(d.display.waits[0].cursor_column(), 28);
+}
+
+TEST(CosineStage, WordInNoTitleStopsAndLeavesTheFilesOfAnEarlierRun) {
+  SimilarityDir d;
+  d.make_words({"NETWORK", "GRAPH", "3D"});
+  d.make_table("matrix", 3, 7, 0, {{1, 0, 1}, {1, 0, 2}});
+  for (const char* file : {"coocc.dat", "cosine.dat", "labels.sps", "matrix.txt"}) d.dir.write(file, "earlier run");
+  d.keys.type("x");
+  PrintOutput print;
+  EXPECT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kStop);
+  print.close();
+
+  for (const char* file : {"coocc.dat", "cosine.dat", "labels.sps", "matrix.txt"}) {
+    EXPECT_EQ(d.dir.read(file), "earlier run") << file;
+  }
+  ASSERT_EQ(d.display.waits.size(), 1u);
+  expect_screen(d.display.waits[0], "zero_column_stop");
+  EXPECT_EQ(d.console.screen().plain_text(), "");
+  EXPECT_EQ(d.rows("temp").size(), 3u);
+  EXPECT_EQ(d.rows("temp")[2][2], " 10");
+}
+
+TEST(SummaryScreen, SingleWordShowsZeros) {
+  SimilarityDir d;
+  d.keys.type("x");
+  show_summary(d.console, PassResult{});
+  ASSERT_EQ(d.display.waits.size(), 1u);
+  const Screen& s = d.display.waits[0];
+  EXPECT_EQ(s.row_text(10).substr(5, 57), "The mean of the cosine of the lower triangle is  :  0.000");
+  EXPECT_EQ(s.row_text(11).substr(5, 57), "but when the zeros are not included (cosine > 0) :  0.000");
+  EXPECT_EQ(s.row_text(13).substr(5, 43), "Pearson's r = 0 for  0.000 < cosine < 0.000");
+}
+
+}  // namespace
+}  // namespace hl::testing

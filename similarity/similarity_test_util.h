@@ -1,0 +1,100 @@
+// Shared by the similarity tests: a working directory with a store, a console on scripted
+// keys, and small data tables and word tables made from lists of values.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/console/console.h"
+#include "platform/store/field_io.h"
+#include "platform/store/table.h"
+#include "platform/testing/scripted_keys.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_display.h"
+#include "platform/testing/test_host.h"
+#include "similarity/similarity_pass.h"
+
+namespace hl::testing {
+
+using Rows = std::vector<std::vector<double>>;
+
+struct SimilarityDir {
+  TestDir dir;
+  TestHost host;  ///< the store's error screen
+  ScriptedKeys keys;
+  TestDisplay display;
+  std::ostringstream errors;
+  Console console{keys, display, errors};
+  std::unique_ptr<Store> store = std::make_unique<Store>(dir.path(), host);
+
+  /// A table of fields V1 ... Vk, each N(width, decimals), holding `rows`.
+  void make_table(const std::string& name, int k, int width, int decimals, const Rows& rows) {
+    std::vector<FieldDef> fields;
+    for (int j = 1; j <= k; ++j)
+      fields.push_back({"V" + std::to_string(j), FieldType::kNumeric, width, decimals});
+    Table& t = store->create(1, name, fields);
+    for (const std::vector<double>& row : rows) {
+      t.append_blank();
+      for (size_t j = 0; j < row.size(); ++j) {
+        if (decimals == 0) store_integer(t, static_cast<int>(j) + 1, static_cast<int64_t>(row[j]));
+        else store_decimal(t, static_cast<int>(j) + 1, row[j]);
+      }
+    }
+    store->close(1);
+  }
+
+  /// words.dbf with WORD and VARNAME v1, v2, ...
+  void make_words(const std::vector<std::string>& words) {
+    Table& t = store->create(1, "words", {{"WORD", FieldType::kCharacter, 40, 0},
+                                          {"VARNAME", FieldType::kCharacter, 10, 0}});
+    for (size_t i = 0; i < words.size(); ++i) {
+      t.append_blank();
+      t.put(1, words[i]);
+      t.put(2, "v" + std::to_string(i + 1));
+    }
+    store->close(1);
+  }
+
+  /// Every row of a table as the texts of its fields.
+  std::vector<std::vector<std::string>> rows(const std::string& name) {
+    std::vector<std::vector<std::string>> out;
+    Table* t = store->open(7, name);
+    if (t == nullptr) return out;
+    for (t->go_top(); !t->eof(); t->skip()) {
+      std::vector<std::string> row;
+      for (int n = 1; n <= t->field_count(); ++n) row.emplace_back(t->get(n));
+      out.push_back(row);
+    }
+    store->close(7);
+    return out;
+  }
+};
+
+/// The tables of the similarity stage's pass.
+inline SimilarityTables matrix_pass() {
+  SimilarityTables t;
+  t.data_table = "matrix.dbf";
+  t.structure_source = "matrix.dbf";
+  t.copy = "matrix2.dbf";
+  t.coocc = "coocc.dbf";
+  t.cosine = "cosine.dbf";
+  return t;
+}
+
+/// The tables of the observed/expected routine's pass.
+inline SimilarityTables obsexp_pass() {
+  SimilarityTables t;
+  t.data_table = "obsexp.dbf";
+  t.structure_source = "matrix2.dbf";
+  t.copy = "obsexp2.dbf";
+  t.coocc = "coocc2.dbf";
+  t.coocc_width = 13;
+  t.coocc_decimals = 3;
+  t.cosine = "cosine2.dbf";
+  t.clear_after_stop = false;
+  return t;
+}
+
+}  // namespace hl::testing
