@@ -40,7 +40,7 @@ std::string dbfread_rows(const HlRunner& run, const std::vector<std::string>& ta
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class WorkedExampleRun : public ::testing::Test {
+class ChisqWorkedExampleRun : public ::testing::Test {
  protected:
   // matrix.dbf rows (1, 1), (2, 0), (0, 0) for the words ALPHA and BETA.
   void SetUp() override {
@@ -50,7 +50,7 @@ class WorkedExampleRun : public ::testing::Test {
   HlRunner run_;
 };
 
-TEST_F(WorkedExampleRun, AnswerYWritesTheRatioNetworkAndLeavesNoScratchTable) {
+TEST_F(ChisqWorkedExampleRun, AnswerYWritesTheRatioNetworkAndLeavesNoScratchTable) {
   const HlRunner::Result r = run_.run(keys_answering("y"));
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* f : {"chisq.dbf", "expected.dbf", "obs_exp.dbf", "tfidf.dbf", "obsexp.dbf",
@@ -86,7 +86,7 @@ TEST_F(WorkedExampleRun, AnswerYWritesTheRatioNetworkAndLeavesNoScratchTable) {
             "cosine2.dbf: 0.0|0.44746\ncosine2.dbf: 0.44746|0.0\n");
 }
 
-TEST_F(WorkedExampleRun, AnswersThatEndTheStageWriteNoneOfTheRoutinesFiles) {
+TEST_F(ChisqWorkedExampleRun, AnswersThatEndTheStageWriteNoneOfTheRoutinesFiles) {
   for (const std::string answer : {"n", "N", "\x1b", ""}) {
     SCOPED_TRACE(answer);
     const HlRunner::Result r = run_.run(answer.empty() ? "\n\n\n" : keys_answering(answer));
@@ -105,7 +105,7 @@ TEST_F(WorkedExampleRun, AnswersThatEndTheStageWriteNoneOfTheRoutinesFiles) {
 // Real titles: the first 200,000 of titles-large.txt against words-50.txt. The keys end
 // after the similarity summary, so every data width error takes Default and the prompt
 // keeps its "n".
-TEST(RealDataRun, DataWidthErrorsLeaveAsterisksAndTheRunEndsWithZero) {
+TEST(ChisqRealDataRun, DataWidthErrorsLeaveAsterisksAndTheRunEndsWithZero) {
   const fs::path titles = fs::path(HL_SHARED_DATA_DIR) / "titles-large.txt";
   const fs::path words = fs::path(HL_SHARED_DATA_DIR) / "words-50.txt";
   if (!fs::exists(titles) || !fs::exists(words)) GTEST_SKIP() << "no shared data";
