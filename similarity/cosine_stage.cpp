@@ -30,7 +30,8 @@ StageEnd run_cosine(Store& store, Console& console, PrintOutput& print) {
   store.remove_file("temp.dbf");
   store.remove_file("wftemp1.dbf");
   write_dl(store, print, "coocc.dbf", "coocc.dat");
-  write_pajek(store, print, "cosine.dbf", "matrix.dbf", false, "cosine.dat");
+  // The pass has summed every column of matrix.dbf, which no step has changed since.
+  write_pajek(store, print, "cosine.dbf", "matrix.dbf", result.column_sums, "cosine.dat");
   store.close_all();
   write_spss_labels(store, "labels.sps");
   export_delimited(store, "matrix.dbf", kMatrixFloor, "matrix.txt");

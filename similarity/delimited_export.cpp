@@ -114,8 +114,12 @@ void export_delimited(Store& store, std::string_view data_table, double floor,
   Table* table = store.open(kDataSlot, data_table);
   if (table != nullptr && table->row_count() > 0) {
     DelimitedRows rows(*table, floor);
+    Host& host = store.host();
+    const std::string stage = "Exporting " + std::string(file);
+    const int64_t total = table->row_count();
     std::string line;
     for (table->go_top(); !table->eof(); table->skip()) {
+      host.progress(stage, table->recno() - 1, total);
       rows.line_of_current_row(line);
       out.write(line);
     }

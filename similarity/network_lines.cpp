@@ -7,8 +7,12 @@ namespace hl {
 
 void write_matrix_lines(OutputFile& out, Table& table) {
   const RowCells layout(table);
+  Host& host = table.host();
+  const std::string stage = "Writing " + out.name();
+  const int64_t rows = table.row_count();
   std::string line;
   for (table.go_top(); !table.eof(); table.skip()) {
+    host.progress(stage, table.recno() - 1, rows);
     line.assign("\r\n");
     const std::string_view cells = layout.cells(table);
     for (int f = 0; f < layout.field_count(); ++f) {

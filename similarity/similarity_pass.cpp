@@ -1,7 +1,8 @@
 // The similarity pass in its steps: result tables, copy with the norm row, column sums
-// and ratios, bounds, co-occurrences, cosines, means. The copy is read once: every sum the
-// pass needs is gathered in that one walk over its rows (PairSums), so the co-occurrences
-// cost the pairs of words within each title instead of k(k-1) walks over the table.
+// and ratios, bounds, co-occurrences, cosines, means. The data table is read once: each
+// row goes to the copy as it is and gives its sums (PairSums) in the same walk, so the
+// co-occurrences cost the pairs of words within each title instead of k(k-1) walks over
+// the table. The copy's rows are the data table's bytes, so its sums are those of the copy.
 #include "similarity/similarity_pass.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ constexpr int kCopySlot = 2;
 constexpr int kCooccSlot = 3;
 constexpr int kCosineSlot = 4;
 
+constexpr std::string_view kRowWalkStage = "Summing word pairs in titles";
+constexpr std::string_view kCooccStage = "Writing co-occurrences";
+constexpr std::string_view kCosineStage = "Writing cosines";
+
 const Number kZero = Number::of_integer(0);
 const Number kOne = Number::of_integer(1);
 
@@ -35,13 +40,13 @@ bool is_zero(const Number& n) { return compare(n, kZero) == 0; }
 template <typename Value>
 class Pass {
  public:
-  Pass(Store& store, Console& console, const SimilarityTables& tables, Table& copy,
-       const RowCells& cells, int64_t rows)
-      : store_(store), console_(console), tables_(tables), copy_(copy), cells_(cells),
-        n_(rows), k_(cells.field_count()), sums_(k_) {}
+  Pass(Store& store, Console& console, const SimilarityTables& tables, Table& data,
+       Table& copy, const RowCells& cells)
+      : store_(store), console_(console), tables_(tables), data_(data), copy_(copy),
+        cells_(cells), k_(cells.field_count()), sums_(k_) {}
 
   PassResult run() {
-    sum_rows();
+    copy_and_sum_rows();
     if (!column_ratios()) return stop();
     PassResult result;
     const Number n = Number::of_integer(n_);
@@ -50,18 +55,27 @@ class Pass {
     read_norm_values();
     store_cooccurrences();
     cosines(result);
+    for (int j = 0; j < k_; ++j) result.column_sums.push_back(sums_.sum(j));
     store_.close_all();
     return result;
   }
 
  private:
-  // Every row of the copy but the norm row, once.
-  void sum_rows() {
+  // Every row of the data table, in record order with its deletion mark, to the copy and
+  // into the sums; then the norm row, blank, after them.
+  void copy_and_sum_rows() {
+    Host& host = store_.host();
+    const int64_t rows = data_.row_count();
     std::vector<NonzeroCell> nonzero;
-    for (copy_.go_to(1); copy_.recno() <= n_; copy_.skip()) {
-      cells_.find_nonzero(cells_.cells(copy_), nonzero);
+    for (data_.go_to(1); !data_.eof(); data_.skip()) {
+      host.progress(kRowWalkStage, data_.recno() - 1, rows);
+      copy_.append_records(data_.record());
+      cells_.find_nonzero(cells_.cells(data_), nonzero);
       sums_.add_row(nonzero);
     }
+    store_.close(kDataSlot);
+    n_ = copy_.row_count();
+    copy_.append_blank();
   }
 
   // Column ratios in field order, the tracking of the largest and smallest, and the norm
@@ -112,6 +126,7 @@ class Pass {
     std::vector<char> fits(static_cast<size_t>(coocc.field_count()), 1);
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
+      store_.host().progress(kCooccStage, c1, k);
       coocc.go_to(c1 + 1);
       for (int c2 = 0; c2 < k; ++c2) {
         if (c2 == c1) {
@@ -151,6 +166,7 @@ class Pass {
     Number VMEAN = kZero, VMEAN2 = kZero, VMEANCOUNT = kZero;
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
+      store_.host().progress(kCosineStage, c1, k);
       cosine.go_to(c1 + 1);
       const Number& VM1 = norms_[static_cast<size_t>(c1)];
       for (int c2 = 0; c2 < k; ++c2) {
@@ -181,9 +197,10 @@ class Pass {
   Store& store_;
   Console& console_;
   const SimilarityTables& tables_;
+  Table& data_;
   Table& copy_;
   const RowCells& cells_;
-  const int64_t n_;
+  int64_t n_ = 0;
   const int k_;
   PairSums<Value> sums_;
   RatioTracking track_;
@@ -208,16 +225,12 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
     store.close_all();
     return PassResult{};
   }
-  data->copy_to(tables.copy);
-  store.close(kDataSlot);
-
-  Table* copy = store.open(kCopySlot, tables.copy);
-  if (copy == nullptr) return given_up;
-  const int64_t n = copy->row_count();
-  copy->append_blank();  // the norm row
-  const RowCells cells(*copy);
-  if (cells.all_integer()) return Pass<int64_t>(store, console, tables, *copy, cells, n).run();
-  return Pass<double>(store, console, tables, *copy, cells, n).run();
+  std::vector<FieldDef> fields;
+  for (int f = 1; f <= data->field_count(); ++f) fields.push_back(data->field(f));
+  Table& copy = store.create(kCopySlot, tables.copy, fields);
+  const RowCells cells(*data);
+  if (cells.all_integer()) return Pass<int64_t>(store, console, tables, *data, copy, cells).run();
+  return Pass<double>(store, console, tables, *data, copy, cells).run();
 }
 
 }  // namespace hl

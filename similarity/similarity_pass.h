@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/store/table.h"
@@ -30,6 +31,8 @@ struct PassResult {
   Number mean_positive_cosine;  ///< over those above 0
   Number lower_bound;           ///< product of the two smallest column ratios ÷ rows
   Number upper_bound;           ///< product of the two largest column ratios ÷ rows
+  /// Each column's sum over the data table's rows, in field order (none after a stop).
+  std::vector<Number> column_sums;
 };
 
 /// Runs the pass; all tables are closed when it returns. Sets the decimals setting to 6.
