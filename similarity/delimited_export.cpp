@@ -1,12 +1,11 @@
 // The delimited export: the floor, written into the data table itself, and the table's
-// rows as comma-separated lines. Both happen in one walk over the rows. Cells that read 0
-// and already hold the text of 0 are the bulk of a data table: a run of them is checked
-// with one comparison and written from a ready-made line.
+// rows as comma-separated lines. Both happen in one walk over the rows. Cells that hold
+// the text of 0 are the bulk of a data table: whatever the floor, they stay as they are,
+// and a run of them is written from a ready-made line.
 #include <string>
 #include <vector>
 
 #include "platform/base/trace.h"
-#include "similarity/cell_row.h"
 #include "similarity/output_writers.h"
 #include "similarity/row_cells.h"
 #include "values/number_text.h"
@@ -22,13 +21,10 @@ constexpr char kEndOfFile = 26;
 class DelimitedRows {
  public:
   DelimitedRows(Table& table, double floor)
-      : table_(table), layout_(table), zero_row_(table), floor_(Number::of_decimal(floor, 0)) {
-    const Number zero = Number::of_integer(0);
-    zero_is_below_ = compare(zero, floor_) < 0;
+      : table_(table), layout_(table), floor_(Number::of_decimal(floor, 0)) {
     for (int f = 0; f < layout_.field_count(); ++f) {
-      zero_row_.set(f, zero);
       zero_line_offsets_.push_back(zero_line_.size());
-      zero_line_ += left_trim(zero_row_.cell(f));
+      zero_line_ += left_trim(zero_text(f));
       zero_line_ += ',';
     }
     zero_line_offsets_.push_back(zero_line_.size());
@@ -38,71 +34,50 @@ class DelimitedRows {
   void line_of_current_row(std::string& line) {
     line.clear();
     const std::string_view cells = layout_.cells(table_);
-    layout_.find_nonzero(cells, nonzero_);
+    layout_.find_other_than_zero_text(cells, found_);
     int f = 0;
-    for (const NonzeroCell& c : nonzero_) {
-      zero_cells(cells, f, c.field, line);
+    for (const NonzeroCell& c : found_) {
+      zero_texts(f, c.field, line);
+      const std::string_view cell = layout_.cell(cells, c.field);
       if (compare(c.value, floor_) < 0) {
         put_zero(c.field, line);
       } else {
-        line += left_trim(layout_.cell(cells, c.field));
+        // Kept as it stands: asterisks as they are (they read 0), a blank as the text of 0.
+        const std::string_view text = left_trim(cell);
+        line += text.empty() ? left_trim(zero_text(c.field)) : text;
         line += ',';
       }
       f = c.field + 1;
     }
-    zero_cells(cells, f, layout_.field_count(), line);
+    zero_texts(f, layout_.field_count(), line);
     if (!line.empty()) line.pop_back();  // the comma after the last field
     line += "\r\n";
   }
 
  private:
-  // Fields [from, to), all of which read 0.
-  void zero_cells(std::string_view cells, int from, int to, std::string& line) {
+  std::string_view zero_text(int f) const { return layout_.cell(layout_.zero_texts(), f); }
+
+  // Fields [from, to), all of which hold the text of 0 and so stay as they are.
+  void zero_texts(int from, int to, std::string& line) const {
     if (from >= to) return;
-    const std::string_view zeros = zero_row_.bytes();
-    const size_t begin = zero_row_offset(from), end = zero_row_offset(to);
-    if (cells.substr(begin, end - begin) == zeros.substr(begin, end - begin)) {
-      line.append(zero_line_, zero_line_offsets_[static_cast<size_t>(from)],
-                  zero_line_offsets_[static_cast<size_t>(to)] -
-                      zero_line_offsets_[static_cast<size_t>(from)]);
-      return;
-    }
-    for (int f = from; f < to; ++f) {
-      const std::string_view cell = layout_.cell(cells, f);
-      if (cell == zero_row_.cell(f) || zero_is_below_) {
-        put_zero(f, line);
-        continue;
-      }
-      // Kept as it stands: asterisks as they are, a blank as the text of 0.
-      const std::string_view text = left_trim(cell);
-      line += text.empty() ? left_trim(zero_row_.cell(f)) : text;
-      line += ',';
-    }
+    const size_t begin = zero_line_offsets_[static_cast<size_t>(from)];
+    line.append(zero_line_, begin, zero_line_offsets_[static_cast<size_t>(to)] - begin);
   }
 
   // The cell := 0, written back only when its text changes.
   void put_zero(int f, std::string& line) {
-    const std::string_view zero = zero_row_.cell(f);
+    const std::string_view zero = zero_text(f);
     if (table_.get(f + 1) != zero) table_.put(f + 1, zero);
     line += left_trim(zero);
     line += ',';
   }
 
-  // Where field f starts within the cells of a row (their end for f = the field count).
-  size_t zero_row_offset(int f) const {
-    const std::string_view zeros = zero_row_.bytes();
-    if (f >= layout_.field_count()) return zeros.size();
-    return static_cast<size_t>(layout_.cell(zeros, f).data() - zeros.data());
-  }
-
   Table& table_;
   RowCells layout_;
-  CellRow zero_row_;  ///< the text of 0 in every field
-  std::string zero_line_;
+  std::string zero_line_;  ///< the text of 0 of every field, left-trimmed, each with a comma
   std::vector<size_t> zero_line_offsets_;
   Number floor_;
-  bool zero_is_below_ = false;
-  std::vector<NonzeroCell> nonzero_;
+  std::vector<NonzeroCell> found_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "similarity/similarity_pass.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/base/trace.h"
@@ -116,42 +117,51 @@ class Pass {
     return table.field_count() < k_ ? table.field_count() : k_;
   }
 
-  // Row c1 holds the co-occurrence with every other word; the diagonal stays blank.
+  // Row c1 holds the co-occurrence with every other word; the diagonal stays blank. Most
+  // pairs never meet: a row starts as the text of 0 throughout and only the others are
+  // formatted.
   void store_cooccurrences() {
     Table* table = store_.open(kCooccSlot, tables_.coocc);
     if (table == nullptr) return;  // given up on the error screen
     Table& coocc = *table;
     CellRow row(coocc);
     const int k = result_columns(coocc);
-    std::vector<char> fits(static_cast<size_t>(coocc.field_count()), 1);
+    std::vector<char> fits;
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
       store_.host().progress(kCooccStage, c1, k);
       coocc.go_to(c1 + 1);
+      row.set_zero(k, fits);
       for (int c2 = 0; c2 < k; ++c2) {
-        if (c2 == c1) {
-          row.blank(c2);
-          fits[static_cast<size_t>(c2)] = 1;
-          continue;
-        }
-        fits[static_cast<size_t>(c2)] = row.set(c2, PairSums<Value>::number_of(sums_.product(c1, c2)));
+        const Value v = c2 == c1 ? 0 : sums_.product(c1, c2);
+        if (v == 0) continue;
+        const bool fit = row.set(c2, PairSums<Value>::number_of(v));
+        fits[static_cast<size_t>(c2)] = fit;
+        if (!fit) too_wide_.insert(pair_index(c1, c2));
       }
+      row.blank(c1);
+      fits[static_cast<size_t>(c1)] = 1;
       put_cells(coocc, row, fits);
     }
     store_.close(kCooccSlot);
   }
 
-  // The co-occurrence of (c1, c2) as its cell stores it.
-  Number stored_cooccurrence(CellRow& scratch, int c1, int c2) const {
-    const Value v = sums_.product(c1, c2);
-    if (v == 0) return kZero;
-    if (!scratch.set(c2, PairSums<Value>::number_of(v))) return kZero;  // asterisks read 0
+  size_t pair_index(int c1, int c2) const {
+    return static_cast<size_t>(c1) * static_cast<size_t>(k_) + static_cast<size_t>(c2);
+  }
+
+  // The co-occurrence of (c1, c2), c1 != c2, as its cell stores it: asterisks read 0.
+  Number stored_cooccurrence(CellRow& scratch, int c1, int c2, Value v) const {
+    if (too_wide_.count(pair_index(c1, c2)) != 0) return kZero;
     if constexpr (std::is_same_v<Value, int64_t>) {
       if (scratch.decimals(c2) == 0) return Number::of_integer(v);
     }
+    scratch.set(c2, PairSums<Value>::number_of(v));
     return parse_number(scratch.cell(c2), scratch.width(c2), scratch.decimals(c2));
   }
 
+  // A pair without a co-occurrence (and the diagonal, whose blank cell reads 0) has the
+  // cosine 0, which adds nothing to the sums: its cell keeps the row's text of 0.
   void cosines(PassResult& result) {
     Table* coocc = store_.open(kCooccSlot, tables_.coocc);
     Table* table = store_.open(kCosineSlot, tables_.cosine);
@@ -162,29 +172,29 @@ class Pass {
     Table& cosine = *table;
     CellRow row(cosine);
     const int k = result_columns(cosine);
-    std::vector<char> fits(static_cast<size_t>(cosine.field_count()), 1);
+    std::vector<char> fits;
     Number VMEAN = kZero, VMEAN2 = kZero, VMEANCOUNT = kZero;
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
       store_.host().progress(kCosineStage, c1, k);
       cosine.go_to(c1 + 1);
+      row.set_zero(k, fits);
       const Number& VM1 = norms_[static_cast<size_t>(c1)];
-      for (int c2 = 0; c2 < k; ++c2) {
+      const bool row_counts = c1 < coocc_k && compare(VM1, kZero) > 0;
+      for (int c2 = 0; row_counts && c2 < coocc_k && c2 < k; ++c2) {
+        if (c2 == c1) continue;
+        const Value v = sums_.product(c1, c2);
+        if (v == 0) continue;
         const Number& VM2 = norms_[static_cast<size_t>(c2)];
-        const Number H2A = c1 == c2 || c1 >= coocc_k || c2 >= coocc_k
-                               ? kZero
-                               : stored_cooccurrence(coocc_cells, c1, c2);
-        Number H3 = kZero;
-        if (!is_zero(H2A) && compare(VM1, kZero) > 0 && compare(VM2, kZero) > 0) {
-          H3 = divide(H2A, square_root(multiply(VM1, VM2)));
-          VMEAN = add(VMEAN, H3);
-          if (compare(H3, kZero) > 0) {
-            VMEAN2 = add(VMEAN2, H3);
-            VMEANCOUNT = add(VMEANCOUNT, kOne);
-          }
+        const Number H2A = stored_cooccurrence(coocc_cells, c1, c2, v);
+        if (is_zero(H2A) || compare(VM2, kZero) <= 0) continue;
+        const Number H3 = divide(H2A, square_root(multiply(VM1, VM2)));
+        VMEAN = add(VMEAN, H3);
+        if (compare(H3, kZero) > 0) {
+          VMEAN2 = add(VMEAN2, H3);
+          VMEANCOUNT = add(VMEANCOUNT, kOne);
         }
-        // A co-occurrence of 0 gives the cosine 0, which adds nothing to the sums.
-        fits[static_cast<size_t>(c2)] = row.set(c2, c1 == c2 ? kZero : H3);
+        fits[static_cast<size_t>(c2)] = row.set(c2, H3);
       }
       put_cells(cosine, row, fits);
     }
@@ -205,6 +215,7 @@ class Pass {
   PairSums<Value> sums_;
   RatioTracking track_;
   std::vector<Number> norms_;
+  std::unordered_set<size_t> too_wide_;  ///< pairs whose co-occurrence cell holds asterisks
   int stopped_at_ = 0;
 };
 
