@@ -8,6 +8,7 @@
 #include "platform/base/trace.h"
 #include "similarity/output_writers.h"
 #include "similarity/row_cells.h"
+#include "similarity/zero_line.h"
 #include "values/number_text.h"
 #include "values/text.h"
 
@@ -21,14 +22,8 @@ constexpr char kEndOfFile = 26;
 class DelimitedRows {
  public:
   DelimitedRows(Table& table, double floor)
-      : table_(table), layout_(table), floor_(Number::of_decimal(floor, 0)) {
-    for (int f = 0; f < layout_.field_count(); ++f) {
-      zero_line_offsets_.push_back(zero_line_.size());
-      zero_line_ += left_trim(zero_text(f));
-      zero_line_ += ',';
-    }
-    zero_line_offsets_.push_back(zero_line_.size());
-  }
+      : table_(table), layout_(table), zero_line_(zero_line_texts(layout_), ','),
+        floor_(Number::of_decimal(floor, 0)) {}
 
   /// The current row as a line (CR LF included), after the floor has been applied to it.
   void line_of_current_row(std::string& line) {
@@ -37,7 +32,7 @@ class DelimitedRows {
     layout_.find_other_than_zero_text(cells, found_);
     int f = 0;
     for (const NonzeroCell& c : found_) {
-      zero_texts(f, c.field, line);
+      zero_line_.append(f, c.field, line);
       const std::string_view cell = layout_.cell(cells, c.field);
       if (compare(c.value, floor_) < 0) {
         put_zero(c.field, line);
@@ -49,20 +44,21 @@ class DelimitedRows {
       }
       f = c.field + 1;
     }
-    zero_texts(f, layout_.field_count(), line);
+    zero_line_.append(f, layout_.field_count(), line);
     if (!line.empty()) line.pop_back();  // the comma after the last field
     line += "\r\n";
   }
 
  private:
-  std::string_view zero_text(int f) const { return layout_.cell(layout_.zero_texts(), f); }
-
-  // Fields [from, to), all of which hold the text of 0 and so stay as they are.
-  void zero_texts(int from, int to, std::string& line) const {
-    if (from >= to) return;
-    const size_t begin = zero_line_offsets_[static_cast<size_t>(from)];
-    line.append(zero_line_, begin, zero_line_offsets_[static_cast<size_t>(to)] - begin);
+  static std::vector<std::string> zero_line_texts(const RowCells& layout) {
+    std::vector<std::string> texts;
+    for (int f = 0; f < layout.field_count(); ++f) {
+      texts.emplace_back(left_trim(layout.cell(layout.zero_texts(), f)));
+    }
+    return texts;
   }
+
+  std::string_view zero_text(int f) const { return layout_.cell(layout_.zero_texts(), f); }
 
   // The cell := 0, written back only when its text changes.
   void put_zero(int f, std::string& line) {
@@ -74,8 +70,7 @@ class DelimitedRows {
 
   Table& table_;
   RowCells layout_;
-  std::string zero_line_;  ///< the text of 0 of every field, left-trimmed, each with a comma
-  std::vector<size_t> zero_line_offsets_;
+  ZeroLine zero_line_;  ///< fields holding the text of 0 stay as they are
   Number floor_;
   std::vector<NonzeroCell> found_;
 };
