@@ -35,10 +35,36 @@ TEST(CosineStage, WorkedExampleWritesEveryFileAndShowsTheSummary) {
   EXPECT_FALSE(d.dir.exists("temp.dbf"));
   EXPECT_FALSE(d.dir.exists("wftemp1.dbf"));
   EXPECT_EQ(d.dir.read("matrix.txt"), "1,1,1\r\n1,0,2\r\n\x1A");
+  // The vertex factors: ln of each word's sum over the rows of matrix.dbf (2, 1 and 3).
+  print.close();
+  EXPECT_EQ(d.dir.read("cosine.dat"),
+            "\r\n*Vertices 3"
+            "\r\n1 \"Network\" 0.0 0.0 0.0  x_fact 0.693147 y_fact 0.693147"
+            "\r\n2 \"Graph\" 0.0 0.0 0.0  x_fact 0.000000 y_fact 0.000000"
+            "\r\n3 \"3D\" 0.0 0.0 0.0  x_fact 1.098612 y_fact 1.098612"
+            "\r\n*Matrix \r\n0.000000 0.707107 0.948683 \r\n0.707107 0.000000 0.447214 "
+            "\r\n0.948683 0.447214 0.000000 ");
   ASSERT_EQ(d.display.waits.size(), 1u);
   expect_screen(d.display.waits[0], "summary");
   EXPECT_EQ(d.display.waits[0].cursor_row(), 17);
   EXPECT_EQ(d.display.waits[0].cursor_column(), 28);
+}
+
+TEST(CosineStage, ReportsTheProgressOfItsLongLoops) {
+  SimilarityDir d;
+  d.make_words({"NETWORK", "GRAPH", "3D"});
+  d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
+  d.keys.type("x");
+  PrintOutput print;
+  ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  // Each loop counts its rows from 0, rising, below its total.
+  const struct {
+    const char* stage;
+    int64_t total;
+  } loops[] = {{"Summing word pairs in titles", 2}, {"Writing co-occurrences", 3},
+               {"Writing cosines", 3},              {"Writing coocc.dat", 3},
+               {"Writing cosine.dat", 3},           {"Exporting matrix.txt", 2}};
+  for (const auto& loop : loops) EXPECT_EQ(d.host.progress_fault(loop.stage, loop.total), "");
 }
 
 TEST(CosineStage, WordInNoTitleStopsAndLeavesTheFilesOfAnEarlierRun) {

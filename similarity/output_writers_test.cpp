@@ -59,6 +59,7 @@ TEST_F(WorkedExample, VertexFactorsOverAllButTheLastRowAndBelowOne) {
             std::string::npos) << pajek;
   EXPECT_NE(pajek.find("\r\n2 \"Graph\" 0.0 0.0 0.0  x_fact 0.000000 y_fact 0.000000\r\n"),
             std::string::npos) << pajek;
+  EXPECT_EQ(d.host.progress_fault("Summing vertex factors", 2), "");
 }
 
 TEST(DisplayLabel, FirstByteFrom65To127DecidesTheCase) {

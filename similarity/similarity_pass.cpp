@@ -6,7 +6,6 @@
 #include "similarity/similarity_pass.h"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/base/trace.h"
@@ -137,7 +136,10 @@ class Pass {
         if (v == 0) continue;
         const bool fit = row.set(c2, PairSums<Value>::number_of(v));
         fits[static_cast<size_t>(c2)] = fit;
-        if (!fit) too_wide_.insert(pair_index(c1, c2));
+        if (!fit) {
+          too_wide_.resize(static_cast<size_t>(k_) * static_cast<size_t>(k_));
+          too_wide_[pair_index(c1, c2)] = true;
+        }
       }
       row.blank(c1);
       fits[static_cast<size_t>(c1)] = 1;
@@ -152,7 +154,7 @@ class Pass {
 
   // The co-occurrence of (c1, c2), c1 != c2, as its cell stores it: asterisks read 0.
   Number stored_cooccurrence(CellRow& scratch, int c1, int c2, Value v) const {
-    if (too_wide_.count(pair_index(c1, c2)) != 0) return kZero;
+    if (!too_wide_.empty() && too_wide_[pair_index(c1, c2)]) return kZero;
     if constexpr (std::is_same_v<Value, int64_t>) {
       if (scratch.decimals(c2) == 0) return Number::of_integer(v);
     }
@@ -215,7 +217,7 @@ class Pass {
   PairSums<Value> sums_;
   RatioTracking track_;
   std::vector<Number> norms_;
-  std::unordered_set<size_t> too_wide_;  ///< pairs whose co-occurrence cell holds asterisks
+  std::vector<bool> too_wide_;  ///< per pair: its co-occurrence cell holds asterisks (none: empty)
   int stopped_at_ = 0;
 };
 
