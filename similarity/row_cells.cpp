@@ -63,6 +63,11 @@ void RowCells::scan(std::string_view cells, std::vector<NonzeroCell>& out) const
       i += kBlock;
       continue;
     }
+    // Within a block that differs, eight bytes at a time up to the cell that differs.
+    if (i + 8 <= size && std::memcmp(p + i, zero + i, 8) == 0) {
+      i += 8;
+      continue;
+    }
     if (p[i] == zero[i]) {
       ++i;
       continue;
