@@ -27,9 +27,12 @@ void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table
                  std::string_view file);
 /// labels.sps: the variable labels v1, v2, ... with their words; ends with byte 26.
 void write_spss_labels(Store& store, std::string_view file);
+class DelimitedDraft;
+
 /// Sets every cell of `data_table` below `floor` to 0 (in the table itself), then writes
-/// its rows comma-separated to `file`; ends with byte 26.
+/// its rows comma-separated to `file`; ends with byte 26. A `draft` made from the same
+/// table, unchanged since, gives the lines when it is ready for them.
 void export_delimited(Store& store, std::string_view data_table, double floor,
-                      std::string_view file);
+                      std::string_view file, DelimitedDraft* draft = nullptr);
 
 }  // namespace hl

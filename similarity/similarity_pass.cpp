@@ -41,9 +41,9 @@ template <typename Value>
 class Pass {
  public:
   Pass(Store& store, Console& console, const SimilarityTables& tables, Table& data,
-       Table& copy, const RowCells& cells)
+       Table& copy, const RowCells& cells, DataRowWatcher* watcher)
       : store_(store), console_(console), tables_(tables), data_(data), copy_(copy),
-        cells_(cells), k_(cells.field_count()), sums_(k_) {}
+        cells_(cells), watcher_(watcher), k_(cells.field_count()), sums_(k_) {}
 
   PassResult run() {
     copy_and_sum_rows();
@@ -66,12 +66,14 @@ class Pass {
   void copy_and_sum_rows() {
     Host& host = store_.host();
     const int64_t rows = data_.row_count();
-    std::vector<NonzeroCell> nonzero;
+    std::vector<NonzeroCell> found;
     for (data_.go_to(1); !data_.eof(); data_.skip()) {
       host.progress(kRowWalkStage, data_.recno() - 1, rows);
       copy_.append_records(data_.record());
-      cells_.find_nonzero(cells_.cells(data_), nonzero);
-      sums_.add_row(nonzero);
+      const std::string_view cells = cells_.cells(data_);
+      cells_.find_other_than_zero_text(cells, found);
+      sums_.add_row(found);
+      if (watcher_ != nullptr) watcher_->row(cells_, cells, found);
     }
     store_.close(kDataSlot);
     n_ = copy_.row_count();
@@ -212,6 +214,7 @@ class Pass {
   Table& data_;
   Table& copy_;
   const RowCells& cells_;
+  DataRowWatcher* watcher_;
   int64_t n_ = 0;
   const int k_;
   PairSums<Value> sums_;
@@ -223,7 +226,8 @@ class Pass {
 
 }  // namespace
 
-PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables) {
+PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
+                               DataRowWatcher* rows) {
   HL_ROUTINE("SIMILAR");
   create_result_tables(store, tables);
   set_decimals_setting(kDecimalsOfThePass);
@@ -242,8 +246,10 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
   for (int f = 1; f <= data->field_count(); ++f) fields.push_back(data->field(f));
   Table& copy = store.create(kCopySlot, tables.copy, fields);
   const RowCells cells(*data);
-  if (cells.all_integer()) return Pass<int64_t>(store, console, tables, *data, copy, cells).run();
-  return Pass<double>(store, console, tables, *data, copy, cells).run();
+  if (cells.all_integer()) {
+    return Pass<int64_t>(store, console, tables, *data, copy, cells, rows).run();
+  }
+  return Pass<double>(store, console, tables, *data, copy, cells, rows).run();
 }
 
 }  // namespace hl

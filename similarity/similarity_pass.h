@@ -8,6 +8,7 @@
 
 #include "platform/console/console.h"
 #include "platform/store/table.h"
+#include "similarity/data_row_watcher.h"
 #include "values/number.h"
 
 namespace hl {
@@ -36,6 +37,8 @@ struct PassResult {
 };
 
 /// Runs the pass; all tables are closed when it returns. Sets the decimals setting to 6.
-PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables);
+/// `rows`, when given, sees every row of the data table as the pass reads it.
+PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
+                               DataRowWatcher* rows = nullptr);
 
 }  // namespace hl
