@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "platform/base/run_error.h"
 #include "platform/store/scratch_file.h"
 
 namespace hl {
@@ -66,17 +65,10 @@ bool DelimitedDraft::ready(int64_t rows) {
   return !given_up_ && rows_ == rows;
 }
 
-void DelimitedDraft::copy_to(OutputFile& out, Host& host) {
-  std::string block(kBlock, '\0');
-  for (int64_t at = 0; at < size_ && fd_ >= 0;) {
-    const ssize_t n = env_.pread(fd_, block.data(), block.size(), at);
-    if (n <= 0) {
-      host.raise(write_error(out.name(), n < 0 ? errno : EIO, OutputFile::kWriteSubCode));
-      continue;  // Retry reads again
-    }
-    out.write(std::string_view(block.data(), static_cast<size_t>(n)));
-    at += n;
-  }
+void DelimitedDraft::hand_over(OutputFile& out) {
+  out.adopt(fd_, scratch_, size_);
+  fd_ = -1;
+  given_up_ = true;  // the lines are out's now
 }
 
 }  // namespace hl

@@ -24,7 +24,8 @@ namespace hl {
 
 class DelimitedDraft : public DataRowWatcher {
  public:
-  /// The draft of the export to `file` in the store's directory with `floor`.
+  /// The draft of the export to `file` in the store's directory with `floor`; its
+  /// scratch file is made as an OutputFile of that name would make it.
   DelimitedDraft(Store& store, std::string_view file, double floor);
   ~DelimitedDraft() override;  ///< removes the scratch file
   DelimitedDraft(const DelimitedDraft&) = delete;
@@ -36,9 +37,9 @@ class DelimitedDraft : public DataRowWatcher {
   /// Writes out what is gathered; true when the draft then holds the lines of a table of
   /// `rows` rows as the export makes them.
   bool ready(int64_t rows);
-  /// Appends the lines to `out` (after ready()). A failing read raises the write error of
-  /// `out`'s file.
-  void copy_to(OutputFile& out, Host& host);
+  /// Gives the lines to `out`, before anything is written to it (after ready()): the
+  /// scratch file becomes the file that `out` goes on with.
+  void hand_over(OutputFile& out);
 
  private:
   void give_up();

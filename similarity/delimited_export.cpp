@@ -46,7 +46,7 @@ void export_delimited(Store& store, std::string_view data_table, double floor,
   Table* table = store.open(kDataSlot, data_table);
   if (table != nullptr && table->row_count() > 0) {
     if (draft != nullptr && draft->ready(table->row_count())) {
-      draft->copy_to(out, store.host());
+      draft->hand_over(out);
     } else {
       write_rows(store, *table, floor, file, out);
     }
