@@ -1,4 +1,4 @@
-// Modularity clustering in the manner of Leiden: local moving of nodes, a refinement that
+// Modularity clustering in the manner of Leiden: fast local moving of nodes, a refinement that
 // splits each cluster into well-connected parts, aggregation of the parts into nodes, and
 // again, until no node moves; the whole repeated from its own result while the modularity
 // rises. No random numbers: nodes are visited in index order and every tie goes to the
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numeric>
 #include <set>
 
@@ -72,10 +73,10 @@ int compact(std::vector<int>& label) {
 // touched so that only those are looked at and reset.
 class GroupLinks {
  public:
-  explicit GroupLinks(size_t groups) : link_(groups, 0.0), seen_(groups, false) {}
+  explicit GroupLinks(size_t groups) : link_(groups, 0.0), seen_(groups, 0) {}
   void add(int group, double w) {
     if (!seen_[static_cast<size_t>(group)]) {
-      seen_[static_cast<size_t>(group)] = true;
+      seen_[static_cast<size_t>(group)] = 1;
       touched_.push_back(group);
     }
     link_[static_cast<size_t>(group)] += w;
@@ -85,14 +86,14 @@ class GroupLinks {
   void clear() {
     for (int group : touched_) {
       link_[static_cast<size_t>(group)] = 0;
-      seen_[static_cast<size_t>(group)] = false;
+      seen_[static_cast<size_t>(group)] = 0;
     }
     touched_.clear();
   }
 
  private:
   std::vector<double> link_;
-  std::vector<bool> seen_;
+  std::vector<char> seen_;  // not vector<bool>: this is the inner loop
   std::vector<int> touched_;
 };
 
@@ -102,8 +103,10 @@ bool better(double score, int group, double best, int best_group) {
   return score >= best - kTie && group < best_group;
 }
 
-// Moves each node, in index order, to the cluster that raises the modularity most, until
-// a whole sweep moves none. A node leaves its cluster only for a strict gain.
+// Moves nodes to the cluster that raises the modularity most until no move helps. The
+// nodes wait in a queue, first in index order; when a node moves, its neighbours outside
+// its new cluster join the end of the queue (in index order) unless already waiting. A
+// node leaves its cluster only for a strict gain.
 void move_nodes(const Graph& g, std::vector<int>& cluster) {
   const size_t n = cluster.size();
   std::vector<double> cluster_degree(n, 0.0);
@@ -115,38 +118,47 @@ void move_nodes(const Graph& g, std::vector<int>& cluster) {
   std::set<int> empty;
   for (size_t c = 0; c < n; ++c)
     if (members[c] == 0) empty.insert(static_cast<int>(c));
+  std::deque<size_t> queue(n);
+  std::iota(queue.begin(), queue.end(), size_t{0});
+  std::vector<bool> waiting(n, true);
   GroupLinks links(n);
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (size_t u = 0; u < n; ++u) {
-      const int own = cluster[u];
-      for (size_t e = g.start[u]; e < g.start[u + 1]; ++e)
-        links.add(cluster[static_cast<size_t>(g.neighbour[e])], g.weight[e]);
-      cluster_degree[static_cast<size_t>(own)] -= g.degree[u];
-      --members[static_cast<size_t>(own)];
-      const double share = g.degree[u] / g.total;
-      const auto score = [&](int c) { return links[c] - share * cluster_degree[static_cast<size_t>(c)]; };
-      const double stay = score(own);
-      int best = own;
-      double best_score = stay;
-      const auto consider = [&](int c, double s) {
-        if (s > stay + kTie && (best == own || better(s, c, best_score, best))) {
-          best = c;
-          best_score = s;
-        }
-      };
-      for (int c : links.touched())
-        if (c != own) consider(c, score(c));
-      // A cluster of its own, which scores 0, when the node's cluster keeps other nodes.
-      if (members[static_cast<size_t>(own)] > 0 && !empty.empty()) consider(*empty.begin(), 0.0);
-      links.clear();
-      cluster[u] = best;
-      cluster_degree[static_cast<size_t>(best)] += g.degree[u];
-      ++members[static_cast<size_t>(best)];
-      if (best == own) continue;
-      moved = true;
-      empty.erase(best);
-      if (members[static_cast<size_t>(own)] == 0) empty.insert(own);
+  while (!queue.empty()) {
+    const size_t u = queue.front();
+    queue.pop_front();
+    waiting[u] = false;
+    const int own = cluster[u];
+    for (size_t e = g.start[u]; e < g.start[u + 1]; ++e)
+      links.add(cluster[static_cast<size_t>(g.neighbour[e])], g.weight[e]);
+    cluster_degree[static_cast<size_t>(own)] -= g.degree[u];
+    --members[static_cast<size_t>(own)];
+    const double share = g.degree[u] / g.total;
+    const auto score = [&](int c) { return links[c] - share * cluster_degree[static_cast<size_t>(c)]; };
+    const double stay = score(own);
+    int best = own;
+    double best_score = stay;
+    const auto consider = [&](int c, double s) {
+      if (s > stay + kTie && (best == own || better(s, c, best_score, best))) {
+        best = c;
+        best_score = s;
+      }
+    };
+    for (int c : links.touched())
+      if (c != own) consider(c, score(c));
+    // A cluster of its own, which scores 0, when the node's cluster keeps other nodes.
+    if (members[static_cast<size_t>(own)] > 0 && !empty.empty()) consider(*empty.begin(), 0.0);
+    links.clear();
+    cluster[u] = best;
+    cluster_degree[static_cast<size_t>(best)] += g.degree[u];
+    ++members[static_cast<size_t>(best)];
+    if (best == own) continue;
+    empty.erase(best);
+    if (members[static_cast<size_t>(own)] == 0) empty.insert(own);
+    for (size_t e = g.start[u]; e < g.start[u + 1]; ++e) {
+      const size_t v = static_cast<size_t>(g.neighbour[e]);
+      if (!waiting[v] && cluster[v] != best) {
+        waiting[v] = true;
+        queue.push_back(v);
+      }
     }
   }
 }

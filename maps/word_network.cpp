@@ -1,8 +1,11 @@
 #include "maps/word_network.h"
 
+#include <algorithm>
+
 #include "similarity/column_sums.h"
 #include "similarity/row_cells.h"
 #include "similarity/word_rows.h"
+#include "values/field_parse.h"
 #include "values/text.h"
 
 namespace hl {
@@ -12,23 +15,28 @@ namespace {
 constexpr int kWordsSlot = 1;
 constexpr int kTableSlot = 2;
 
-// The k × k cells of a word-by-word table into `cells`; returns its fields' decimals.
+// The k × k cells of a word-by-word table into `cells`; returns its fields' decimals. The
+// tables are symmetric, so only the cells above the diagonal are read and each is put on
+// both sides; the diagonal reads 0.
 int read_square(Store& store, const std::string& name, size_t k, std::vector<double>& cells,
                 int decimals_if_absent) {
   cells.assign(k * k, 0.0);
   Table* table = store.open(kTableSlot, name);
   if (table == nullptr) return decimals_if_absent;
   const RowCells layout(*table);
-  const int decimals = layout.field_count() > 0 ? layout.decimals(0) : decimals_if_absent;
-  std::vector<NonzeroCell> nonzero;
+  const size_t fields = std::min(k, static_cast<size_t>(layout.field_count()));
+  const int decimals = fields > 0 ? layout.decimals(0) : decimals_if_absent;
   size_t row = 0;
   for (table->go_top(); !table->eof() && row < k; table->skip(), ++row) {
-    layout.find_nonzero(layout.cells(*table), nonzero);
-    for (const NonzeroCell& c : nonzero) {
-      if (static_cast<size_t>(c.field) < k) cells[row * k + static_cast<size_t>(c.field)] = c.value.as_double();
+    const std::string_view row_cells = layout.cells(*table);
+    for (size_t j = row + 1; j < fields; ++j) {
+      const int f = static_cast<int>(j);
+      cells[row * k + j] = parse_number(layout.cell(row_cells, f), layout.width(f), layout.decimals(f)).as_double();
     }
   }
   store.close(kTableSlot);
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = i + 1; j < k; ++j) cells[j * k + i] = cells[i * k + j];
   return decimals;
 }
 

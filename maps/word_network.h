@@ -15,8 +15,9 @@ struct WordNetwork {
   std::vector<std::string> labels;    ///< display labels, as in the DL and Pajek files
   std::vector<std::string> varnames;  ///< VARNAME, trailing spaces removed (v1, v2, ...)
   std::vector<double> frequency;      ///< column sums of matrix.dbf, one per word
-  std::vector<double> cosine;         ///< k × k, row-major, as stored (diagonal 0)
-  std::vector<double> coocc;          ///< k × k, row-major, as stored (blank diagonal 0)
+  std::vector<double> cosine;         ///< k × k, row-major, as stored above the diagonal and
+                                      ///< mirrored below it; diagonal 0
+  std::vector<double> coocc;          ///< k × k, the same (the blank diagonal 0)
   int cosine_decimals = 6;            ///< decimals of the cosine table's fields
   int coocc_decimals = 0;             ///< decimals of the co-occurrence table's fields
 
