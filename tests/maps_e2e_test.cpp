@@ -1,6 +1,7 @@
 // The network and map files in whole runs: every file read by igraph, networkx and the
-// csv module and checked against the tables (tests/map_files_check.py), the clusters
-// against igraph's multilevel method, and the same files on every run.
+// csv module and checked against the tables (tests/map_files_check.py), for the
+// similarity stage and the observed/expected routine; the clusters against igraph's
+// multilevel method, and the same files on every run.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -15,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kKeys = "\n\n\n\nn\n\n\n";
+// The same, answering y at the prompt of the observed/expected routine.
+constexpr std::string_view kKeysForTheRoutine = "\n\n\ny\n\n";
 const char* const kMapFiles[] = {"cosine.net", "coocc.net", "cosine.graphml", "vosviewer_map.txt",
                                  "vosviewer_network.txt", "clusters.csv", "themes.csv"};
 
@@ -46,10 +49,13 @@ TEST(MapFilesRun, WorkedExampleFilesReadBackByTheNetworkTools) {
   HlRunner hl;
   hl.write_file("words.txt", "network\ngraph\n3D\nR&D\nstatistics\n");
   hl.write_file("text.txt", "Network graph 3D\r\nnetworks 3D 3D\r\nR&D networks\r\nStatistics of R&D\r\n");
-  const HlRunner::Result r = hl.run(kKeys);
+  const HlRunner::Result r = hl.run(kKeysForTheRoutine);
   ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(hl.exists("cosine2.dbf")) << r.out;
   check_map_files(hl, "similarity");
+  check_map_files(hl, "observed_expected");
   EXPECT_NE(hl.read_file("cosine.graphml").find("<data key=\"word\">R&amp;D</data>"), std::string::npos);
+  EXPECT_NE(hl.read_file("cos_oe.net"), hl.read_file("cosine.net"));
 }
 
 TEST(MapFilesRun, RealTitlesClustersAtLeastAsGoodAsIgraphAndTheSameOnEveryRun) {
