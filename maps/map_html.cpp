@@ -43,7 +43,7 @@ constexpr const char* kTail = R"page(<div id="details" hidden></div>
   svg.removeAttribute("height");
 
   function show() { svg.setAttribute("viewBox", view.join(" ")); }
-  // Map units per screen pixel, and the map point under the pointer.
+  /* Map units per screen pixel, and the map point under the pointer. */
   function where(e) {
     var r = svg.getBoundingClientRect();
     var s = Math.max(view[2] / r.width, view[3] / r.height);

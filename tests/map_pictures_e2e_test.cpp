@@ -95,11 +95,6 @@ TEST_F(RealMapPictures, BothSvgFilesRenderWithEveryWordAndCluster) {
   EXPECT_EQ(diagram["circle.theme"], int(themes_->size()));
   EXPECT_EQ(diagram["in.theme-labels"], int(themes_->size()));
   EXPECT_EQ(diagram["in.quadrants"], 4);
-  if (const char* keep = std::getenv("HL_KEEP_MAP_PICTURES")) {
-    write_map_html(store, "cosine.html", picture());
-    for (const char* f : {"cosine.svg", "themes.svg", "cosine.png", "themes.png", "cosine.html"})
-      fs::copy_file(run_->dir() / f, fs::path(keep) / f, fs::copy_options::overwrite_existing);
-  }
 }
 
 }  // namespace
