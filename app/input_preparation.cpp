@@ -26,20 +26,19 @@ constexpr std::string_view kScratchTables[] = {"wftemp1.dbf", "temp.dbf"};
 
 void prepare_input(Store& store, Console& console) {
   HL_ROUTINE("PREPARE");
-  const std::filesystem::path& dir = store.dir();
 
   create_word_table(store);
   show_introduction(console);
   std::string answer = answer_or_default(ask_word_file(console));
   show_banner(console);
 
-  normalise_line_ends(dir / word_file_name(answer), dir / kWordCopy);
-  import_copy_into(store, kWordTable, dir / kWordCopy);
+  normalise_line_ends(store, word_file_name(answer), std::string(kWordCopy));
+  import_copy_into(store, kWordTable, kWordCopy);
   clean_word_list(store, console);
 
   create_title_tables(store);
-  normalise_line_ends(dir / kTitleFile, dir / kTitleCopy);
-  import_copy_into(store, kTitleTable, dir / kTitleCopy);
+  normalise_line_ends(store, kTitleFile, std::string(kTitleCopy));
+  import_copy_into(store, kTitleTable, kTitleCopy);
   int64_t titles = prepare_titles(store);
   build_occurrence_matrix(store, titles);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -80,8 +82,97 @@ TEST_F(InputPreparationTest, TheAnswerNamesTheWordFileThatIsCopied) {
   }
 }
 
-TEST_F(InputPreparationTest, MissingInputFilesGiveEmptyCopiesAndTables) {
-  prepare("absent");
+// Keys that run `fix` as the last key is read (Retry on the error box), as a user who
+// removed the cause first.
+class FixingKeys : public ScriptedKeys {
+ public:
+  std::function<void()> fix;
+  std::optional<Key> read_key() override {
+    std::optional<Key> k = ScriptedKeys::read_key();
+    if (k && remaining() == 0 && fix) fix();
+    return k;
+  }
+};
+
+// A missing input is reported, never read as empty: the open error names it, and Quit (the
+// keys run out at the box) ends the preparation before its copy is made.
+TEST_F(InputPreparationTest, MissingInputFilesRaiseTheOpenErrorAndQuitStopsTheRun) {
+  struct Case {
+    const char* answer;
+    const char* missing;
+    const char* copy;
+  };
+  const Case cases[] = {
+      {"absent", "absent.txt", "v2.txt"},
+      {"mywords.csv", "mywords.txt", "v2.txt"},
+      {"", "text.txt", "t.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    TestDir run;
+    run.write("words.txt", "network\n");
+    ScriptedKeys keys;
+    keys.type("x").type(c.answer).type("\r");
+    std::ostringstream quit_output;
+    Console console(keys, display, quit_output);
+    Store store(run.path(), console);
+    EXPECT_THROW(prepare_input(store, console), RunQuit);
+    EXPECT_NE(quit_output.str().find("Open error: " + std::string(c.missing)), std::string::npos)
+        << quit_output.str();
+    EXPECT_FALSE(run.exists(c.copy));
+    EXPECT_FALSE(run.exists("matrix.dbf"));
+  }
+}
+
+TEST_F(InputPreparationTest, RetryAfterTheMissingFileAppearsEndsAsARunThatNeverFailed) {
+  const std::string words = "network\nSocial networks\n";
+  const std::string titles = "Social network analysis\r\nNetwork science\n";
+  struct Case {
+    const char* answer;
+    const char* missing;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {"mywords.csv", "mywords.txt", words},
+      {"mywords", "text.txt", titles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    TestDir clean;
+    TestDir retried;
+    for (const TestDir* d : {&clean, &retried}) {
+      d->write("mywords.txt", words);
+      d->write("text.txt", titles);
+    }
+    std::filesystem::remove(retried / c.missing);
+
+    for (const TestDir* d : {&clean, &retried}) {
+      FixingKeys keys;
+      keys.type("x").type(c.answer).type("\r");
+      if (d == &retried) {
+        keys.type("r");
+        keys.fix = [&] { retried.write(c.missing, c.contents); };
+      }
+      std::ostringstream quit_output;
+      Console console(keys, display, quit_output);
+      Store store(d->path(), console);
+      prepare_input(store, console);
+      EXPECT_EQ(keys.remaining(), 0u);
+      EXPECT_TRUE(quit_output.str().empty()) << quit_output.str();
+    }
+    for (const char* file :
+         {"v2.txt", "t.txt", "words.dbf", "hl.dbf", "title.dbf", "matrix.dbf", "word.ntx"}) {
+      EXPECT_TRUE(retried.exists(file)) << file;
+      EXPECT_EQ(retried.read(file), clean.read(file)) << file;
+    }
+  }
+}
+
+TEST_F(InputPreparationTest, EmptyInputFilesAreValidAndGiveEmptyCopiesAndTables) {
+  dir.write("empty.txt", "");
+  dir.write("text.txt", "");
+
+  prepare("empty");
 
   EXPECT_TRUE(dir.exists("v2.txt"));
   EXPECT_EQ(dir.read("v2.txt"), "");
@@ -89,6 +180,7 @@ TEST_F(InputPreparationTest, MissingInputFilesGiveEmptyCopiesAndTables) {
   EXPECT_EQ(dir.read("t.txt"), "");
   EXPECT_TRUE(dir.exists("words.dbf"));
   EXPECT_TRUE(dir.exists("matrix.dbf"));
+  EXPECT_TRUE(errors.str().empty()) << errors.str();
 }
 
 }  // namespace

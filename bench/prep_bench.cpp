@@ -51,21 +51,23 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
 void BM_NormaliseLineEnds(benchmark::State& state) {
   BenchDir dir;
-  auto in = write_input(dir, state.range(0) != 0);
-  for (auto _ : state) normalise_line_ends(in, dir.path() / "copy.txt");
+  write_input(dir, state.range(0) != 0);
+  TestHost host;
+  Store store(dir.path(), host);
+  for (auto _ : state) normalise_line_ends(store, "in.txt", "copy.txt");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_NormaliseLineEnds)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ImportLines(benchmark::State& state) {
   BenchDir dir;
-  auto in = write_input(dir, state.range(0) != 0);
-  normalise_line_ends(in, dir.path() / "t.txt");
+  write_input(dir, state.range(0) != 0);
   TestHost host;
   Store store(dir.path(), host);
+  normalise_line_ends(store, "in.txt", "t.txt");
   for (auto _ : state) {
     Table& t = store.create(1, "hl", {{"HL", FieldType::kCharacter, 999, 0}});
-    import_lines(t, dir.path() / "t.txt");
+    import_lines(t, "t.txt");
     store.close(1);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));

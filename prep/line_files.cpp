@@ -1,95 +1,23 @@
 #include "prep/line_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <vector>
+#include <utility>
 
-#include "platform/base/run_error.h"
 #include "platform/formats/end_of_file.h"
+#include "platform/store/output_file.h"
+#include "prep/input_reader.h"
 
 namespace hl {
 
 namespace {
 
 constexpr std::size_t kChunk = 512;           // one read of the normaliser
-constexpr std::size_t kReadBlock = 1 << 16;   // buffering of both file readers
 constexpr std::size_t kWindowExtra = 4;       // read window = record length + 4
 constexpr char kCR = 13;
 constexpr char kLF = 10;
-
-/// A file descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-/// Opens a regular file for reading; -1 with errno set otherwise (a directory gives EISDIR).
-int open_for_reading(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return -1;
-  }
-  return fd;
-}
-
-/// Reads up to `size` bytes, retrying short reads; a read error counts as the end.
-std::size_t read_fully(int fd, char* data, std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got;
-}
-
-/// Collects output and writes it in large blocks; write errors are not reported.
-class BlockWriter {
- public:
-  explicit BlockWriter(int fd) : fd_(fd) { buffer_.reserve(kReadBlock + 2 * kChunk); }
-  ~BlockWriter() { flush(); }
-  void write(const char* data, std::size_t size) {
-    buffer_.insert(buffer_.end(), data, data + size);
-    if (buffer_.size() >= kReadBlock) flush();
-  }
-  void flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    buffer_.clear();
-  }
-
- private:
-  int fd_;
-  std::vector<char> buffer_;
-};
 
 /// One chunk's line ends: every LF becomes CR LF, then every CR CR pair, scanned from the
 /// left without overlap, becomes one CR. `out` holds at least 2 * size bytes; returns the
@@ -112,68 +40,6 @@ std::size_t normalise_chunk(const char* chunk, std::size_t size, char* out) {
   return kept;
 }
 
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-/// Creates a new file next to `path` whose name no file had ("<path>.tmp", "<path>.tmp1",
-/// ...), so that no other file is replaced. Its name goes to `created`; -1 when none can be made.
-int create_beside(const std::filesystem::path& path, std::filesystem::path* created) {
-  constexpr int kAttempts = 100;
-  for (int i = 0; i < kAttempts; ++i) {
-    std::filesystem::path name = path;
-    name += i == 0 ? std::string(".tmp") : ".tmp" + std::to_string(i);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      *created = name;
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
-/// Sequential reads through a large buffer; a closed descriptor reads as empty.
-class BlockReader {
- public:
-  explicit BlockReader(int fd) : fd_(fd), buffer_(kReadBlock) {}
-  /// The next block of bytes; empty at the end of the file.
-  std::string_view next() {
-    std::size_t n = fd_ >= 0 ? read_fully(fd_, buffer_.data(), buffer_.size()) : 0;
-    return {buffer_.data(), n};
-  }
-  /// Up to `size` bytes into `out`; fewer only at the end of the file.
-  std::size_t read(char* out, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-      if (pending_.empty() && (pending_ = next()).empty()) break;
-      std::size_t take = std::min(size - got, pending_.size());
-      std::memcpy(out + got, pending_.data(), take);
-      pending_.remove_prefix(take);
-      got += take;
-    }
-    return got;
-  }
-
- private:
-  int fd_;
-  std::vector<char> buffer_;
-  std::string_view pending_;
-};
-
-/// Opens the intermediate copy for the import, through the error screen when it fails.
-/// Returns -1 when the import is to append nothing.
-int open_copy(Host& host, const std::filesystem::path& copy) {
-  for (;;) {
-    int fd = open_for_reading(copy);
-    if (fd >= 0) return fd;
-    RunError error = open_error(copy.filename().string(), errno);
-    ErrorChoice choice = host.raise(error);
-    if (choice == ErrorChoice::kDefault || error.in_use) return -1;
-  }
-}
-
 /// Appends one row holding `content` (at most the record length) split over the fields.
 void append_line(Table& table, std::string& content, std::size_t record_length) {
   content.resize(record_length, ' ');
@@ -188,44 +54,33 @@ void append_line(Table& table, std::string& content, std::size_t record_length) 
 
 }  // namespace
 
-void normalise_line_ends(const std::filesystem::path& input, const std::filesystem::path& copy) {
-  Fd in(open_for_reading(input));
-
-  // A copy onto its own input would empty the input before it is read; the copy is then
-  // written beside it, under a name no file has, and moved into place.
-  bool onto_input = in.ok() && same_file(input, copy);
-  std::filesystem::path target = copy;
-  Fd out(onto_input ? create_beside(copy, &target)
-                    : ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!out.ok()) return;  // nothing is written, nothing reported
-  {
-    BlockReader reader(in.get());
-    BlockWriter writer(out.get());
-    char normalised[2 * kChunk];
-    char chunk[kChunk];
-    for (;;) {
-      std::memset(chunk, ' ', kChunk);
-      std::size_t n = reader.read(chunk, kChunk);
-      std::size_t length = normalise_chunk(chunk, kChunk, normalised);
-      if (n < kChunk) {
-        while (length > 0 && normalised[length - 1] == ' ') --length;
-        writer.write(normalised, length);
-        break;
-      }
-      writer.write(normalised, length);
+void normalise_line_ends(Store& store, const std::filesystem::path& input, std::string copy) {
+  InputReader in(store.env(), store.host(), store.dir() / input, input.string(),
+                 InputReader::OnOpenError::kRetryOrQuit);
+  // Written beside the name and put in place whole, so that also a copy onto its own
+  // input reads the input to its end.
+  OutputFile out(store, std::move(copy));
+  char normalised[2 * kChunk];
+  char chunk[kChunk];
+  for (;;) {
+    std::memset(chunk, ' ', kChunk);
+    std::size_t n = in.read(chunk, kChunk);
+    std::size_t length = normalise_chunk(chunk, kChunk, normalised);
+    if (n < kChunk) {
+      while (length > 0 && normalised[length - 1] == ' ') --length;
+      out.write({normalised, length});
+      break;
     }
+    out.write({normalised, length});
   }
-  if (onto_input) {
-    std::error_code ec;
-    std::filesystem::rename(target, copy, ec);
-    if (ec) std::filesystem::remove(target, ec);
-  }
+  out.commit();
 }
 
 void import_lines(Table& table, const std::filesystem::path& copy) {
-  Host& host = table.host();
-  Fd in(open_copy(host, copy));
-  if (!in.ok()) return;
+  Store& store = table.store();
+  InputReader in(store.env(), table.host(), store.dir() / copy, copy.filename().string(),
+                 InputReader::OnOpenError::kMayGiveUp);
+  if (!in.is_open()) return;
 
   std::size_t record_length = 0;
   for (int f = 1; f <= table.field_count(); ++f) {
@@ -235,9 +90,7 @@ void import_lines(Table& table, const std::filesystem::path& copy) {
 
   // A line is every byte up to its CR LF; only its first record-length bytes are kept, so
   // a line of any length costs one bounded buffer.
-  BlockReader reader(in.get());
-  struct stat st {};
-  const int64_t copy_size = ::fstat(in.get(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  const int64_t copy_size = in.size();
   const std::string stage = "Importing " + copy.filename().string() + ", bytes";
   int64_t bytes_read = 0;
   std::string content;
@@ -245,9 +98,8 @@ void import_lines(Table& table, const std::filesystem::path& copy) {
   std::size_t line_length = 0;  // bytes of the current line seen so far, a CR included
   bool after_cr = false;
   char last_byte = 0;
-  for (std::string_view block = reader.next(); !block.empty(); block = reader.next()) {
-    host.poll_cancel();
-    host.progress(stage, bytes_read, copy_size);
+  for (std::string_view block = in.next_block(); !block.empty(); block = in.next_block()) {
+    table.host().progress(stage, bytes_read, copy_size);
     bytes_read += static_cast<int64_t>(block.size());
     std::size_t i = 0;
     while (i < block.size()) {

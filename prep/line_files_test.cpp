@@ -1,26 +1,95 @@
 #include "prep/line_files.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/testing/test_host.h"
+#include "platform/testing/store_test_util.h"
 #include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
 
 namespace hl {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TestDir;
 using namespace std::string_literals;
+
+// The test file access, whose reads fail too: after the first `good_reads`, the next
+// `failing_reads` with `read_errno`.
+class FaultEnv : public testing::TestEnv {
+ public:
+  int good_reads = 0;
+  int failing_reads = 0;
+  int read_errno = EIO;
+
+  ssize_t read(int fd, char* data, size_t size) override {
+    if (good_reads > 0) --good_reads;
+    else if (failing_reads > 0) {
+      --failing_reads;
+      errno = read_errno;
+      return -1;
+    }
+    return TestEnv::read(fd, data, size);
+  }
+};
+
+// A TestHost that runs `on_error` before it answers (to remove the cause of the error),
+// and whose cancel poll number `cancel_at_poll` throws the cancel.
+class FixingHost : public TestHost {
+ public:
+  std::function<void()> on_error;
+  int cancel_at_poll = 0;
+
+  ErrorChoice raise(const RunError& error) override {
+    if (on_error) on_error();
+    return TestHost::raise(error);
+  }
+  void poll_cancel() override {
+    TestHost::poll_cancel();
+    if (polls == cancel_at_poll) throw RunCancelled{};
+  }
+};
+
+// A working directory whose store goes through FaultEnv and answers through FixingHost.
+class LineFilesTest : public ::testing::Test {
+ protected:
+  LineFilesTest() : store_(dir_.path(), host_, env_) {}
+
+  void normalise(const fs::path& input, const std::string& copy) {
+    normalise_line_ends(store_, input, copy);
+  }
+  // The files in the directory: no scratch file may be left beside a copy.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TestDir dir_;
+  FaultEnv env_;
+  FixingHost host_;
+  Store store_;
+};
 
 // ---- Line-end normaliser ----
 
 std::string normalised(const std::string& input) {
   TestDir dir;
+  TestHost host;
+  Store store(dir.path(), host);
   dir.write("in.txt", input);
-  normalise_line_ends(dir / "in.txt", dir / "copy.txt");
+  normalise_line_ends(store, "in.txt", "copy.txt");
   EXPECT_TRUE(dir.exists("copy.txt"));
+  EXPECT_TRUE(host.errors.empty());
   return dir.read("copy.txt");
 }
 
@@ -76,58 +145,197 @@ TEST(NormaliseLineEnds, ChunkBoundaries) {
   EXPECT_EQ(normalised(crs), crs);
 }
 
-TEST(NormaliseLineEnds, MissingOrUnreadableInputGivesAnEmptyCopy) {
-  TestDir dir;
-  dir.write("copy.txt", "old contents");
-  normalise_line_ends(dir / "absent.txt", dir / "copy.txt");
-  EXPECT_TRUE(dir.exists("copy.txt"));
-  EXPECT_EQ(dir.read("copy.txt"), "");
-
-  std::filesystem::create_directory(dir / "folder.txt");
-  dir.write("copy2.txt", "old");
-  normalise_line_ends(dir / "folder.txt", dir / "copy2.txt");
-  EXPECT_EQ(dir.read("copy2.txt"), "");
+TEST_F(LineFilesTest, InputThatCannotBeOpenedRaisesTheOpenErrorAndKeepsTheOldCopy) {
+  fs::create_directory(dir_ / "folder.txt");
+  struct Case {
+    const char* input;
+    int os_errno;
+  };
+  const Case cases[] = {
+      {"absent.txt", ENOENT},
+      {"folder.txt", EISDIR},
+      {"no/such/dir/words.txt", ENOENT},
+  };
+  dir_.write("copy.txt", "old contents");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    host_.errors.clear();
+    EXPECT_THROW(normalise(c.input, "copy.txt"), RunQuit);  // no answer left: Quit
+    ASSERT_EQ(host_.errors.size(), 1u);
+    const RunError& e = host_.errors[0];
+    EXPECT_EQ(e.kind, ErrorKind::kOpen);
+    EXPECT_EQ(e.description, "Open error");
+    EXPECT_EQ(e.sub_code, 1001);
+    EXPECT_EQ(e.operation, c.input);
+    EXPECT_EQ(e.os_errno, c.os_errno);
+    EXPECT_TRUE(e.can_retry);
+    EXPECT_FALSE(e.can_default);  // a missing input is never taken for an empty one
+    EXPECT_EQ(dir_.read("copy.txt"), "old contents");
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"copy.txt", "folder.txt"}));
 }
 
-TEST(NormaliseLineEnds, InputNamedWithDirectories) {
-  TestDir dir;
-  std::filesystem::create_directories(dir / "sub/deeper");
-  dir.write("sub/deeper/words.txt", "x\ny\n");
-  normalise_line_ends(dir / "sub/deeper/words.txt", dir / "v2.txt");
-  EXPECT_EQ(dir.read("v2.txt"), "x\r\ny\r\n");
-  normalise_line_ends(dir / "no/such/dir/words.txt", dir / "v2.txt");
-  EXPECT_EQ(dir.read("v2.txt"), "");
+TEST_F(LineFilesTest, RetryAfterTheInputAppearsCopiesIt) {
+  host_.answers = {ErrorChoice::kRetry};
+  host_.on_error = [this] { dir_.write("mywords.txt", "alpha\nbeta\n"); };
+  normalise("mywords.txt", "v2.txt");
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].operation, "mywords.txt");
+  EXPECT_EQ(dir_.read("v2.txt"), "alpha\r\nbeta\r\n");
 }
 
-TEST(NormaliseLineEnds, CopyThatCannotBeCreatedWritesNothing) {
-  TestDir dir;
-  dir.write("in.txt", "a\nb\n");
-  normalise_line_ends(dir / "in.txt", dir / "missing/copy.txt");
-  EXPECT_FALSE(dir.exists("missing"));
-  std::filesystem::create_directory(dir / "copy.txt");
-  normalise_line_ends(dir / "in.txt", dir / "copy.txt");
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "copy.txt"));
-  EXPECT_EQ(dir.read("in.txt"), "a\nb\n");
+TEST_F(LineFilesTest, EmptyInputReplacesTheOldCopyWithAnEmptyOne) {
+  dir_.write("text.txt", "");
+  dir_.write("t.txt", "an earlier run's titles\r\n");
+  normalise("text.txt", "t.txt");
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_TRUE(dir_.exists("t.txt"));
+  EXPECT_EQ(dir_.read("t.txt"), "");
 }
 
-TEST(NormaliseLineEnds, CopyOntoItsOwnInputKeepsTheContents) {
-  TestDir dir;
-  dir.write("v2.txt", "one\ntwo\n");
-  normalise_line_ends(dir / "v2.txt", dir / "v2.txt");
-  EXPECT_EQ(dir.read("v2.txt"), "one\r\ntwo\r\n");
-  EXPECT_FALSE(dir.exists("v2.txt.tmp"));
+TEST_F(LineFilesTest, InputNamedWithDirectories) {
+  fs::create_directories(dir_ / "sub/deeper");
+  dir_.write("sub/deeper/words.txt", "x\ny\n");
+  normalise("sub/deeper/words.txt", "v2.txt");
+  EXPECT_EQ(dir_.read("v2.txt"), "x\r\ny\r\n");
+  normalise(dir_ / "sub/deeper/words.txt", "v3.txt");  // an absolute name as well
+  EXPECT_EQ(dir_.read("v3.txt"), "x\r\ny\r\n");
 }
 
-TEST(NormaliseLineEnds, CopyOntoItsOwnInputLeavesEveryOtherFileAlone) {
-  TestDir dir;
-  dir.write("v2.txt", "one\ntwo\n");
-  dir.write("v2.txt.tmp", "the user's own file");
-  normalise_line_ends(dir / "v2.txt", dir / "v2.txt");
-  EXPECT_EQ(dir.read("v2.txt"), "one\r\ntwo\r\n");
-  EXPECT_EQ(dir.read("v2.txt.tmp"), "the user's own file");
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
-  EXPECT_EQ(files, 2u);
+TEST_F(LineFilesTest, CopyThatCannotBeCreatedRaisesTheCreateErrorAndWritesNothing) {
+  dir_.write("in.txt", "a\nb\n");
+  fs::create_directory(dir_ / "folder.txt");
+  dir_.write("stale.txt", "an earlier run's copy");
+  fs::permissions(dir_ / "stale.txt", fs::perms::owner_read | fs::perms::group_read |
+                                          fs::perms::others_read);
+  struct Case {
+    const char* copy;
+    int os_errno;
+  };
+  const Case cases[] = {
+      {"missing/copy.txt", ENOENT},
+      {"folder.txt", EISDIR},
+      {"stale.txt", EACCES},  // write-protected, also for root
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy);
+    host_.errors.clear();
+    EXPECT_THROW(normalise("in.txt", c.copy), RunQuit);
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_EQ(host_.errors[0].kind, ErrorKind::kCreate);
+    EXPECT_EQ(host_.errors[0].operation, c.copy);
+    EXPECT_EQ(host_.errors[0].os_errno, c.os_errno);
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.txt"));
+  EXPECT_EQ(dir_.read("stale.txt"), "an earlier run's copy");
+  EXPECT_EQ(dir_.read("in.txt"), "a\nb\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"folder.txt", "in.txt", "stale.txt"}));
+}
+
+TEST_F(LineFilesTest, CopyOntoItsOwnInputKeepsTheContents) {
+  dir_.write("v2.txt", "one\ntwo\n");
+  normalise("v2.txt", "v2.txt");
+  EXPECT_EQ(dir_.read("v2.txt"), "one\r\ntwo\r\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"v2.txt"});
+}
+
+TEST_F(LineFilesTest, CopyOntoItsOwnInputLeavesEveryOtherFileAlone) {
+  dir_.write("v2.txt", "one\ntwo\n");
+  dir_.write("v2.txt.tmp", "the user's own file");
+  dir_.write("v2.txt.hl-new", "another file of the user's");
+  normalise("v2.txt", "v2.txt");
+  EXPECT_EQ(dir_.read("v2.txt"), "one\r\ntwo\r\n");
+  EXPECT_EQ(dir_.read("v2.txt.tmp"), "the user's own file");
+  EXPECT_EQ(dir_.read("v2.txt.hl-new"), "another file of the user's");
+  EXPECT_EQ(files(), (std::vector<std::string>{"v2.txt", "v2.txt.hl-new", "v2.txt.tmp"}));
+}
+
+TEST_F(LineFilesTest, SymlinkOfTheCopyNameIsReplacedNeverFollowed) {
+  TestDir outside;
+  outside.write("target.txt", "not ours");
+  fs::create_symlink(outside / "target.txt", dir_ / "t.txt");
+  dir_.write("text.txt", "title\n");
+  normalise("text.txt", "t.txt");
+  EXPECT_EQ(outside.read("target.txt"), "not ours");
+  EXPECT_FALSE(fs::is_symlink(dir_ / "t.txt"));
+  EXPECT_EQ(dir_.read("t.txt"), "title\r\n");
+}
+
+// An input of several write blocks, its copy as a run without faults makes it, and an old
+// copy that a failed copy must leave as it was.
+class FailedCopy : public LineFilesTest {
+ protected:
+  FailedCopy() {
+    std::string text;
+    for (int i = 0; text.size() < (3u << 20); ++i) text += "title number " + std::to_string(i) + "\n";
+    dir_.write("text.txt", text);
+    dir_.write("t.txt", "old copy\r\n");
+    clean_copy_ = normalised(text);
+  }
+  std::string clean_copy_;
+};
+
+TEST_F(FailedCopy, WriteErrorNamesTheCopyRetryWritesItWhole) {
+  env_.fail_write = 2;  // in the middle of the copy
+  host_.answers = {ErrorChoice::kRetry};
+  normalise("text.txt", "t.txt");
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].kind, ErrorKind::kWrite);
+  EXPECT_EQ(host_.errors[0].operation, "t.txt");
+  EXPECT_EQ(host_.errors[0].os_errno, ENOSPC);
+  EXPECT_EQ(dir_.read("t.txt"), clean_copy_);
+  EXPECT_EQ(files(), (std::vector<std::string>{"t.txt", "text.txt"}));
+}
+
+TEST_F(FailedCopy, QuitAtAWriteErrorLeavesTheOldCopy) {
+  for (int write = 1; write <= 3; ++write) {
+    SCOPED_TRACE(write);
+    env_.writes = 0;
+    env_.fail_write = write;
+    EXPECT_THROW(normalise("text.txt", "t.txt"), RunQuit);
+    EXPECT_EQ(dir_.read("t.txt"), "old copy\r\n");
+    EXPECT_EQ(files(), (std::vector<std::string>{"t.txt", "text.txt"}));
+  }
+}
+
+TEST_F(FailedCopy, ReadErrorNamesTheInputAndIsNeverItsEnd) {
+  env_.good_reads = 2;
+  env_.failing_reads = 1;
+  host_.answers = {ErrorChoice::kRetry};
+  normalise("text.txt", "t.txt");
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].kind, ErrorKind::kRead);
+  EXPECT_EQ(host_.errors[0].operation, "text.txt");
+  EXPECT_EQ(host_.errors[0].os_errno, EIO);
+  EXPECT_EQ(dir_.read("t.txt"), clean_copy_);
+
+  host_.errors.clear();
+  env_.good_reads = 2;
+  env_.failing_reads = 1;
+  dir_.write("t.txt", "old copy\r\n");
+  EXPECT_THROW(normalise("text.txt", "t.txt"), RunQuit);
+  EXPECT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(dir_.read("t.txt"), "old copy\r\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"t.txt", "text.txt"}));
+}
+
+TEST_F(FailedCopy, InterruptedReadsLookAtTheCancelKeyAndGoOn) {
+  env_.good_reads = 1;
+  env_.failing_reads = 3;
+  env_.read_errno = EINTR;
+  normalise("text.txt", "t.txt");
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_EQ(dir_.read("t.txt"), clean_copy_);
+  // One poll per block read, and one more per interrupted read.
+  EXPECT_GE(host_.polls, int((3u << 20) / (64u << 10)) + 3);
+}
+
+TEST_F(FailedCopy, CancelWhileCopyingStopsAtOnceAndLeavesTheOldCopy) {
+  host_.cancel_at_poll = 5;
+  EXPECT_THROW(normalise("text.txt", "t.txt"), RunCancelled);
+  EXPECT_EQ(host_.polls, 5);
+  EXPECT_EQ(dir_.read("t.txt"), "old copy\r\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"t.txt", "text.txt"}));
 }
 
 TEST(NormaliseLineEnds, LongLineWithoutLineEnd) {
@@ -138,9 +346,8 @@ TEST(NormaliseLineEnds, LongLineWithoutLineEnd) {
 
 // ---- Line import ----
 
-class LineImport : public ::testing::Test {
+class LineImport : public LineFilesTest {
  protected:
-  LineImport() : store_(dir_.path(), host_) {}
 
   /// A table A C3, B C2 (record length 5, read window 9) filled from `copy`.
   std::vector<std::string> import(const std::string& copy) {
@@ -159,10 +366,6 @@ class LineImport : public ::testing::Test {
     }
     return out;
   }
-
-  TestDir dir_;
-  TestHost host_;
-  Store store_;
 };
 
 struct ImportCase {
@@ -257,12 +460,34 @@ TEST_F(LineImport, MissingCopyRaisesTheOpenErrorAndAppendsNothing) {
   EXPECT_EQ(host_.errors.size(), 3u);
 }
 
+TEST_F(LineImport, ReadErrorNamesTheCopyAndRetryImportsEveryLine) {
+  std::string copy;
+  for (int i = 0; i < 20000; ++i) copy += "line " + std::to_string(i) + "\r\n";
+  dir_.write("t.txt", copy);
+  Table& t = store_.create(1, "hl", {{"HL", FieldType::kCharacter, 20, 0}});
+  env_.good_reads = 1;
+  env_.failing_reads = 1;
+  host_.answers = {ErrorChoice::kRetry};
+  import_lines(t, "t.txt");
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].kind, ErrorKind::kRead);
+  EXPECT_EQ(host_.errors[0].operation, "t.txt");
+  EXPECT_EQ(host_.errors[0].os_errno, EIO);
+  ASSERT_EQ(t.row_count(), 20000);
+  t.go_bottom();
+  EXPECT_EQ(t.get(1), "line 19999          ");
+
+  env_.good_reads = 1;
+  env_.failing_reads = 1;
+  EXPECT_THROW(import_lines(t, "t.txt"), RunQuit);  // Quit: the run ends there
+}
+
 TEST_F(LineImport, LineFeedOnlyFileGivesTheSameRowsAsCrLf) {
   const std::string titles = "first\nsecond title\n\nlast";
   dir_.write("lf.txt", titles);
   dir_.write("crlf.txt", "first\r\nsecond title\r\n\r\nlast");
-  normalise_line_ends(dir_ / "lf.txt", dir_ / "a.txt");
-  normalise_line_ends(dir_ / "crlf.txt", dir_ / "b.txt");
+  normalise("lf.txt", "a.txt");
+  normalise("crlf.txt", "b.txt");
   Table& a = store_.create(1, "a", {{"HL", FieldType::kCharacter, 999, 0}});
   import_lines(a, dir_ / "a.txt");
   Table& b = store_.create(2, "b", {{"HL", FieldType::kCharacter, 999, 0}});
@@ -273,7 +498,7 @@ TEST_F(LineImport, LineFeedOnlyFileGivesTheSameRowsAsCrLf) {
 
 TEST_F(LineImport, CrLfSplitBetweenChunksEndsTheRowInACr) {
   dir_.write("in.txt", std::string(511, 'a') + "\r\nb\n");
-  normalise_line_ends(dir_ / "in.txt", dir_ / "t.txt");
+  normalise("in.txt", "t.txt");
   Table& t = store_.create(1, "hl", {{"HL", FieldType::kCharacter, 999, 0}});
   import_lines(t, dir_ / "t.txt");
   EXPECT_EQ(rows(t), (std::vector<std::string>{std::string(511, 'a') + "\r" + std::string(487, ' '),
@@ -284,13 +509,13 @@ TEST_F(LineImport, SpacesAfterTheLastLineEnd) {
   // In a short last chunk they are not copied; in a full chunk they give one more row.
   Table& t = store_.create(1, "lines", {{"A", FieldType::kCharacter, 5, 0}});
   dir_.write("short.txt", "ab\n   ");
-  normalise_line_ends(dir_ / "short.txt", dir_ / "t.txt");
+  normalise("short.txt", "t.txt");
   import_lines(t, dir_ / "t.txt");
   EXPECT_EQ(rows(t), std::vector<std::string>{"ab   "});
 
   Table& u = store_.create(2, "full", {{"A", FieldType::kCharacter, 5, 0}});
   dir_.write("full.txt", std::string(509, 'c') + "\n  ");
-  normalise_line_ends(dir_ / "full.txt", dir_ / "u.txt");
+  normalise("full.txt", "u.txt");
   import_lines(u, dir_ / "u.txt");
   EXPECT_EQ(rows(u), (std::vector<std::string>{"ccccc", "     "}));
 }

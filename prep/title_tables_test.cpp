@@ -32,7 +32,7 @@ class TitleTables : public ::testing::Test {
     dir_.write("text.txt", text);
     create_word_table(store_);
     create_title_tables(store_);
-    normalise_line_ends(dir_ / "text.txt", dir_ / "t.txt");
+    normalise_line_ends(store_, "text.txt", "t.txt");
     Table* hl = store_.open(1, "hl");
     EXPECT_NE(hl, nullptr);
     if (hl) import_lines(*hl, dir_ / "t.txt");
@@ -181,13 +181,15 @@ TEST_F(TitleTables, InputsWithoutTitles) {
   EXPECT_TRUE(column("title").empty());
   EXPECT_EQ(prepare("\n  \n\t\n\r\n"), 0);
   EXPECT_EQ(prepare(std::string(5000, '\r')), 0);  // one row: begins with a CR
+  // No text.txt at all is no empty input: the open error, and the copy is not made.
   std::filesystem::remove(dir_ / "text.txt");
+  std::filesystem::remove(dir_ / "t.txt");
   create_title_tables(store_);
-  normalise_line_ends(dir_ / "text.txt", dir_ / "t.txt");
-  import_lines(*store_.open(1, "hl"), dir_ / "t.txt");
-  store_.close_all();
-  EXPECT_EQ(prepare_titles(store_), 0);
-  EXPECT_TRUE(column("title").empty());
+  EXPECT_THROW(normalise_line_ends(store_, "text.txt", "t.txt"), RunQuit);
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].kind, ErrorKind::kOpen);
+  EXPECT_EQ(host_.errors[0].operation, "text.txt");
+  EXPECT_FALSE(dir_.exists("t.txt"));
 }
 
 TEST_F(TitleTables, BadInputGivesValidTables) {

@@ -49,7 +49,7 @@ class WordList : public ::testing::Test {
   }
   std::vector<Word> build_from(const std::filesystem::path& file) {
     create_word_table(store_);
-    normalise_line_ends(file, dir_ / "v2.txt");
+    normalise_line_ends(store_, file, "v2.txt");
     Table* words = store_.open(1, "words");
     EXPECT_NE(words, nullptr);
     if (words) import_lines(*words, dir_ / "v2.txt");
@@ -199,7 +199,7 @@ TEST_F(WordList, LimitScreenTextsKeepTheirTrailingSpaces) {
   keys_.type(" ");
   create_word_table(store_);
   dir_.write("words.txt", numbered_words(1025));
-  normalise_line_ends(dir_ / "words.txt", dir_ / "v2.txt");
+  normalise_line_ends(store_, "words.txt", "v2.txt");
   import_lines(*store_.open(1, "words"), dir_ / "v2.txt");
   store_.close_all();
   clean_word_list(store_, console);
@@ -211,7 +211,12 @@ TEST_F(WordList, LimitScreenTextsKeepTheirTrailingSpaces) {
 TEST_F(WordList, InputsThatGiveNoWords) {
   EXPECT_TRUE(build("").empty());
   EXPECT_TRUE(build("\n\n   \n--\na\nIS\n\r\n").empty());
-  EXPECT_TRUE(build_from(dir_ / "absent.txt").empty());
+  // A word file that does not exist is no empty list: the open error, naming it.
+  EXPECT_THROW(build_from(dir_ / "absent.txt"), RunQuit);
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].kind, ErrorKind::kOpen);
+  EXPECT_EQ(host_.errors[0].operation, (dir_ / "absent.txt").string());
+  store_.close_all();
   EXPECT_TRUE(build(std::string(300, '\r')).empty());
 }
 
@@ -250,7 +255,9 @@ TEST_F(WordList, WordFileNamedWithDirectories) {
   std::filesystem::create_directories(dir_ / "lists/old");
   dir_.write("lists/old/my words.txt", "graphs\n");
   EXPECT_EQ(build_from(dir_ / "lists/old/my words.txt"), (std::vector<Word>{{"GRAPH", "v1"}}));
-  EXPECT_TRUE(build_from(dir_ / "lists/missing/x.txt").empty());
+  EXPECT_THROW(build_from(dir_ / "lists/missing/x.txt"), RunQuit);
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].os_errno, ENOENT);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Runs the hl binary in a fresh temporary directory with piped keys, for end-to-end tests.
 #pragma once
 
+#include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,9 +65,17 @@ class HlRunner {
     return run(keys, launch);
   }
   Result run(std::string_view keys, const Launch& launch) const {
+    return finish(start(keys, launch));
+  }
+
+  /// Starts hl as run() does and returns at once with its process id, for finish(). The
+  /// shell gives way to hl (exec), so that a signal sent to the id reaches hl itself;
+  /// with kill_after_seconds the id is that of the timeout around it.
+  pid_t start(std::string_view keys, const Launch& launch) const {
     write_bytes(dir_ / "keys", keys);
     std::string cmd = "cd '" + dir().string() + "' && ";
     if (!launch.setup.empty()) cmd += launch.setup + " && ";
+    cmd += "exec ";
     if (launch.kill_after_seconds > 0)
       cmd += "timeout -s KILL " + std::to_string(launch.kill_after_seconds) + " ";
     cmd += "'" HL_BINARY "'";
@@ -73,7 +83,19 @@ class HlRunner {
     cmd += launch.stdin_closed ? " <&-" : " < '" + (dir_ / "keys").string() + "'";
     cmd += launch.stdout_closed ? " >&-" : " > '" + (dir_ / "stdout").string() + "'";
     cmd += " 2> '" + (dir_ / "stderr").string() + "'";
-    int raw = std::system(cmd.c_str());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  /// Waits for hl started by start() and collects what it wrote.
+  Result finish(pid_t pid) const {
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+    }
     Result r;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
     else if (WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);

@@ -31,6 +31,8 @@ ssize_t PosixStoreEnv::pread(int fd, char* data, size_t size, int64_t offset) {
   return n;
 }
 
+ssize_t PosixStoreEnv::read(int fd, char* data, size_t size) { return ::read(fd, data, size); }
+
 ssize_t PosixStoreEnv::pwrite(int fd, const char* data, size_t size, int64_t offset) {
   ssize_t n;
   do {

@@ -22,6 +22,9 @@ class StoreEnv {
   /// An exclusive lock that does not wait: flock(LOCK_EX | LOCK_NB).
   virtual int lock(int fd) = 0;
   virtual ssize_t pread(int fd, char* data, size_t size, int64_t offset) = 0;
+  /// read(2) at the file's own position, for inputs that may be pipes or devices. An
+  /// interrupted read returns -1 with EINTR, so that the caller can look at the signals.
+  virtual ssize_t read(int fd, char* data, size_t size) = 0;
   virtual ssize_t pwrite(int fd, const char* data, size_t size, int64_t offset) = 0;
   virtual int truncate(int fd, int64_t size) = 0;
   /// The file's size in bytes, or -1.
@@ -40,6 +43,7 @@ class PosixStoreEnv : public StoreEnv {
   int open(const std::filesystem::path& path, int flags) override;
   int lock(int fd) override;
   ssize_t pread(int fd, char* data, size_t size, int64_t offset) override;
+  ssize_t read(int fd, char* data, size_t size) override;
   ssize_t pwrite(int fd, const char* data, size_t size, int64_t offset) override;
   int truncate(int fd, int64_t size) override;
   int64_t size(int fd) override;
