@@ -202,7 +202,7 @@ check_trouble missing-word-file "$scratch/missing" 1 "Open error" missing-word-f
 
 basic_copy zero
 check_trouble zero-column "$scratch/zero" 0 "adds up to zero" zero-column-screen screen
-for f in coocc.dat cosine.dat labels.sps matrix.txt chisq.dbf; do
+for f in coocc.dat cosine.dat labels.sps matrix.txt cosine.net cosine.svg chisq.dbf; do
   [ -e "$scratch/zero/$f" ] && fail "zero-column: $f written, the README says it is not"
 done
 
