@@ -76,7 +76,7 @@ size_t decode_utf8(std::string_view bytes, size_t at, char32_t* c) {
 }
 
 bool valid_utf8(std::string_view bytes) {
-  char32_t c;
+  char32_t c = 0;
   for (size_t at = 0; at < bytes.size();) {
     const size_t n = decode_utf8(bytes, at, &c);
     if (n == 0) return false;
@@ -91,7 +91,7 @@ std::string word_as_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   if (valid_utf8(bytes)) {
-    char32_t c;
+    char32_t c = 0;
     for (size_t at = 0; at < bytes.size();) {
       const size_t n = decode_utf8(bytes, at, &c);
       if (xml_character(c)) out.append(bytes.substr(at, n));
