@@ -31,22 +31,23 @@ void write_matrix_lines(OutputFile& out, Table& table) {
   Host& host = table.host();
   const std::string stage = "Writing " + out.name();
   const int64_t rows = table.row_count();
-  std::vector<NonzeroCell> others;
+  const int fields = layout.field_count();
   std::string line;
   for (table.go_top(); !table.eof(); table.skip()) {
     host.progress(stage, table.recno() - 1, rows);
     line.assign("\r\n");
     const std::string_view cells = layout.cells(table);
-    layout.find_other_than_zero_text(cells, others);
-    int f = 0;
-    for (const NonzeroCell& c : others) {
-      zeros.append(f, c.field, line);
-      append_cell_text(line, layout.cell(cells, c.field), layout.width(c.field),
-                       layout.decimals(c.field));
+    // A network table has few cells per row that differ from the text of 0, but more
+    // than a data table: each cell is compared on its own.
+    int run = 0;  // the first field of the run of texts of 0 not yet written
+    for (int f = 0; f < fields; ++f) {
+      if (layout.cell(cells, f) == layout.cell(layout.zero_texts(), f)) continue;
+      zeros.append(run, f, line);
+      append_cell_text(line, layout.cell(cells, f), layout.width(f), layout.decimals(f));
       line += ' ';
-      f = c.field + 1;
+      run = f + 1;
     }
-    zeros.append(f, layout.field_count(), line);
+    zeros.append(run, fields, line);
     out.write(line);
   }
 }
