@@ -11,6 +11,7 @@
 #   large-titles  how many first lines of titles-large.txt to use; default all
 #
 # The similarity stage at full size: bench/memory_check.sh build/app/hl words-1024.txt 200000
+# (the chi-square stage then writes about 12 GB of tables, deleted at the end of the run).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 data="${HL_SHARED_DATA_DIR:-$here/../shared/data}"
@@ -25,10 +26,11 @@ for f in "$hl" "$words" "$data/titles-small.txt" "$data/titles-large.txt"; do
   [[ -e "$f" ]] || { echo "missing: $f" >&2; exit 2; }
 done
 
-# Any key on the introduction, Enter at the file-name prompt (words.txt), then an answer
-# for every later prompt.
+# Any key on the introduction, Enter at the file-name prompt (words.txt), then "d" for every
+# later key: Default on each data width error, "d" (not n) at the observed/expected prompt,
+# so that the routine runs too, and any key at the summaries.
 keys=$'\n\n'
-for _ in $(seq 20); do keys+=$'n\n'; done
+keys+=$(head -c 100000 /dev/zero | tr '\0' d)
 
 # Prints the peak resident size in kB of one run on the given title file.
 peak_kb() {
@@ -37,8 +39,8 @@ peak_kb() {
   cp "$words" "$dir/words.txt"
   if [[ -n "${2:-}" ]]; then head -n "$2" "$titles" > "$dir/text.txt"; else cp "$titles" "$dir/text.txt"; fi
   status=0
-  (cd "$dir" && printf '%s' "$keys" |
-     /usr/bin/time -v -o "$dir/time.log" "$hl" >/dev/null 2>"$dir/stderr.log") || status=$?
+  printf '%s' "$keys" > "$dir/keys"  # a file: the run may end before it reads every key
+  (cd "$dir" && /usr/bin/time -v -o "$dir/time.log" "$hl" < "$dir/keys" >/dev/null 2>"$dir/stderr.log") || status=$?
   if [[ $status -ne 0 ]]; then
     echo "hl ended with status $status on $(basename "$titles"):" >&2
     tail -n 5 "$dir/stderr.log" >&2

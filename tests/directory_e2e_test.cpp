@@ -57,7 +57,9 @@ TEST_F(DirectoryE2eTest, OutputsNamedBySymlinksReplaceTheLinksAndLeaveTheirTarge
   }
   EXPECT_EQ(hl.read_file("words.dbf")[0], '\x03');
   EXPECT_EQ(hl.read_file("matrix.dbf")[0], '\x03');
-  EXPECT_FALSE(hl.exists("temp.dbf")) << "scratch tables go at the end of the run";
+  EXPECT_FALSE(hl.exists("wftemp1.dbf")) << "scratch tables go at the end of the run";
+  // After the answer "n" temp.dbf stays: the structure rows of the rebuilt words.dbf.
+  EXPECT_EQ(hl.read_file("temp.dbf")[0], '\x03');
 }
 
 // hl in the working directory with its keys and its screen on pipes held by the test.

@@ -1,9 +1,12 @@
 // End-to-end checks of input preparation: hl runs on small fixtures, and the files it
 // leaves (v2.txt, t.txt, words.dbf, hl.dbf, title.dbf, matrix.dbf, word.ntx) are compared
 // field by field and byte by byte with what they must hold, and read by independent readers.
+// A whole run ends with the chi-square stage, which adds the word statistics to words.dbf
+// and removes the titles without any word from matrix.dbf.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,8 +136,12 @@ HlRunner::Result FixtureRun::result_;
 TEST_F(FixtureRun, EndsNormallyAndDeletesTheScratchStructureTables) {
   EXPECT_EQ(result_.status, 0) << result_.err;
   EXPECT_FALSE(run_->exists("wftemp1.dbf"));
-  EXPECT_FALSE(run_->exists("temp.dbf"));
   EXPECT_TRUE(run_->exists("word.ntx"));
+  // After the answer "n" temp.dbf holds the structure of the rebuilt words.dbf.
+  const DbfTable temp = read_table(*run_, "temp.dbf");
+  ASSERT_EQ(temp.rows.size(), 7u);
+  EXPECT_EQ(temp.rows[0].cells[0], field_text("WORD", 10));
+  EXPECT_EQ(temp.rows[2].cells[0], field_text("WordFrq", 10));
 }
 
 TEST_F(FixtureRun, IntermediateCopiesHaveCrLfLineEnds) {
@@ -144,7 +151,11 @@ TEST_F(FixtureRun, IntermediateCopiesHaveCrLfLineEnds) {
 
 TEST_F(FixtureRun, WordsDbfHoldsTheCleanedWordsWithTheirVariableNames) {
   const DbfTable t = read_table(*run_, "words.dbf");
-  expect_fields(t, {{"WORD", 'C', 40, 0}, {"VARNAME", 'C', 10, 0}}, "words.dbf");
+  expect_fields(t,
+                {{"WORD", 'C', 40, 0}, {"VARNAME", 'C', 10, 0}, {"WORDFRQ", 'N', 8, 0},
+                 {"CHI_SQ", 'N', 12, 6}, {"OBS_EXP", 'N', 12, 6}, {"OBSEXP", 'N', 12, 6},
+                 {"TFIDF", 'N', 12, 6}},
+                "words.dbf");
   ASSERT_EQ(t.rows.size(), kWords.size());
   for (size_t i = 0; i < kWords.size(); ++i) {
     EXPECT_EQ(t.rows[i].cells[0], field_text(kWords[i], 40)) << "row " << i + 1;
@@ -177,25 +188,34 @@ TEST_F(FixtureRun, TitleDbfHoldsTheNormalisedTitlesAndBlankExtraFields) {
   }
 }
 
-TEST_F(FixtureRun, MatrixDbfCountsEveryWordInEveryTitle) {
+TEST_F(FixtureRun, MatrixDbfCountsEveryWordInEveryTitleThatHasOne) {
   const DbfTable t = read_table(*run_, "matrix.dbf");
   std::vector<DbfField> want_fields;
   for (size_t n = 1; n <= kWords.size(); ++n) {
     want_fields.push_back({"V" + std::to_string(n), 'N', 7, 0});
   }
   expect_fields(t, want_fields, "matrix.dbf");
-  ASSERT_EQ(t.rows.size(), kTitleRows.size());
+  // The rows of the titles without any word are gone; the others keep their order.
+  std::vector<std::vector<std::string>> want_rows;
   for (size_t k = 0; k < kTitleRows.size(); ++k) {
     const std::string text = " " + field_text(kTitleRows[k], 999) + " ";
+    std::vector<std::string> row;
+    int margin = 0;
     for (size_t n = 0; n < kWords.size(); ++n) {
-      EXPECT_EQ(t.rows[k].cells[n], cell7(naive_count(text, " " + kWords[n] + " ")))
-          << "title " << k + 1 << ", word " << kWords[n];
+      const int count = naive_count(text, " " + kWords[n] + " ");
+      margin += count;
+      row.push_back(cell7(count));
     }
+    if (margin > 0) want_rows.push_back(row);
+  }
+  ASSERT_EQ(want_rows.size(), 10u);  // titles 6, 7, 10 and 11 hold none of the words
+  ASSERT_EQ(t.rows.size(), want_rows.size());
+  for (size_t k = 0; k < want_rows.size(); ++k) {
+    EXPECT_EQ(t.rows[k].cells, want_rows[k]) << "kept row " << k + 1;
   }
   // A few counts spelled out: two NETWORKs in title 12, "  A" only after three spaces.
-  EXPECT_EQ(t.rows[11].cells[0], "      2");
-  EXPECT_EQ(t.rows[13].cells[8], "      1");
-  EXPECT_EQ(t.rows[9].cells[8], "      0");
+  EXPECT_EQ(t.rows[7].cells[0], "      2");
+  EXPECT_EQ(t.rows[9].cells[8], "      1");
 }
 
 // What dbfread makes of a table: one line of fields, then one line per live record, texts
@@ -208,6 +228,19 @@ for path in sys.argv[1:]:
     for r in t.records:
         print("|".join("None" if v is None else str(v) for v in r.values()))
 )";
+
+// A numeric field's text as dbfread gives it and Python prints it: an int without
+// decimals, else the shortest float text, which always has a point.
+std::string python_number(const std::string& text, int decimals) {
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "None";
+  if (decimals == 0) return std::to_string(std::stoll(text.substr(start)));
+  char buffer[64];
+  const double value = std::stod(text.substr(start));
+  std::string out(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  if (out.find_first_of(".e") == std::string::npos) out += ".0";
+  return out;
+}
 
 // The same lines from our own reader.
 std::string describe_like_dbfread(const std::string& file, const DbfTable& t) {
@@ -222,10 +255,7 @@ std::string describe_like_dbfread(const std::string& file, const DbfTable& t) {
   for (const DbfRow& r : t.rows) {
     for (size_t i = 0; i < r.cells.size(); ++i) {
       std::string v = trimmed(r.cells[i]);
-      if (t.fields[i].type == 'N') {
-        const size_t start = v.find_first_not_of(' ');
-        v = start == std::string::npos ? "None" : std::to_string(std::stoll(v.substr(start)));
-      }
+      if (t.fields[i].type == 'N') v = python_number(v, t.fields[i].decimals);
       out << (i ? "|" : "") << v;
     }
     out << "\n";
@@ -346,6 +376,32 @@ TEST(PrepEndToEnd, MissingWordFileEndsWithTheOpenError) {
     EXPECT_FALSE(run.exists("t.txt"));
     EXPECT_FALSE(run.exists("matrix.dbf"));
   }
+}
+
+// With an empty word file the matrix has no fields; its titles hold no word, so the
+// chi-square stage removes them from it and from expected.dbf, while chisq.dbf keeps them.
+TEST(PrepEndToEnd, EmptyWordFileGivesAMatrixWithoutFields) {
+  HlRunner run;
+  run.write_file("words.txt", "");
+  run.write_file("text.txt", "First title\r\n\r\nSecond title\r\n");
+  const HlRunner::Result r = run.run(kDefaultKeys);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(run.read_file("v2.txt"), "");
+  const DbfTable words = read_table(run, "words.dbf");
+  ASSERT_EQ(words.fields.size(), 7u);  // the statistic fields added to WORD and VARNAME
+  EXPECT_EQ(words.fields[1].name, "VARNAME");
+  EXPECT_TRUE(words.rows.empty());
+  const DbfTable title = read_table(run, "title.dbf");
+  ASSERT_EQ(title.rows.size(), 2u);
+  EXPECT_EQ(title.rows[1].cells[0], field_text("SECOND TITLE ", 999));
+  const DbfTable matrix = read_table(run, "matrix.dbf");
+  EXPECT_TRUE(matrix.fields.empty());
+  EXPECT_TRUE(matrix.rows.empty());
+  EXPECT_TRUE(read_table(run, "expected.dbf").rows.empty());
+  const DbfTable chisq = read_table(run, "chisq.dbf");
+  expect_fields(chisq, {{"ROWMARGIN", 'N', 8, 0}}, "chisq.dbf");
+  ASSERT_EQ(chisq.rows.size(), 2u);
+  EXPECT_EQ(chisq.rows[1].cells[0], "       0");
 }
 
 }  // namespace

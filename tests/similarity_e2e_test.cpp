@@ -14,6 +14,7 @@
 #include "platform/testing/screen_fixture.h"
 #include "tests/dbf_reader.h"
 #include "tests/hl_runner.h"
+#include "tests/python_runner.h"
 
 namespace hl::testing {
 namespace {
@@ -33,28 +34,6 @@ std::string printed(const std::string& fixture) {
   std::string block;
   for (const std::string& row : screen_fixture(fixture)) block += rstrip(row) + "\n";
   return block + PlainDisplay::kSeparator + "\n";
-}
-
-bool has_python_module(const char* module) {
-  return fs::exists("/usr/bin/python3") &&
-         std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a Python script with the system's python3 in `dir`; returns its output.
-std::string run_python(const fs::path& dir, const std::string& script, int* status);
-
-// Runs a shell command in `dir`; returns its standard output and error.
-std::string run_in(const fs::path& dir, const std::string& command, int* status) {
-  const fs::path out = dir.parent_path() / "command.out";
-  *status = std::system(("cd '" + dir.string() + "' && " + command + " > '" + out.string() + "' 2>&1").c_str());
-  std::ifstream in(out);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string run_python(const fs::path& dir, const std::string& script, int* status) {
-  const fs::path file = dir.parent_path() / "script.py";
-  std::ofstream(file) << script;
-  return run_in(dir, "/usr/bin/python3 '" + file.string() + "'", status);
 }
 
 double value_of(const std::string& cell) {
@@ -79,7 +58,9 @@ TEST_F(WorkedExampleRun, WritesTheFilesAndShowsTheSummary) {
             "\r\nDL\r\nN=3\r\nFORMAT = FULLMATRIX DIAGONAL PRESENT\r\nLABELS:\r\nNetwork\r\n"
             "Graph\r\n3D\r\nDATA:\r\n0 1 3 \r\n1 0 1 \r\n3 1 0 \r\n");
   EXPECT_EQ(hl.read_file("matrix.txt"), "1,1,1\r\n1,0,2\r\n\x1A");
-  EXPECT_FALSE(hl.exists("temp.dbf"));
+  // The similarity stage deletes its temp.dbf; the one left is the chi-square stage's,
+  // the seven structure rows of the rebuilt words.dbf.
+  EXPECT_EQ(read_dbf((hl.dir() / "temp.dbf").string()).rows.size(), 7u);
   const DbfTable matrix2 = read_dbf((hl.dir() / "matrix2.dbf").string());
   ASSERT_TRUE(matrix2.ok()) << matrix2.error;
   ASSERT_EQ(matrix2.rows.size(), 3u);
@@ -204,7 +185,9 @@ TEST(RealTitlesRun, WholeAnalysisOfTitlesMediumWith300Words) {
   const DbfTable matrix = read_dbf((hl.dir() / "matrix.dbf").string());
   ASSERT_TRUE(coocc.ok() && cosine.ok() && matrix2.ok() && matrix.ok());
   ASSERT_EQ(coocc.rows.size(), 300u);
-  ASSERT_EQ(matrix2.rows.size(), matrix.rows.size() + 1);
+  // matrix.dbf has lost the titles without any word since.
+  ASSERT_EQ(matrix2.rows.size(), 16914u + 1);
+  ASSERT_LE(matrix.rows.size() + 1, matrix2.rows.size());
   const std::vector<std::string>& norm = matrix2.rows.back().cells;
   int mismatches = 0;
   for (size_t i = 0; i < 300; ++i) {
@@ -215,11 +198,12 @@ TEST(RealTitlesRun, WholeAnalysisOfTitlesMediumWith300Words) {
     }
   }
   EXPECT_EQ(mismatches, 0);
-  // matrix.txt: one line per title.
+  // matrix.txt: one line per title, also for those the chi-square stage took out of
+  // matrix.dbf.
   const std::string text = hl.read_file("matrix.txt");
   size_t lines = 0;
   for (char c : text) lines += c == '\n';
-  EXPECT_EQ(lines, matrix.rows.size());
+  EXPECT_EQ(lines, 16914u);
   EXPECT_EQ(text.back(), '\x1A');
   if (has_python_module("igraph") && has_python_module("dbfread")) {
     expect_igraph_weights_match_cosine_table(hl);

@@ -47,6 +47,12 @@ RunError too_large_error(std::string file) {
   return table_error(ErrorKind::kTooLarge, "Table too large", 25, 1012, std::move(file), 0,
                      false, false);
 }
+RunError no_variable_error(std::string name) {
+  RunError e = table_error(ErrorKind::kNoVariable, "Variable does not exist", 14, 1003,
+                           std::move(name), 0, false, false);
+  e.component = "BASE";
+  return e;
+}
 RunError in_use(RunError error) {
   error.in_use = true;
   return error;

@@ -7,7 +7,7 @@ namespace hl {
 
 /// What failed. The screen's codes follow from the kind; code that handles an error asks
 /// for its kind, never for its numbers.
-enum class ErrorKind { kOpen, kCreate, kWrite, kRead, kDataWidth, kTooLarge };
+enum class ErrorKind { kOpen, kCreate, kWrite, kRead, kDataWidth, kTooLarge, kNoVariable };
 
 /// The operating-system code the screen shows for a file held by another run or slot.
 inline constexpr int kDosCodeFileInUse = 32;
@@ -41,6 +41,8 @@ RunError read_error(std::string file, int os_errno);    ///< "Read error" 23/101
 RunError data_width_error(std::string field);           ///< "Data width error" 34/1021, Default
 /// A table or index that would pass a limit of its format; Quit only.
 RunError too_large_error(std::string file);             ///< "Table too large" 25/1012
+/// A name that no field of the table bears; Quit only.
+RunError no_variable_error(std::string name);            ///< "Variable does not exist" 14/1003
 /// The same error for a file that another run or another slot holds.
 RunError in_use(RunError error);
 

@@ -125,6 +125,22 @@ void Table::append_blank() {
   set_position(row_count());
 }
 
+void Table::append_records(std::string_view records) {
+  Impl& t = *impl_;
+  const size_t length = t.file.layout().record_length;
+  if (records.size() % length != 0) throw std::invalid_argument("not whole records");
+  if (records.empty()) return;
+  t.tick();
+  t.file.append_records(records.data(), int64_t(records.size() / length));
+  join_walk(t.order, row_count());
+  set_position(row_count());
+}
+
+std::string_view Table::record() const {
+  const char* record = impl_->at_end ? impl_->file.blank() : impl_->file.read(impl_->recno);
+  return {record, impl_->file.layout().record_length};
+}
+
 std::string_view Table::get(int n) const {
   const FieldDef& f = field(n);
   const char* record = impl_->at_end ? impl_->file.blank() : impl_->file.read(impl_->recno);

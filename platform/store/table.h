@@ -57,10 +57,16 @@ class Table {
 
   /// Appends a blank row (spaces) at the end and makes it current.
   void append_blank();
+  /// Appends whole records as they lie in the file, each one record long with its
+  /// deletion flag first; the last becomes current. For writing a table row by row at
+  /// full speed.
+  void append_records(std::string_view records);
 
   /// The exact bytes of field n of the current row (its full width); spaces at end-of-table.
   std::string_view get(int n) const;
   std::string_view get(std::string_view name) const;
+  /// The exact bytes of the current row, deletion flag first; spaces at end-of-table.
+  std::string_view record() const;
   /// Writes field n of the current row: cut or padded with spaces. Ignored at end-of-table.
   void put(int n, std::string_view text);
   void put(std::string_view name, std::string_view text);

@@ -1,0 +1,94 @@
+// The contingency tables of the chi-square stage on the occurrence matrix of
+// titles-medium.txt and words-1024.txt: five tables of 16,914 rows of 12,297 bytes. The
+// baseline writes the same number of bytes to five files sequentially, in 1 MB blocks.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_data.h"
+#include "chisq/contingency_tables.h"
+#include "matrix/occurrence_matrix.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
+
+namespace hl {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kTables[] = {"chisq.dbf", "expected.dbf", "obs_exp.dbf", "tfidf.dbf",
+                                   "obsexp.dbf"};
+
+// words.dbf, title.dbf and matrix.dbf of the benchmark data in `dir`.
+void write_matrix(const fs::path& dir, int words_wanted) {
+  TestHost host;
+  const std::vector<std::string>& titles = bench::title_fields();
+  const std::vector<std::string>& words = bench::cleaned_words(words_wanted);
+  Store store(dir, host);
+  Table& w = store.create(1, "words", {{"WORD", FieldType::kCharacter, 40, 0},
+                                       {"VARNAME", FieldType::kCharacter, 10, 0}});
+  for (size_t i = 0; i < words.size(); ++i) {
+    w.append_blank();
+    w.put(1, words[i]);
+    w.put(2, "v" + std::to_string(i + 1));
+  }
+  Table& t = store.create(2, "title", {{"HL", FieldType::kCharacter, 999, 0},
+                                       {"VARNAME", FieldType::kCharacter, 10, 0},
+                                       {"ND", FieldType::kNumeric, 5, 0}});
+  for (const std::string& hl : titles) {
+    t.append_blank();
+    t.put(1, hl);
+  }
+  store.close_all();
+  build_occurrence_matrix(store, static_cast<int64_t>(titles.size()));
+}
+
+int64_t table_bytes(const fs::path& dir) {
+  int64_t bytes = 0;
+  for (const char* name : kTables) bytes += int64_t(fs::file_size(dir / name));
+  return bytes;
+}
+
+void BM_ContingencyTables(benchmark::State& state) {
+  const testing::TestDir temp;
+  write_matrix(temp.path(), int(state.range(0)));
+  TestHost host;
+  for (auto _ : state) {
+    Store store(temp.path(), host);
+    build_contingency_tables(store);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * table_bytes(temp.path()));
+}
+BENCHMARK(BM_ContingencyTables)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ContingencyWriteBaseline(benchmark::State& state) {
+  const testing::TestDir temp;
+  int64_t per_table = 0;
+  {
+    // The size of the tables the benchmark above writes.
+    write_matrix(temp.path(), int(state.range(0)));
+    TestHost host;
+    Store store(temp.path(), host);
+    build_contingency_tables(store);
+    per_table = int64_t(fs::file_size(temp.path() / "chisq.dbf"));
+  }
+  const std::string block(size_t(1) << 20, ' ');
+  for (auto _ : state) {
+    for (const char* name : kTables) {
+      const int fd = ::open((temp.path() / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      for (int64_t left = per_table; left > 0; left -= int64_t(block.size())) {
+        const size_t n = size_t(std::min<int64_t>(left, int64_t(block.size())));
+        if (::write(fd, block.data(), n) != ssize_t(n)) state.SkipWithError("write failed");
+      }
+      ::close(fd);
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * per_table * 5);
+}
+BENCHMARK(BM_ContingencyWriteBaseline)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace hl

@@ -1,0 +1,39 @@
+// The contingency tables of the occurrence matrix: chisq.dbf, expected.dbf, obs_exp.dbf,
+// tfidf.dbf and the ratio table obsexp.dbf, each with the word fields of matrix.dbf as
+// N(12,6) and ROWMARGIN N(8,0); temp.dbf keeps their structure rows.
+//
+// The tables are made in two passes over matrix.dbf instead of one pass per word field:
+// the first gathers the column sums, document frequencies, row margins and grand total;
+// the second writes every row of all five tables at once, its number texts made on all
+// cores, and gathers the word statistics from the stored cells in row order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/store/table.h"
+
+namespace hl {
+
+/// The sums of the word statistics, one per word field of matrix.dbf in field order, each
+/// adding the stored (rounded) cells of its table in row order.
+struct WordSums {
+  std::vector<std::string> fields;  ///< the word fields' names, V1, V2, ...
+  std::vector<double> frequency;    ///< matrix.dbf
+  std::vector<double> chi_square;   ///< chisq.dbf
+  std::vector<double> difference;   ///< obs_exp.dbf, absolute values
+  std::vector<double> tfidf;        ///< tfidf.dbf
+  std::vector<double> ratio;        ///< the ratio table obsexp.dbf
+};
+
+struct ContingencyResult {
+  WordSums sums;
+  std::vector<int64_t> empty_rows;  ///< record numbers whose ROWMARGIN is 0, ascending
+};
+
+/// Writes the five tables and temp.dbf from matrix.dbf, which stays unchanged. A cell
+/// that does not fit its field holds asterisks and raises the data width error.
+ContingencyResult build_contingency_tables(Store& store);
+
+}  // namespace hl

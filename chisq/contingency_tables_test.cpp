@@ -1,0 +1,138 @@
+#include "chisq/contingency_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chisq/chisq_test_tables.h"
+#include "chisq/word_statistics.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
+
+namespace hl {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using testing::cells_of;
+
+class ContingencyTablesTest : public ::testing::Test {
+ protected:
+  ContingencyResult build(const std::vector<std::vector<int>>& rows, size_t words) {
+    testing::write_matrix_and_words(dir_.path(), host_, rows, words);
+    Store store(dir_.path(), host_);
+    return build_contingency_tables(store);
+  }
+  Rows cells(const std::string& name) { return cells_of(dir_.path(), host_, name); }
+
+  testing::TestDir dir_;
+  TestHost host_;
+};
+
+// Three titles, two words: (1, 1), (2, 0) and a title without either.
+TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllFiveTables) {
+  const ContingencyResult r = build({{1, 1}, {2, 0}, {0, 0}}, 2);
+  EXPECT_TRUE(host_.errors.empty());
+  struct Case {
+    const char* table;
+    Rows rows;
+  } cases[] = {
+      {"expected", {{"1.500000", "0.500000", "2"}, {"1.500000", "0.500000", "2"},
+                    {"0.000000", "0.000000", "0"}}},
+      {"chisq", {{"0.166667", "0.500000", "2"}, {"0.166667", "0.500000", "2"},
+                 {"0.000000", "0.000000", "0"}}},
+      {"obs_exp", {{"-0.500000", "0.500000", "2"}, {"0.500000", "-0.500000", "2"},
+                   {"0.000000", "0.000000", "0"}}},
+      {"obsexp", {{"0.666667", "2.000000", "2"}, {"1.333333", "0.000000", "2"},
+                  {"0.000000", "0.000000", "0"}}},
+      {"tfidf", {{"0.584963", "1.584963", "2"}, {"1.169925", "0.000000", "2"},
+                 {"0.000000", "0.000000", "0"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cells(c.table), c.rows) << c.table;
+  EXPECT_EQ(r.empty_rows, std::vector<int64_t>{3});
+  // The sums add the stored cells: 0.166667 twice, not one third.
+  EXPECT_DOUBLE_EQ(r.sums.chi_square[0], 0.333334);
+  EXPECT_DOUBLE_EQ(r.sums.difference[1], 1.0);
+}
+
+TEST_F(ContingencyTablesTest, StructureTableDescribesTheWordFieldsThenRowMarginTypedLowerCase) {
+  build({{1, 1}}, 2);
+  EXPECT_EQ(cells("temp"), (Rows{{"V1", "N", "12", "6"}, {"V2", "N", "12", "6"},
+                                 {"ROWMARGIN", "n", "8", ""}}));
+  Store store(dir_.path(), host_);
+  Table* chisq = store.open(1, "chisq");
+  ASSERT_NE(chisq, nullptr);
+  ASSERT_EQ(chisq->field_count(), 3);
+  EXPECT_EQ(chisq->field(1).width, 12);
+  EXPECT_EQ(chisq->field(1).decimals, 6);
+  EXPECT_EQ(chisq->field(3).name, "ROWMARGIN");
+  EXPECT_EQ(chisq->field(3).width, 8);
+  EXPECT_EQ(chisq->field(3).decimals, 0);
+}
+
+TEST_F(ContingencyTablesTest, AWordInEveryTitleAndASingleTitleHaveNoTfidfWeight) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> rows;
+    Rows tfidf;
+  } cases[] = {
+      // The first word occurs in every title: IDF 0; the second in one of two: IDF 1.
+      {"word in every title", {{1, 0}, {3, 2}}, {{"0.000000", "0.000000", "1"},
+                                                 {"0.000000", "2.000000", "5"}}},
+      {"single title", {{2, 1}}, {{"0.000000", "0.000000", "3"}}},
+  };
+  for (const Case& c : cases) {
+    build(c.rows, 2);
+    EXPECT_EQ(cells("tfidf"), c.tfidf) << c.what;
+  }
+  // A single title is its own expectation: every cell's expected value is its count.
+  EXPECT_EQ(cells("expected"), (Rows{{"2.000000", "1.000000", "3"}}));
+  EXPECT_EQ(cells("chisq"), (Rows{{"0.000000", "0.000000", "3"}}));
+}
+
+// Many titles so that rows go through several batches: the output does not depend on
+// how the rows were shared among the threads, and the sums follow row order.
+TEST_F(ContingencyTablesTest, ManyRowsGiveTheSameBytesAsTheCellsComputedOneByOne) {
+  std::vector<std::vector<int>> rows;
+  for (int k = 0; k < 500; ++k) rows.push_back({k % 3, (k * 7) % 5 == 0 ? 1 : 0, k % 11 == 0 ? 0 : 2});
+  const ContingencyResult r = build(rows, 3);
+  const Rows expected = cells("expected");
+  ASSERT_EQ(expected.size(), rows.size());
+  // Column sums 499, 100, 908; grand total 1507.
+  double column_sum[3] = {0, 0, 0}, total = 0;
+  for (const auto& row : rows) {
+    for (int j = 0; j < 3; ++j) column_sum[j] += row[size_t(j)], total += row[size_t(j)];
+  }
+  for (size_t k = 0; k < rows.size(); k += 37) {
+    const double margin = rows[k][0] + rows[k][1] + rows[k][2];
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", margin * column_sum[1] / total);
+    EXPECT_EQ(expected[k][1], text) << "row " << k + 1;
+  }
+  EXPECT_DOUBLE_EQ(r.sums.frequency[2], column_sum[2]);
+  // The bytes are the same on a second run.
+  const std::string first = dir_.read("chisq.dbf");
+  build(rows, 3);
+  EXPECT_EQ(dir_.read("chisq.dbf"), first);
+}
+
+TEST_F(ContingencyTablesTest, ARatioTooWideLeavesAsterisksAndRaisesTheDataWidthError) {
+  // One occurrence of the second word among 199,999: e = 1 x 1 / 199999, so the ratio
+  // and the chi-square contribution are near 200,000, beyond N(12,6).
+  const ContingencyResult r = build({{99999, 0}, {99999, 0}, {0, 1}}, 2);
+  ASSERT_FALSE(host_.errors.empty());
+  for (const RunError& e : host_.errors) {
+    EXPECT_EQ(e.kind, ErrorKind::kDataWidth);
+    EXPECT_EQ(e.description, "Data width error");
+  }
+  const Rows ratio = cells("obsexp");
+  EXPECT_EQ(ratio[2][1], "************");
+  EXPECT_EQ(cells("chisq")[2][1], "************");
+  EXPECT_EQ(host_.errors.size(), 2u);
+  EXPECT_EQ(host_.errors[0].operation, "V2");
+  // Asterisks read 0 in the sums.
+  EXPECT_EQ(r.sums.ratio[1], 0);
+}
+
+}  // namespace
+}  // namespace hl

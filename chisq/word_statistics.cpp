@@ -1,0 +1,106 @@
+#include "chisq/word_statistics.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/run_error.h"
+#include "platform/store/field_io.h"
+#include "platform/store/structure_rows.h"
+#include "values/text.h"
+
+namespace hl {
+
+namespace {
+
+constexpr int kWordsSlot = 1;
+constexpr int kStructureSlot = 2;
+constexpr int kExpectedSlot = 1;
+constexpr int kMatrixSlot = 2;
+
+constexpr int kStatisticWidth = 12;
+constexpr int kStatisticDecimals = 6;
+constexpr int kFrequencyWidth = 8;
+
+// words.dbf anew with the five statistic fields, its words and variable names kept.
+void rebuild_word_table(Store& store) {
+  store.remove_file("words2.dbf");
+  if (Table* words = store.open(kWordsSlot, "words")) {
+    words->copy_to("words2");
+    store.remove_file("temp.dbf");
+    words->write_structure("temp");
+  }
+  store.close(kWordsSlot);
+  Table* temp = store.open(kStructureSlot, "temp");
+  if (temp == nullptr) temp = &store.create_structure(kStructureSlot, "temp");
+  // The names as written here; the table stores them upper case.
+  temp->append_blank();
+  put_structure_row(*temp, "WordFrq", "n", kFrequencyWidth);  // FIELD_DEC stays blank
+  for (std::string_view name : {"chi_sq", "obs_exp", "obsexp", "tfidf"}) {
+    temp->append_blank();
+    put_structure_row(*temp, name, "n", kStatisticWidth, kStatisticDecimals);
+  }
+  store.close(kStructureSlot);
+  Table& words = store.create_from(kWordsSlot, "words", "temp");
+  if (store.file_exists("words2.dbf")) words.append_from("words2");
+  store.close(kWordsSlot);
+  store.remove_file("words2.dbf");
+}
+
+// Each word row gets the sums of the field its VARNAME names.
+void fill_statistics(Store& store, const WordSums& sums) {
+  Table* words = store.open(kWordsSlot, "words");
+  if (words == nullptr) return;
+  const int varname = words->field_number("VARNAME");
+  const int frequency = words->field_number("WORDFRQ");
+  const int chi_square = words->field_number("CHI_SQ");
+  const int difference = words->field_number("OBS_EXP");
+  const int tfidf = words->field_number("TFIDF");
+  const int ratio = words->field_number("OBSEXP");
+  for (words->go_top(); !words->eof(); words->skip()) {
+    const std::string vvar(trim(words->get(varname)));
+    const std::string field = upper(vvar);  // field names are stored upper case
+    size_t j = 0;
+    while (j < sums.fields.size() && sums.fields[j] != field) ++j;
+    if (j == sums.fields.size()) {
+      store.host().raise(no_variable_error(vvar));
+      continue;
+    }
+    store_decimal(*words, frequency, sums.frequency[j]);
+    store_decimal(*words, chi_square, sums.chi_square[j]);
+    store_decimal(*words, difference, sums.difference[j]);
+    store_decimal(*words, tfidf, sums.tfidf[j]);
+    store_decimal(*words, ratio, sums.ratio[j]);
+  }
+  store.close(kWordsSlot);
+}
+
+// Marks the rows in both tables at the same record numbers, then packs matrix.dbf and
+// expected.dbf in that order. Without such rows both files stay as they are.
+void remove_empty_rows(Store& store, const std::vector<int64_t>& empty_rows) {
+  if (empty_rows.empty()) return;
+  Table* expected = store.open(kExpectedSlot, "expected");
+  Table* matrix = store.open(kMatrixSlot, "matrix");
+  for (Table* table : {expected, matrix}) {
+    if (table == nullptr) continue;
+    for (int64_t recno : empty_rows) {
+      table->go_to(recno);
+      table->mark_deleted();
+    }
+  }
+  if (matrix != nullptr) matrix->pack();
+  if (expected != nullptr) expected->pack();
+  store.close_all();
+}
+
+}  // namespace
+
+void store_word_statistics(Store& store, const ContingencyResult& tables) {
+  rebuild_word_table(store);
+  fill_statistics(store, tables.sums);
+  store.close_all();
+  store.remove_file("obsexp.dbf");
+  remove_empty_rows(store, tables.empty_rows);
+  store.close_all();
+}
+
+}  // namespace hl
