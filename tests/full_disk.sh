@@ -33,7 +33,7 @@ fail() {
   failures=$((failures + 1))
 }
 keys_after_start='\n\n'
-keys_to_end='\n\n\nn\n\n\n'
+keys_to_end='\ny\n\n\n\n\n'
 
 outputs() { (cd "$1" && ls | grep -vE '^(text|words)\.txt$|^(filler|out|err|keys)$'); }
 same_as_reference() {
@@ -85,7 +85,7 @@ wait_text() {
 # on any later error screen, else the next key of a normal run.
 drive() {
   local marker="======== waiting for a key ========" seen=0 normal=0 errors=0 now screen
-  local keys=(\\n \\n \\n n \\n \\n \\n)
+  local keys=(\\n \\n \\n y \\n \\n \\n \\n)
   rm -f "$work/keys" "$work/status" "$work/out"
   mkfifo "$work/keys"
   (cd "$mnt" && "$hl" < "$work/keys" > "$work/out" 2> "$work/err"; echo $? > "$work/status") &

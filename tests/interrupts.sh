@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every way out of a run leaves valid tables. hl runs in tmux on real data in a directory
+# Every way out of a run leaves valid tables. hl runs in tmux on real data (a complete run,
+# the observed/expected routine included) in a directory
 # that holds the files of an earlier run, and is ended at moments spread over its work:
 # by Ctrl-C, Alt-C, SIGTERM, SIGHUP and SIGKILL in turn. Then it runs once per table with
 # that table write-protected, and Quit on the error screen. After each:
@@ -44,7 +45,7 @@ cp "$data/words-300.txt" "$work/earlier/words.txt"
 
 # pipe_run DIR: a whole run through a pipe; its status.
 pipe_run() {
-  (cd "$1" && printf '\n\n\n\nn\n\n\n' | "$hl" > pipe-out 2> pipe-err)
+  (cd "$1" && printf '\n\n\ny\n\n\n\n\n' | "$hl" > pipe-out 2> pipe-err)
 }
 # outputs DIR: the files a run leaves, without the inputs, the test's own files and the
 # new files a killed run may leave beside their names.
@@ -156,10 +157,10 @@ for ((i = 0; i < moments; i++)); do
   prepare "$dir"
   tmux -L "$socket" send-keys -t t "cd '$dir' && bash '$work/run-hl.sh' '$hl'" Enter
   wait_for_file "$dir/pid" || { fail "$label: hl did not start"; continue; }
-  # A key for the introduction, Enter at the prompt: the work starts; then the moment.
+  # The keys of a complete run typed ahead: one for the introduction, Enter at the prompt,
+  # one for the summary, y for the observed/expected routine, one for each screen after.
   sleep 0.1
-  tmux -L "$socket" send-keys -t t x
-  tmux -L "$socket" send-keys -t t Enter
+  tmux -L "$socket" send-keys -t t x Enter x y x x x
   delay_ms=$((took_ms * i / moments))
   sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
   case $way in
@@ -188,14 +189,18 @@ for name in $(outputs "$work/reference"); do
   dir=$work/quit-$name
   label="Quit at $name"
   prepare "$dir"
-  [ -f "$dir/$name" ] || : > "$dir/$name"
+  # A name the earlier run did not write is taken by an empty file, set aside for the check.
+  made=
+  [ -f "$dir/$name" ] || { : > "$dir/$name"; made=1; }
   chmod a-w "$dir/$name"
   remember "$dir"
   status=0
   pipe_run "$dir" || status=$?
   [ "$status" = 1 ] || fail "$label: exit status $status"
   grep -q "$name" "$dir/pipe-err" || fail "$label: the error output does not name $name"
+  [ -z "$made" ] || mv "$dir/$name" "$dir.keep/made-$name"
   check_dir "$dir" "$label"
+  [ -z "$made" ] || mv "$dir.keep/made-$name" "$dir/$name"
   unchanged "$dir" "$label"
   chmod u+w "$dir/$name"
   rerun "$dir" "$label"
