@@ -1,5 +1,7 @@
 #include "similarity/cell_row.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/base/run_error.h"
@@ -17,6 +19,20 @@ CellRow::CellRow(const Table& table) {
     width += static_cast<size_t>(f.width);
   }
   bytes_.assign(width, ' ');
+  zeros_.assign(width, ' ');
+  for (size_t f = 0; f < widths_.size(); ++f) {
+    zero_fits_.push_back(format_integer(0, widths_[f], decimals_[f], &zeros_[starts_[f]]));
+  }
+}
+
+void CellRow::set_zero(int count, std::vector<char>& fits) {
+  const size_t fields = widths_.size();
+  const size_t n = count < 0 ? 0 : std::min(static_cast<size_t>(count), fields);
+  const size_t end = n < fields ? starts_[n] : bytes_.size();
+  std::memcpy(bytes_.data(), zeros_.data(), end);
+  std::memset(bytes_.data() + end, ' ', bytes_.size() - end);
+  fits.assign(fields, 1);
+  std::copy(zero_fits_.begin(), zero_fits_.begin() + static_cast<std::ptrdiff_t>(n), fits.begin());
 }
 
 void CellRow::blank(int field) {

@@ -17,6 +17,9 @@ class CellRow {
   explicit CellRow(const Table& table);
 
   void blank(int field);  ///< 0-based
+  /// The first `count` cells to the number text of 0, the others blank; `fits` false for
+  /// each of those fields where 0 does not fit, true for every other field.
+  void set_zero(int count, std::vector<char>& fits);
   /// The number text of `value` in the field's format; false when it does not fit and the
   /// cell holds asterisks (the caller raises the data width error).
   bool set(int field, const Number& value);
@@ -31,6 +34,8 @@ class CellRow {
   std::vector<int> widths_, decimals_;
   std::vector<size_t> starts_;
   std::string bytes_;
+  std::string zeros_;            ///< the number text of 0 in every field
+  std::vector<char> zero_fits_;  ///< whether 0 fits each field
 };
 
 /// Writes `row` into the current row of `table` and raises the data width error, in field

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/store/table.h"
@@ -9,7 +10,9 @@
 
 namespace hl {
 
-/// Field j's sum (element j - 1) over rows 1 to `rows` of `table`.
-std::vector<Number> column_sums(Table& table, int64_t rows);
+/// Field j's sum (element j - 1) over rows 1 to `rows` of `table`; the walk reports its
+/// progress to the table's host as `stage`.
+std::vector<Number> column_sums(Table& table, int64_t rows,
+                                std::string_view stage = "Summing columns");
 
 }  // namespace hl

@@ -3,6 +3,7 @@
 #include "similarity/cosine_stage.h"
 
 #include "platform/base/trace.h"
+#include "similarity/delimited_draft.h"
 #include "similarity/output_writers.h"
 #include "similarity/similarity_pass.h"
 #include "similarity/summary_screen.h"
@@ -24,16 +25,20 @@ StageEnd run_cosine(Store& store, Console& console, PrintOutput& print) {
   tables.coocc_decimals = 0;
   tables.cosine = "cosine.dbf";
   tables.clear_after_stop = true;
-  const PassResult result = run_similarity_pass(store, console, tables);
+  // The export's lines are made while the pass reads matrix.dbf, which no step changes
+  // until the export; they serve unless a cell needs the floor.
+  DelimitedDraft export_lines(store, "matrix.txt", kMatrixFloor);
+  const PassResult result = run_similarity_pass(store, console, tables, &export_lines);
   if (result.stopped) return StageEnd::kStop;
 
   store.remove_file("temp.dbf");
   store.remove_file("wftemp1.dbf");
   write_dl(store, print, "coocc.dbf", "coocc.dat");
-  write_pajek(store, print, "cosine.dbf", "matrix.dbf", false, "cosine.dat");
+  // The pass has summed every column of matrix.dbf, which no step has changed since.
+  write_pajek(store, print, "cosine.dbf", "matrix.dbf", result.column_sums, "cosine.dat");
   store.close_all();
   write_spss_labels(store, "labels.sps");
-  export_delimited(store, "matrix.dbf", kMatrixFloor, "matrix.txt");
+  export_delimited(store, "matrix.dbf", kMatrixFloor, "matrix.txt", &export_lines);
   show_summary(console, result);
   store.close_all();
   return StageEnd::kNormal;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/testing/screen_fixture.h"
 #include "similarity/similarity_test_util.h"
 #include "similarity/summary_screen.h"
@@ -16,6 +18,16 @@ void expect_screen(const Screen& screen, const std::string& fixture) {
     want.resize(Screen::kColumns, ' ');
     EXPECT_EQ(screen.row_text(r), want) << "row " << r;
   }
+}
+
+// The names of the files that a stage left half made beside their final names.
+std::string scratch_files(SimilarityDir& d) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(d.dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".hl-new") != std::string::npos) names += name + " ";
+  }
+  return names;
 }
 
 TEST(CosineStage, WorkedExampleWritesEveryFileAndShowsTheSummary) {
@@ -34,11 +46,54 @@ TEST(CosineStage, WorkedExampleWritesEveryFileAndShowsTheSummary) {
   }
   EXPECT_FALSE(d.dir.exists("temp.dbf"));
   EXPECT_FALSE(d.dir.exists("wftemp1.dbf"));
+  EXPECT_EQ(scratch_files(d), "");
   EXPECT_EQ(d.dir.read("matrix.txt"), "1,1,1\r\n1,0,2\r\n\x1A");
+  // The vertex factors: ln of each word's sum over the rows of matrix.dbf (2, 1 and 3).
+  print.close();
+  EXPECT_EQ(d.dir.read("cosine.dat"),
+            "\r\n*Vertices 3"
+            "\r\n1 \"Network\" 0.0 0.0 0.0  x_fact 0.693147 y_fact 0.693147"
+            "\r\n2 \"Graph\" 0.0 0.0 0.0  x_fact 0.000000 y_fact 0.000000"
+            "\r\n3 \"3D\" 0.0 0.0 0.0  x_fact 1.098612 y_fact 1.098612"
+            "\r\n*Matrix \r\n0.000000 0.707107 0.948683 \r\n0.707107 0.000000 0.447214 "
+            "\r\n0.948683 0.447214 0.000000 ");
   ASSERT_EQ(d.display.waits.size(), 1u);
   expect_screen(d.display.waits[0], "summary");
   EXPECT_EQ(d.display.waits[0].cursor_row(), 17);
   EXPECT_EQ(d.display.waits[0].cursor_column(), 28);
+}
+
+TEST(CosineStage, ReportsTheProgressOfItsLongLoops) {
+  SimilarityDir d;
+  d.make_words({"NETWORK", "GRAPH", "3D"});
+  d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
+  d.keys.type("x");
+  PrintOutput print;
+  ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  // Each loop counts its rows from 0, rising, below its total.
+  const struct {
+    const char* stage;
+    int64_t total;
+  } loops[] = {{"Summing word pairs in titles", 2}, {"Writing co-occurrences", 3},
+               {"Writing cosines", 3}, {"Writing coocc.dat", 3}, {"Writing cosine.dat", 3}};
+  for (const auto& loop : loops) EXPECT_EQ(d.host.progress_fault(loop.stage, loop.total), "");
+  // matrix.txt comes from the lines made during the pass: matrix.dbf is not read again.
+  EXPECT_EQ(d.host.progress_fault("Exporting matrix.txt", 2), "no report of Exporting matrix.txt");
+}
+
+TEST(CosineStage, CellsBelowTheFloorAreWrittenIntoMatrixDbf) {
+  SimilarityDir d;
+  d.make_words({"NETWORK", "GRAPH", "3D"});
+  d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
+  Table& matrix = *d.store->open(1, "matrix");
+  matrix.go_to(2);
+  matrix.put(2, "");  // a blank cell reads 0, below the floor 1
+  d.store->close(1);
+  d.keys.type("x");
+  PrintOutput print;
+  ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  EXPECT_EQ(d.dir.read("matrix.txt"), "1,1,1\r\n1,0,2\r\n\x1A");
+  EXPECT_EQ(d.rows("matrix")[1][1], "      0");
 }
 
 TEST(CosineStage, WordInNoTitleStopsAndLeavesTheFilesOfAnEarlierRun) {
@@ -54,6 +109,7 @@ TEST(CosineStage, WordInNoTitleStopsAndLeavesTheFilesOfAnEarlierRun) {
   for (const char* file : {"coocc.dat", "cosine.dat", "labels.sps", "matrix.txt"}) {
     EXPECT_EQ(d.dir.read(file), "earlier run") << file;
   }
+  EXPECT_EQ(scratch_files(d), "");
   ASSERT_EQ(d.display.waits.size(), 1u);
   expect_screen(d.display.waits[0], "zero_column_stop");
   EXPECT_EQ(d.console.screen().plain_text(), "");

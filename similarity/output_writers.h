@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/store/table.h"
 #include "similarity/print_output.h"
+#include "values/number.h"
 
 namespace hl {
 
@@ -17,11 +19,20 @@ void write_dl(Store& store, PrintOutput& print, std::string_view coocc_table,
 /// factor rows of `factor_table` (all rows, or all but the last when `skip_last_row`).
 void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
                  std::string_view factor_table, bool skip_last_row, std::string_view file);
+/// The same with the sums over the factor rows already known: `field_sums` holds the sum
+/// of every field of `factor_table`, in field order (as a similarity pass over that table
+/// returns them), and the table is opened only for its field names.
+void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
+                 std::string_view factor_table, const std::vector<Number>& field_sums,
+                 std::string_view file);
 /// labels.sps: the variable labels v1, v2, ... with their words; ends with byte 26.
 void write_spss_labels(Store& store, std::string_view file);
+class DelimitedDraft;
+
 /// Sets every cell of `data_table` below `floor` to 0 (in the table itself), then writes
-/// its rows comma-separated to `file`; ends with byte 26.
+/// its rows comma-separated to `file`; ends with byte 26. A `draft` made from the same
+/// table, unchanged since, gives the lines when it is ready for them.
 void export_delimited(Store& store, std::string_view data_table, double floor,
-                      std::string_view file);
+                      std::string_view file, DelimitedDraft* draft = nullptr);
 
 }  // namespace hl

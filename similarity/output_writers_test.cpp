@@ -1,5 +1,8 @@
 #include "similarity/output_writers.h"
 
+#include "similarity/delimited_draft.h"
+#include "similarity/row_cells.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -59,6 +62,7 @@ TEST_F(WorkedExample, VertexFactorsOverAllButTheLastRowAndBelowOne) {
             std::string::npos) << pajek;
   EXPECT_NE(pajek.find("\r\n2 \"Graph\" 0.0 0.0 0.0  x_fact 0.000000 y_fact 0.000000\r\n"),
             std::string::npos) << pajek;
+  EXPECT_EQ(d.host.progress_fault("Summing vertex factors", 2), "");
 }
 
 TEST(DisplayLabel, FirstByteFrom65To127DecidesTheCase) {
@@ -111,6 +115,9 @@ TEST(NetworkFiles, CellTextsOfBlankAsteriskAndThreeDecimalCells) {
   EXPECT_NE(dl.find("DATA:\r\n0.000 1.334 \r\n0.000 0.000 \r\n"), std::string::npos) << dl;
 }
 
+// Each case runs twice: the export walking the table, and the export given a draft that
+// saw the same rows, as the similarity pass shows them. The draft serves only where no
+// cell needs the floor; the files and the table end up the same either way.
 TEST(DelimitedExport, FloorIsWrittenIntoTheTableAndBlanksBecomeZero) {
   struct Case {
     const char* name;
@@ -119,33 +126,52 @@ TEST(DelimitedExport, FloorIsWrittenIntoTheTableAndBlanksBecomeZero) {
     std::vector<std::string> cells;
     std::vector<std::string> after;
     std::string line;
+    bool draft_serves;
   };
   const Case cases[] = {
       {"counts, floor 1", 7, 0, 1, {"      2", "      0", "       ", "     -3", "*******"},
-       {"      2", "      0", "      0", "      0", "      0"}, "2,0,0,0,0"},
+       {"      2", "      0", "      0", "      0", "      0"}, "2,0,0,0,0", false},
+      {"counts at or above the floor", 7, 0, 1, {"      2", "      0", "     17", "    007"},
+       {"      2", "      0", "     17", "    007"}, "2,0,17,007", true},
       {"ratios, floor 0.001", 11, 3, 0.001,
        {"      0.001", "      0.000", "           ", "      0.667", "     -0.000", "      0.0009"},
        {"      0.001", "      0.000", "      0.000", "      0.667", "      0.000", "      0.000"},
-       "0.001,0.000,0.000,0.667,0.000,0.000"},
+       "0.001,0.000,0.000,0.667,0.000,0.000", false},
       // Not below a floor of 0: asterisks and blanks are written as they stand.
       {"floor 0", 7, 0, 0, {"*******", "       ", "     -1"},
-       {"*******", "       ", "      0"}, "*******,0,0"},
+       {"*******", "       ", "      0"}, "*******,0,0", false},
+      {"floor 0, nothing below it", 7, 0, 0, {"*******", "       ", "      1"},
+       {"*******", "       ", "      1"}, "*******,0,1", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SimilarityDir d;
-    std::vector<FieldDef> fields;
-    for (size_t j = 0; j < c.cells.size(); ++j)
-      fields.push_back({"V" + std::to_string(j + 1), FieldType::kNumeric, c.width, c.decimals});
-    Table& t = d.store->create(1, "data", fields);
-    for (int row = 0; row < 2; ++row) {
-      t.append_blank();
-      for (size_t j = 0; j < c.cells.size(); ++j) t.put(static_cast<int>(j) + 1, c.cells[j]);
+    for (const bool with_draft : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (with_draft ? ", with a draft" : ""));
+      SimilarityDir d;
+      std::vector<FieldDef> fields;
+      for (size_t j = 0; j < c.cells.size(); ++j)
+        fields.push_back({"V" + std::to_string(j + 1), FieldType::kNumeric, c.width, c.decimals});
+      Table& t = d.store->create(1, "data", fields);
+      for (int row = 0; row < 2; ++row) {
+        t.append_blank();
+        for (size_t j = 0; j < c.cells.size(); ++j) t.put(static_cast<int>(j) + 1, c.cells[j]);
+      }
+      DelimitedDraft draft(*d.store, "data.txt", c.floor);
+      if (with_draft) {
+        const RowCells layout(t);
+        std::vector<NonzeroCell> found;
+        for (t.go_top(); !t.eof(); t.skip()) {
+          layout.find_other_than_zero_text(layout.cells(t), found);
+          draft.row(layout, layout.cells(t), found);
+        }
+      }
+      d.store->close(1);
+      export_delimited(*d.store, "data.dbf", c.floor, "data.txt", with_draft ? &draft : nullptr);
+      EXPECT_EQ(d.dir.read("data.txt"), c.line + "\r\n" + c.line + "\r\n\x1A");
+      EXPECT_EQ(d.rows("data"), (std::vector<std::vector<std::string>>(2, c.after)));
+      // The walk over the table reports its progress; a draft that serves needs no walk.
+      EXPECT_EQ(d.host.progress_fault("Exporting data.txt", 2),
+                with_draft && c.draft_serves ? "no report of Exporting data.txt" : "");
     }
-    d.store->close(1);
-    export_delimited(*d.store, "data.dbf", c.floor, "data.txt");
-    EXPECT_EQ(d.dir.read("data.txt"), c.line + "\r\n" + c.line + "\r\n\x1A");
-    EXPECT_EQ(d.rows("data"), (std::vector<std::vector<std::string>>(2, c.after)));
   }
 }
 

@@ -24,18 +24,23 @@ class PairSums {
         squares_(static_cast<size_t>(columns)),
         products_(static_cast<size_t>(columns) * static_cast<size_t>(columns > 0 ? columns - 1 : 0) / 2) {}
 
+  /// Adds a row from its cells in field order; cells that read 0 are passed over.
   void add_row(const std::vector<NonzeroCell>& cells) {
     values_.clear();
-    for (const NonzeroCell& c : cells) values_.push_back(value_of(c.value));
-    for (size_t a = 0; a < cells.size(); ++a) {
-      const size_t i = static_cast<size_t>(cells[a].field);
+    fields_.clear();
+    for (const NonzeroCell& c : cells) {
+      const Value v = value_of(c.value);
+      if (v == 0) continue;
+      values_.push_back(v);
+      fields_.push_back(static_cast<size_t>(c.field));
+    }
+    for (size_t a = 0; a < values_.size(); ++a) {
+      const size_t i = fields_[a];
       const Value x = values_[a];
       sums_[i] += x;
       squares_[i] += x * x;
       const size_t row = start(i) - i - 1;  // index of (i, j) is row + j
-      for (size_t b = a + 1; b < cells.size(); ++b) {
-        products_[row + static_cast<size_t>(cells[b].field)] += x * values_[b];
-      }
+      for (size_t b = a + 1; b < values_.size(); ++b) products_[row + fields_[b]] += x * values_[b];
     }
   }
 
@@ -74,6 +79,7 @@ class PairSums {
   int k_;
   std::vector<Value> sums_, squares_, products_;
   std::vector<Value> values_;
+  std::vector<size_t> fields_;
 };
 
 }  // namespace hl

@@ -16,38 +16,50 @@ namespace {
 constexpr int kWordsSlot = 1;
 constexpr int kCosineSlot = 2;
 constexpr int kFactorSlot = 3;
+constexpr std::string_view kFactorStage = "Summing vertex factors";
+
+// The sum of every field of the factor table over its factor rows (all rows, or all but
+// the last); none when the table was given up.
+std::vector<Number> factor_sums(Store& store, std::string_view factor_table, bool skip_last_row) {
+  std::vector<Number> sums;
+  if (Table* factors = store.open(kFactorSlot, factor_table)) {
+    const int64_t rows = factors->row_count() - (skip_last_row ? 1 : 0);
+    sums = column_sums(*factors, rows, kFactorStage);
+  }
+  store.close(kFactorSlot);
+  return sums;
+}
 
 // The vertex factor of every word: ln of the sum of its field (named by VARNAME) over the
 // factor rows, as its number text, left-trimmed.
 std::vector<std::string> vertex_factors(Store& store, const std::vector<WordRow>& words,
-                                        std::string_view factor_table, bool skip_last_row) {
-  std::vector<Number> sums;
-  Table* factors = store.open(kFactorSlot, factor_table);
+                                        std::string_view factor_table,
+                                        const std::vector<Number>& field_sums) {
   std::vector<int> fields;
-  if (factors != nullptr) {
-    const int64_t rows = factors->row_count() - (skip_last_row ? 1 : 0);
-    sums = column_sums(*factors, rows);
+  if (Table* factors = store.open(kFactorSlot, factor_table)) {
     for (const WordRow& w : words) fields.push_back(factors->field_number(trim(w.varname)));
   }
   store.close(kFactorSlot);
   std::vector<std::string> texts;
   for (size_t i = 0; i < words.size(); ++i) {
-    const int field = i < fields.size() ? fields[i] : 0;
-    const Number sum = field > 0 ? sums[static_cast<size_t>(field - 1)] : Number::of_integer(0);
+    const size_t field = i < fields.size() ? static_cast<size_t>(fields[i]) : 0;
+    const Number sum = field > 0 && field <= field_sums.size() ? field_sums[field - 1]
+                                                                 : Number::of_integer(0);
     texts.emplace_back(left_trim(number_text(natural_log(sum))));
   }
   return texts;
 }
 
-}  // namespace
-
-void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
-                 std::string_view factor_table, bool skip_last_row, std::string_view file) {
-  HL_ROUTINE("PAJEKWRITE");
+// The whole file; the sums over the factor rows are `known_sums`, or summed from the
+// factor table when there are none.
+void write_file(Store& store, PrintOutput& print, std::string_view cosine_table,
+                std::string_view factor_table, const std::vector<Number>* known_sums,
+                bool skip_last_row, std::string_view file) {
   OutputFile& out = print.name_file(store, std::string(file), kNetworkCreateSubCode);
   const std::vector<WordRow> words = read_word_rows(store, kWordsSlot);
-  const std::vector<std::string> factors =
-      vertex_factors(store, words, factor_table, skip_last_row);
+  const std::vector<std::string> factors = vertex_factors(
+      store, words, factor_table,
+      known_sums != nullptr ? *known_sums : factor_sums(store, factor_table, skip_last_row));
   Table* cosine = store.open(kCosineSlot, cosine_table);
 
   std::string head;
@@ -61,6 +73,21 @@ void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table
   if (cosine != nullptr) write_matrix_lines(out, *cosine);
   out.commit();
   store.close(kCosineSlot);
+}
+
+}  // namespace
+
+void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
+                 std::string_view factor_table, bool skip_last_row, std::string_view file) {
+  HL_ROUTINE("PAJEKWRITE");
+  write_file(store, print, cosine_table, factor_table, nullptr, skip_last_row, file);
+}
+
+void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
+                 std::string_view factor_table, const std::vector<Number>& field_sums,
+                 std::string_view file) {
+  HL_ROUTINE("PAJEKWRITE");
+  write_file(store, print, cosine_table, factor_table, &field_sums, false, file);
 }
 
 }  // namespace hl

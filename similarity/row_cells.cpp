@@ -4,23 +4,21 @@
 #include <cstring>
 
 #include "values/field_parse.h"
+#include "values/number_text.h"
 
 namespace hl {
 
 namespace {
 
-constexpr uint64_t kOnes = ~uint64_t{0} / 255;
-constexpr uint64_t kLow7 = kOnes * 127;
-constexpr uint64_t kHigh = kOnes * 128;
+constexpr size_t kBlock = 32;
 
-// The high bit of every one of the eight bytes that lies strictly between '0' and ':',
-// that is 1 to 9. Bytes of 128 and more never count.
-inline uint64_t digits_1_to_9(uint64_t x) {
-  const uint64_t low = x & kLow7;
-  return (kOnes * (127 + ':') - low) & ~x & (low + kOnes * (127 - '0')) & kHigh;
+// True when the kBlock bytes at `a` and `b` are the same.
+inline bool same_block(const char* a, const char* b) {
+  uint64_t x[4], y[4];
+  std::memcpy(x, a, kBlock);
+  std::memcpy(y, b, kBlock);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
 }
-
-inline bool is_digit_1_to_9(char c) { return static_cast<unsigned char>(c - '1') < 9; }
 
 bool is_zero(const Number& n) { return n.is_integer() ? n.integer == 0 : n.decimal == 0; }
 
@@ -28,59 +26,71 @@ bool is_zero(const Number& n) { return n.is_integer() ? n.integer == 0 : n.decim
 
 RowCells::RowCells(const Table& table) {
   const int fields = table.field_count();
+  size_t width = 0;
   for (int n = 1; n <= fields; ++n) {
     const FieldDef& f = table.field(n);
     widths_.push_back(f.width);
     decimals_.push_back(f.decimals);
-    starts_.push_back(cells_width_);
-    cells_width_ += static_cast<size_t>(f.width);
-    ends_.push_back(cells_width_);
+    starts_.push_back(width);
+    width += static_cast<size_t>(f.width);
     field_at_.insert(field_at_.end(), static_cast<size_t>(f.width), n - 1);
     if (f.decimals != 0) all_integer_ = false;
+  }
+  starts_.push_back(width);
+  zeros_.assign(width, ' ');
+  for (int f = 0; f < fields; ++f) {
+    format_integer(0, widths_[static_cast<size_t>(f)], decimals_[static_cast<size_t>(f)],
+                   &zeros_[starts_[static_cast<size_t>(f)]]);
   }
 }
 
 std::string_view RowCells::cells(const Table& table) const {
   if (widths_.empty()) return {};
   // The fields lie side by side in the record from field 1 on (as put_run writes them).
-  return {table.get(1).data(), cells_width_};
+  return {table.get(1).data(), zeros_.size()};
 }
 
-void RowCells::find_nonzero(std::string_view cells, std::vector<NonzeroCell>& out) const {
+template <bool kNonzeroOnly>
+void RowCells::scan(std::string_view cells, std::vector<NonzeroCell>& out) const {
   out.clear();
   const char* p = cells.data();
-  const size_t size = cells.size() < cells_width_ ? cells.size() : cells_width_;
+  const char* zero = zeros_.data();
+  const size_t size = cells.size() < zeros_.size() ? cells.size() : zeros_.size();
   size_t i = 0;
   while (i < size) {
-    // Runs of cells that read 0 are passed 32 bytes at a time.
-    if (i + 32 <= size) {
-      uint64_t w[4];
-      std::memcpy(w, p + i, 32);
-      if ((digits_1_to_9(w[0]) | digits_1_to_9(w[1]) | digits_1_to_9(w[2]) |
-           digits_1_to_9(w[3])) == 0) {
-        i += 32;
-        continue;
-      }
+    // Runs of cells that hold the text of 0 are passed a block at a time.
+    if (i + kBlock <= size && same_block(p + i, zero + i)) {
+      i += kBlock;
+      continue;
     }
-    if (i + 8 <= size) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (digits_1_to_9(word) == 0) {
-        i += 8;
-        continue;
-      }
+    // Within a block that differs, eight bytes at a time up to the cell that differs.
+    if (i + 8 <= size && std::memcmp(p + i, zero + i, 8) == 0) {
+      i += 8;
+      continue;
     }
-    if (!is_digit_1_to_9(p[i])) {
+    if (p[i] == zero[i]) {
       ++i;
       continue;
     }
     const int field = field_at_[i];
     const size_t f = static_cast<size_t>(field);
-    Number value = parse_number(cells.substr(starts_[f], static_cast<size_t>(widths_[f])),
-                                widths_[f], decimals_[f]);
-    if (!is_zero(value)) out.push_back({field, value});
-    i = ends_[f];
+    const size_t begin = starts_[f], end = starts_[f + 1];
+    if (end <= size) {
+      const std::string_view cell = cells.substr(begin, end - begin);
+      const Number value = parse_number(cell, widths_[f], decimals_[f]);
+      if (!kNonzeroOnly || !is_zero(value)) out.push_back({field, value});
+    }
+    i = end;
   }
+}
+
+void RowCells::find_nonzero(std::string_view cells, std::vector<NonzeroCell>& out) const {
+  scan<true>(cells, out);
+}
+
+void RowCells::find_other_than_zero_text(std::string_view cells,
+                                         std::vector<NonzeroCell>& out) const {
+  scan<false>(cells, out);
 }
 
 }  // namespace hl

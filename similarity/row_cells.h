@@ -1,8 +1,9 @@
-// The cells of a data table row, read fast: a row is mostly cells that read 0, and a cell
-// without any digit 1 to 9 reads 0 whatever else it holds (blanks, zeros, a point, a
-// sign, asterisks), so only the cells that hold such a digit are parsed.
+// The cells of a data table row, read fast: a row is mostly cells that hold the text of 0
+// in their field's format, so the row is compared with a row of such texts and only the
+// cells that differ from it are parsed.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 namespace hl {
 
-/// A cell that reads other than 0: its field (0-based) and its value as read.
+/// A cell found by a RowCells scan: its field (0-based) and its value as read.
 struct NonzeroCell {
   int field;
   Number value;
@@ -33,17 +34,27 @@ class RowCells {
     return cells.substr(starts_[static_cast<size_t>(field)],
                         static_cast<size_t>(widths_[static_cast<size_t>(field)]));
   }
+  /// Where field `field` starts within the cells; their end for field_count().
+  size_t start(int field) const { return starts_[static_cast<size_t>(field)]; }
   int width(int field) const { return widths_[static_cast<size_t>(field)]; }
   int decimals(int field) const { return decimals_[static_cast<size_t>(field)]; }
+  /// Every field's text of 0 (its number text for 0), side by side as in the record.
+  std::string_view zero_texts() const { return zeros_; }
 
   /// The cells of `cells` that read other than 0, in field order, into `out` (cleared).
   void find_nonzero(std::string_view cells, std::vector<NonzeroCell>& out) const;
+  /// The cells of `cells` that differ from their field's text of 0, in field order, into
+  /// `out` (cleared); their value may still read 0 (a blank cell, asterisks, 000).
+  void find_other_than_zero_text(std::string_view cells, std::vector<NonzeroCell>& out) const;
 
  private:
+  template <bool kNonzeroOnly>
+  void scan(std::string_view cells, std::vector<NonzeroCell>& out) const;
+
   std::vector<int> widths_, decimals_;
-  std::vector<size_t> starts_, ends_;
-  std::vector<int> field_at_;  ///< the field of every byte of the cells
-  size_t cells_width_ = 0;
+  std::vector<size_t> starts_;  ///< one more than the fields: the end of the last
+  std::vector<int> field_at_;   ///< the field of every byte of the cells
+  std::string zeros_;
   bool all_integer_ = true;
 };
 

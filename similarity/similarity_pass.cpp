@@ -1,7 +1,8 @@
 // The similarity pass in its steps: result tables, copy with the norm row, column sums
-// and ratios, bounds, co-occurrences, cosines, means. The copy is read once: every sum the
-// pass needs is gathered in that one walk over its rows (PairSums), so the co-occurrences
-// cost the pairs of words within each title instead of k(k-1) walks over the table.
+// and ratios, bounds, co-occurrences, cosines, means. The data table is read once: each
+// row goes to the copy as it is and gives its sums (PairSums) in the same walk, so the
+// co-occurrences cost the pairs of words within each title instead of k(k-1) walks over
+// the table. The copy's rows are the data table's bytes, so its sums are those of the copy.
 #include "similarity/similarity_pass.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ constexpr int kCopySlot = 2;
 constexpr int kCooccSlot = 3;
 constexpr int kCosineSlot = 4;
 
+constexpr std::string_view kRowWalkStage = "Summing word pairs in titles";
+constexpr std::string_view kCooccStage = "Writing co-occurrences";
+constexpr std::string_view kCosineStage = "Writing cosines";
+
 const Number kZero = Number::of_integer(0);
 const Number kOne = Number::of_integer(1);
 
@@ -35,13 +40,13 @@ bool is_zero(const Number& n) { return compare(n, kZero) == 0; }
 template <typename Value>
 class Pass {
  public:
-  Pass(Store& store, Console& console, const SimilarityTables& tables, Table& copy,
-       const RowCells& cells, int64_t rows)
-      : store_(store), console_(console), tables_(tables), copy_(copy), cells_(cells),
-        n_(rows), k_(cells.field_count()), sums_(k_) {}
+  Pass(Store& store, Console& console, const SimilarityTables& tables, Table& data,
+       Table& copy, const RowCells& cells, DataRowWatcher* watcher)
+      : store_(store), console_(console), tables_(tables), data_(data), copy_(copy),
+        cells_(cells), watcher_(watcher), k_(cells.field_count()), sums_(k_) {}
 
   PassResult run() {
-    sum_rows();
+    copy_and_sum_rows();
     if (!column_ratios()) return stop();
     PassResult result;
     const Number n = Number::of_integer(n_);
@@ -50,18 +55,29 @@ class Pass {
     read_norm_values();
     store_cooccurrences();
     cosines(result);
+    for (int j = 0; j < k_; ++j) result.column_sums.push_back(sums_.sum(j));
     store_.close_all();
     return result;
   }
 
  private:
-  // Every row of the copy but the norm row, once.
-  void sum_rows() {
-    std::vector<NonzeroCell> nonzero;
-    for (copy_.go_to(1); copy_.recno() <= n_; copy_.skip()) {
-      cells_.find_nonzero(cells_.cells(copy_), nonzero);
-      sums_.add_row(nonzero);
+  // Every row of the data table, in record order with its deletion mark, to the copy and
+  // into the sums; then the norm row, blank, after them.
+  void copy_and_sum_rows() {
+    Host& host = store_.host();
+    const int64_t rows = data_.row_count();
+    std::vector<NonzeroCell> found;
+    for (data_.go_to(1); !data_.eof(); data_.skip()) {
+      host.progress(kRowWalkStage, data_.recno() - 1, rows);
+      copy_.append_records(data_.record());
+      const std::string_view cells = cells_.cells(data_);
+      cells_.find_other_than_zero_text(cells, found);
+      sums_.add_row(found);
+      if (watcher_ != nullptr) watcher_->row(cells_, cells, found);
     }
+    store_.close(kDataSlot);
+    n_ = copy_.row_count();
+    copy_.append_blank();
   }
 
   // Column ratios in field order, the tracking of the largest and smallest, and the norm
@@ -102,41 +118,54 @@ class Pass {
     return table.field_count() < k_ ? table.field_count() : k_;
   }
 
-  // Row c1 holds the co-occurrence with every other word; the diagonal stays blank.
+  // Row c1 holds the co-occurrence with every other word; the diagonal stays blank. Most
+  // pairs never meet: a row starts as the text of 0 throughout and only the others are
+  // formatted.
   void store_cooccurrences() {
     Table* table = store_.open(kCooccSlot, tables_.coocc);
     if (table == nullptr) return;  // given up on the error screen
     Table& coocc = *table;
     CellRow row(coocc);
     const int k = result_columns(coocc);
-    std::vector<char> fits(static_cast<size_t>(coocc.field_count()), 1);
+    std::vector<char> fits;
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
+      store_.host().progress(kCooccStage, c1, k);
       coocc.go_to(c1 + 1);
+      row.set_zero(k, fits);
       for (int c2 = 0; c2 < k; ++c2) {
-        if (c2 == c1) {
-          row.blank(c2);
-          fits[static_cast<size_t>(c2)] = 1;
-          continue;
+        const Value v = c2 == c1 ? 0 : sums_.product(c1, c2);
+        if (v == 0) continue;
+        const bool fit = row.set(c2, PairSums<Value>::number_of(v));
+        fits[static_cast<size_t>(c2)] = fit;
+        if (!fit) {
+          too_wide_.resize(static_cast<size_t>(k_) * static_cast<size_t>(k_));
+          too_wide_[pair_index(c1, c2)] = true;
         }
-        fits[static_cast<size_t>(c2)] = row.set(c2, PairSums<Value>::number_of(sums_.product(c1, c2)));
       }
+      row.blank(c1);
+      fits[static_cast<size_t>(c1)] = 1;
       put_cells(coocc, row, fits);
     }
     store_.close(kCooccSlot);
   }
 
-  // The co-occurrence of (c1, c2) as its cell stores it.
-  Number stored_cooccurrence(CellRow& scratch, int c1, int c2) const {
-    const Value v = sums_.product(c1, c2);
-    if (v == 0) return kZero;
-    if (!scratch.set(c2, PairSums<Value>::number_of(v))) return kZero;  // asterisks read 0
+  size_t pair_index(int c1, int c2) const {
+    return static_cast<size_t>(c1) * static_cast<size_t>(k_) + static_cast<size_t>(c2);
+  }
+
+  // The co-occurrence of (c1, c2), c1 != c2, as its cell stores it: asterisks read 0.
+  Number stored_cooccurrence(CellRow& scratch, int c1, int c2, Value v) const {
+    if (!too_wide_.empty() && too_wide_[pair_index(c1, c2)]) return kZero;
     if constexpr (std::is_same_v<Value, int64_t>) {
       if (scratch.decimals(c2) == 0) return Number::of_integer(v);
     }
+    scratch.set(c2, PairSums<Value>::number_of(v));
     return parse_number(scratch.cell(c2), scratch.width(c2), scratch.decimals(c2));
   }
 
+  // A pair without a co-occurrence (and the diagonal, whose blank cell reads 0) has the
+  // cosine 0, which adds nothing to the sums: its cell keeps the row's text of 0.
   void cosines(PassResult& result) {
     Table* coocc = store_.open(kCooccSlot, tables_.coocc);
     Table* table = store_.open(kCosineSlot, tables_.cosine);
@@ -147,28 +176,29 @@ class Pass {
     Table& cosine = *table;
     CellRow row(cosine);
     const int k = result_columns(cosine);
-    std::vector<char> fits(static_cast<size_t>(cosine.field_count()), 1);
+    std::vector<char> fits;
     Number VMEAN = kZero, VMEAN2 = kZero, VMEANCOUNT = kZero;
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
+      store_.host().progress(kCosineStage, c1, k);
       cosine.go_to(c1 + 1);
+      row.set_zero(k, fits);
       const Number& VM1 = norms_[static_cast<size_t>(c1)];
-      for (int c2 = 0; c2 < k; ++c2) {
+      const bool row_counts = c1 < coocc_k && compare(VM1, kZero) > 0;
+      for (int c2 = 0; row_counts && c2 < coocc_k && c2 < k; ++c2) {
+        if (c2 == c1) continue;
+        const Value v = sums_.product(c1, c2);
+        if (v == 0) continue;
         const Number& VM2 = norms_[static_cast<size_t>(c2)];
-        const Number H2A = c1 == c2 || c1 >= coocc_k || c2 >= coocc_k
-                               ? kZero
-                               : stored_cooccurrence(coocc_cells, c1, c2);
-        Number H3 = kZero;
-        if (!is_zero(H2A) && compare(VM1, kZero) > 0 && compare(VM2, kZero) > 0) {
-          H3 = divide(H2A, square_root(multiply(VM1, VM2)));
-          VMEAN = add(VMEAN, H3);
-          if (compare(H3, kZero) > 0) {
-            VMEAN2 = add(VMEAN2, H3);
-            VMEANCOUNT = add(VMEANCOUNT, kOne);
-          }
+        const Number H2A = stored_cooccurrence(coocc_cells, c1, c2, v);
+        if (is_zero(H2A) || compare(VM2, kZero) <= 0) continue;
+        const Number H3 = divide(H2A, square_root(multiply(VM1, VM2)));
+        VMEAN = add(VMEAN, H3);
+        if (compare(H3, kZero) > 0) {
+          VMEAN2 = add(VMEAN2, H3);
+          VMEANCOUNT = add(VMEANCOUNT, kOne);
         }
-        // A co-occurrence of 0 gives the cosine 0, which adds nothing to the sums.
-        fits[static_cast<size_t>(c2)] = row.set(c2, c1 == c2 ? kZero : H3);
+        fits[static_cast<size_t>(c2)] = row.set(c2, H3);
       }
       put_cells(cosine, row, fits);
     }
@@ -181,19 +211,23 @@ class Pass {
   Store& store_;
   Console& console_;
   const SimilarityTables& tables_;
+  Table& data_;
   Table& copy_;
   const RowCells& cells_;
-  const int64_t n_;
+  DataRowWatcher* watcher_;
+  int64_t n_ = 0;
   const int k_;
   PairSums<Value> sums_;
   RatioTracking track_;
   std::vector<Number> norms_;
+  std::vector<bool> too_wide_;  ///< per pair: its co-occurrence cell holds asterisks (none: empty)
   int stopped_at_ = 0;
 };
 
 }  // namespace
 
-PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables) {
+PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
+                               DataRowWatcher* rows) {
   HL_ROUTINE("SIMILAR");
   create_result_tables(store, tables);
   set_decimals_setting(kDecimalsOfThePass);
@@ -208,16 +242,14 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
     store.close_all();
     return PassResult{};
   }
-  data->copy_to(tables.copy);
-  store.close(kDataSlot);
-
-  Table* copy = store.open(kCopySlot, tables.copy);
-  if (copy == nullptr) return given_up;
-  const int64_t n = copy->row_count();
-  copy->append_blank();  // the norm row
-  const RowCells cells(*copy);
-  if (cells.all_integer()) return Pass<int64_t>(store, console, tables, *copy, cells, n).run();
-  return Pass<double>(store, console, tables, *copy, cells, n).run();
+  std::vector<FieldDef> fields;
+  for (int f = 1; f <= data->field_count(); ++f) fields.push_back(data->field(f));
+  Table& copy = store.create(kCopySlot, tables.copy, fields);
+  const RowCells cells(*data);
+  if (cells.all_integer()) {
+    return Pass<int64_t>(store, console, tables, *data, copy, cells, rows).run();
+  }
+  return Pass<double>(store, console, tables, *data, copy, cells, rows).run();
 }
 
 }  // namespace hl

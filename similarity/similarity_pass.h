@@ -4,9 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/store/table.h"
+#include "similarity/data_row_watcher.h"
 #include "values/number.h"
 
 namespace hl {
@@ -30,9 +32,13 @@ struct PassResult {
   Number mean_positive_cosine;  ///< over those above 0
   Number lower_bound;           ///< product of the two smallest column ratios ÷ rows
   Number upper_bound;           ///< product of the two largest column ratios ÷ rows
+  /// Each column's sum over the data table's rows, in field order (none after a stop).
+  std::vector<Number> column_sums;
 };
 
 /// Runs the pass; all tables are closed when it returns. Sets the decimals setting to 6.
-PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables);
+/// `rows`, when given, sees every row of the data table as the pass reads it.
+PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
+                               DataRowWatcher* rows = nullptr);
 
 }  // namespace hl

@@ -101,6 +101,31 @@ TEST(SimilarityPass, EdgeCases) {
   }
 }
 
+TEST(SimilarityPass, CopyHoldsEveryRowAsItLiesMarksAndBlanksIncluded) {
+  SimilarityDir d;
+  d.make_table("matrix", 2, 7, 0, {{1, 2}, {3, 0}, {0, 1}});
+  Table& data = *d.store->open(1, "matrix");
+  data.go_to(2);
+  data.mark_deleted();
+  data.put(2, "");  // a blank cell reads 0
+  d.store->close(1);
+  ASSERT_FALSE(run_similarity_pass(*d.store, d.console, matrix_pass()).stopped);
+
+  Table& source = *d.store->open(1, "matrix");
+  Table& copy = *d.store->open(2, "matrix2");
+  ASSERT_EQ(copy.row_count(), 4);
+  for (int64_t row = 1; row <= 3; ++row) {
+    source.go_to(row);
+    copy.go_to(row);
+    EXPECT_EQ(copy.record(), source.record()) << "row " << row;
+  }
+  // The marked row counts in the sums of squares: 1 + 9 and 4 + 1.
+  copy.go_to(4);
+  EXPECT_EQ(copy.get(1), "     10");
+  EXPECT_EQ(copy.get(2), "      5");
+  d.store->close_all();
+}
+
 TEST(SimilarityPass, ZeroSecondColumnStopsWithItsScreenAndLeavesTheTablesAsTheyAre) {
   for (const bool clear_after : {true, false}) {
     SCOPED_TRACE(clear_after ? "stage" : "observed/expected routine");

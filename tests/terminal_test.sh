@@ -3,6 +3,7 @@
 # prompt and the banner row by row, and that Ctrl-C, Alt-C, SIGTERM and a normal end all
 # leave the terminal usable; with the shared data present, that a long run shows its
 # progress in the bottom row under an unharmed banner.
+# The observed/expected routine's prompt and summary screens, row by row, on a run to its end.
 # Usage: terminal_test.sh <path to hl> [shared data directory]. Exit 77: no tmux.
 set -u
 hl=$(realpath "$1")
@@ -184,6 +185,44 @@ for case in summary:network,graph,3D zero_column_stop:network,zebra,graph; do
   done
   expect_end "$name" 0
 done
+
+# The observed/expected routine, on the chi-square stage's example: three titles and two
+# words, whose matrix rows are (1,1), (2,0) and (0,0). The prompt screen with its entry
+# field showing "n" and the cursor on it; the answer y; the routine's summary screen; the
+# end of the run with the routine's files.
+start_session obsexp
+printf 'network\ngraph\n' > "$work/obsexp/words.txt"
+printf 'Network graph\r\nnetwork networks\r\nSocial theory\r\n' > "$work/obsexp/text.txt"
+mapfile -t obsexp_prompt < "$fixtures/obsexp_prompt.txt"
+mapfile -t obsexp_summary < "$fixtures/obsexp_summary.txt"
+start_hl obsexp
+if wait_for obsexp "Press any key to continue..."; then
+  tmux -L "$socket" send-keys -t obsexp x
+  wait_for obsexp "Name of file with words" && tmux -L "$socket" send-keys -t obsexp Enter
+  # The similarity stage's summary: the cosine 1 / sqrt(5) and the bounds 1.341641 / 3.
+  if wait_for obsexp "Pearson's r = 0 for  0.447 < cosine < 0.447"; then
+    tmux -L "$socket" send-keys -t obsexp x
+  fi
+  if wait_for obsexp "${obsexp_prompt[10]:1:20}"; then
+    sleep 0.2
+    expect_screen obsexp "observed/expected prompt" "${obsexp_prompt[@]}"
+    expect_cursor obsexp "observed/expected prompt" "52,11"
+    tmux -L "$socket" send-keys -t obsexp y
+    if wait_for obsexp "${obsexp_summary[13]:5:30}"; then
+      sleep 0.2
+      expect_screen obsexp "observed/expected summary" "${obsexp_summary[@]}"
+      expect_cursor obsexp "observed/expected summary" "28,$((${#obsexp_summary[@]} - 1))"
+      tmux -L "$socket" send-keys -t obsexp x
+    fi
+  fi
+fi
+expect_end obsexp 0
+for file in obsexp.dbf obsexp2.dbf coocc2.dbf cosine2.dbf coocc_oe.dat cos_oe.dat; do
+  [ -s "$work/obsexp/$file" ] || fail "obsexp: $file was not written"
+done
+[ -e "$work/obsexp/temp.dbf" ] && fail "obsexp: temp.dbf is left after the routine"
+[ "$(od -An -c "$work/obsexp/obsexp.txt" 2>/dev/null | tr -d ' \n')" = '0.667,2.000\r\n1.333,0.000\r\n032' ] ||
+  fail "obsexp: obsexp.txt reads '$(od -An -c "$work/obsexp/obsexp.txt" 2>/dev/null | tr -s ' \n' ' ')'"
 
 # Ctrl-C at the introduction.
 start_session ctrl_c

@@ -78,4 +78,15 @@ void OutputFile::commit() {
   env_.close(std::exchange(fd_, -1));
 }
 
+void OutputFile::adopt(int fd, std::filesystem::path scratch, int64_t size) {
+  if (fd_ >= 0) {
+    env_.close(fd_);
+    env_.unlink(scratch_);
+  }
+  buffer_.clear();
+  fd_ = fd;
+  scratch_ = std::move(scratch);
+  offset_ = size;
+}
+
 }  // namespace hl

@@ -44,6 +44,10 @@ class OutputFile {
   void write(std::string_view bytes);
   /// Writes what is buffered and puts the file in place under its name.
   void commit();
+  /// Before anything is written: takes over `fd`, a fresh file made beside this file's name
+  /// (create_scratch) that already holds `size` bytes, as the file to go on with; the one
+  /// made by the constructor is removed. The file then commits under this file's name.
+  void adopt(int fd, std::filesystem::path scratch, int64_t size);
 
  private:
   void flush();

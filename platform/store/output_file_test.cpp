@@ -1,5 +1,6 @@
 #include "platform/store/output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/store/scratch_file.h"
 #include "platform/testing/store_test_util.h"
 #include "platform/testing/test_host.h"
 
@@ -51,6 +53,22 @@ TEST_F(OutputFileTest, ReplacesAFileAndASymlinkOfItsNameButNeverTheLinkTarget) {
   EXPECT_EQ(dir_.read("linked.txt"), "new");
   EXPECT_EQ(dir_.read("plain.txt"), "new");
   expect_only_files(2);
+}
+
+TEST_F(OutputFileTest, AdoptedScratchFileStartsTheFileAndTheOwnScratchIsRemoved) {
+  dir_.write("out.txt", "earlier run");
+  fs::path made;
+  const int fd = create_scratch(env_, dir_ / "out.txt", O_RDWR, &made);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(env_.pwrite(fd, "made ahead, ", 12, 0), 12);
+  {
+    OutputFile out(env_, host_, dir_.path(), "out.txt");
+    out.adopt(fd, made, 12);
+    out.write("then the rest");
+    out.commit();
+  }
+  EXPECT_EQ(dir_.read("out.txt"), "made ahead, then the rest");
+  expect_only_files(1);
 }
 
 TEST_F(OutputFileTest, AnUncommittedFileLeavesTheOldOneAsItWas) {
