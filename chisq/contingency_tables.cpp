@@ -6,11 +6,10 @@
 #include <string_view>
 
 #include "chisq/contingency_cells.h"
-#include "chisq/record_cells.h"
 #include "chisq/row_batches.h"
 #include "platform/base/run_error.h"
 #include "platform/store/structure_rows.h"
-#include "values/field_parse.h"
+#include "similarity/row_cells.h"
 #include "values/number_text.h"
 
 namespace hl {
@@ -19,17 +18,21 @@ namespace {
 
 constexpr int kMatrixSlot = 1;
 constexpr int kStructureSlot = 2;
-constexpr int kFirstTableSlot = 2;  // the five tables take slots 2 to 6
+constexpr int kFirstTableSlot = 2;  // the four tables take slots 2 to 5
 constexpr int kCellWidth = 12;
 constexpr int kCellDecimals = 6;
 constexpr int kMarginWidth = 8;
 constexpr std::string_view kRowMargin = "ROWMARGIN";
-constexpr int kBatchRows = 32;
+constexpr std::string_view kRatioTable = "obsexp.dbf";
+constexpr int kBatchRows = 16;
+constexpr std::string_view kFiguresStage = "Chi-square: summing the occurrence matrix";
+constexpr std::string_view kTablesStage = "Chi-square: writing the contingency tables";
 
-// The five tables in the order they are made: chisq.dbf first, then its copies.
-enum TableId { kChiSquare, kExpected, kDifference, kTfidf, kRatio, kTableCount };
+// The tables written, chisq.dbf first, then its copies in their order. expected.dbf gets
+// only the rows whose ROWMARGIN is not 0: the empty-row removal takes the others anyway.
+enum TableId { kChiSquare, kExpected, kDifference, kTfidf, kTableCount };
 constexpr std::array<std::string_view, kTableCount> kTableNames = {"chisq", "expected",
-                                                                   "obs_exp", "tfidf", "obsexp"};
+                                                                   "obs_exp", "tfidf"};
 // The stored cells that the word statistics add up, per row and word.
 enum SumId { kSumChiSquare, kSumDifference, kSumTfidf, kSumRatio, kSumCount };
 
@@ -47,7 +50,7 @@ struct StoredCount {
 };
 StoredCount stored_count(double count) {
   StoredCount c;
-  c.value = format_decimal(count, kCellWidth, kCellDecimals, c.text) ? count : 0;
+  format_decimal_stored(count, kCellWidth, kCellDecimals, c.text, c.value);
   return c;
 }
 
@@ -55,6 +58,14 @@ StoredCount stored_count(double count) {
 double stored_margin(double margin) {
   char text[kMarginWidth];
   return format_decimal(margin, kMarginWidth, 0, text) ? margin : 0;
+}
+
+// The stored margin of a row whose counts, as chisq.dbf holds them, are the cells that
+// read other than 0: the row's sum, field by field.
+double margin_of(const std::vector<NonzeroCell>& counts) {
+  double vrow = 0;
+  for (const NonzeroCell& c : counts) vrow += stored_count(c.value.as_double()).value;
+  return stored_margin(vrow);
 }
 
 void write_structure_table(Store& store, const Table& matrix) {
@@ -69,89 +80,63 @@ void write_structure_table(Store& store, const Table& matrix) {
   store.close(kStructureSlot);
 }
 
-// Column sums, document frequencies, row margins and the grand total in one pass; the
-// counts are read on all cores and added up in row order.
-MatrixFigures read_figures(Table& matrix, const RecordCells& cells) {
+// Column sums, document frequencies, row margins and the grand total in one walk; only
+// the cells that read other than 0 are parsed.
+MatrixFigures read_figures(Table& matrix, const RowCells& cells) {
   MatrixFigures m;
-  const size_t words = cells.fields.size();
-  m.columns.resize(words);
-  struct Counts {
-    std::string records;
-    std::vector<double> values;  // per row: the counts, then the row margin as stored
-  };
-  std::array<Counts, 2> batches;
-  for (Counts& b : batches) {
-    b.records.resize(kBatchRows * cells.length);
-    b.values.resize(kBatchRows * (words + 1));
+  m.columns.resize(size_t(cells.field_count()));
+  std::vector<NonzeroCell> counts;
+  const int64_t rows = matrix.row_count();
+  for (matrix.go_top(); !matrix.eof(); matrix.skip()) {
+    matrix.host().progress(kFiguresStage, matrix.recno() - 1, rows);
+    cells.find_nonzero(cells.cells(matrix), counts);
+    for (const NonzeroCell& c : counts) {
+      const double value = c.value.as_double();
+      ColumnFigures& column = m.columns[size_t(c.field)];
+      column.column_sum += value;
+      if (value > 0) ++column.documents;
+    }
+    const double margin = margin_of(counts);
+    m.grand_total += margin;
+    if (margin == 0) m.empty_rows.push_back(matrix.recno());
   }
-  RowBatchSteps steps;
-  steps.read = [&](int b, int64_t first, int count) {
-    matrix.host().poll_cancel();
-    matrix.go_to(first);
-    for (int i = 0; i < count; ++i, matrix.skip())
-      matrix.record().copy(batches[size_t(b)].records.data() + size_t(i) * cells.length,
-                           cells.length);
-  };
-  steps.encode = [&](int b, int i) {
-    const char* record = batches[size_t(b)].records.data() + size_t(i) * cells.length;
-    double* values = batches[size_t(b)].values.data() + size_t(i) * (words + 1);
-    double vrow = 0;
-    for (size_t j = 0; j < words; ++j) {
-      values[j] = cells.value(record, j);
-      vrow += stored_count(values[j]).value;
-    }
-    values[words] = stored_margin(vrow);
-  };
-  steps.write = [&](int b, int64_t first, int count) {
-    for (int i = 0; i < count; ++i) {
-      const double* values = batches[size_t(b)].values.data() + size_t(i) * (words + 1);
-      for (size_t j = 0; j < words; ++j) {
-        m.columns[j].column_sum += values[j];
-        if (values[j] > 0) ++m.columns[j].documents;
-      }
-      m.grand_total += values[words];
-      if (values[words] == 0) m.empty_rows.push_back(first + i);
-    }
-  };
-  run_row_batches(matrix.row_count(), kBatchRows, steps);
   for (ColumnFigures& c : m.columns) {
-    if (c.documents > 0) c.idf = inverse_document_frequency(matrix.row_count(), c.documents);
+    if (c.documents > 0) c.idf = inverse_document_frequency(rows, c.documents);
   }
   return m;
 }
 
-// A cell that came out as asterisks: its table and its field (0-based).
-struct WideCell {
-  int table;
-  int field;
-};
-
-// The rows of one batch: matrix records in, the five tables' records and the stored
+// The rows of one batch: matrix records in, the four tables' records and the stored
 // cells for the sums out.
 struct Batch {
   std::string input;
   std::array<std::string, kTableCount> output;
+  std::vector<char> empty;     // per row: ROWMARGIN is 0
   std::vector<double> stored;  // per row: kSumCount x words
-  std::vector<std::vector<WideCell>> wide;
+  std::vector<std::vector<int>> wide;  // per row: the fields (0-based) that got asterisks
 };
 
 class ContingencyWriter {
  public:
-  ContingencyWriter(Store& store, Table& matrix, const MatrixFigures& figures)
-      : store_(store), matrix_(matrix), figures_(figures), in_(matrix) {
+  ContingencyWriter(Store& store, Table& matrix, const RowCells& cells,
+                    const MatrixFigures& figures)
+      : store_(store), matrix_(matrix), cells_(cells), figures_(figures),
+        words_(size_t(cells.field_count())), in_length_(1) {
+    for (int n = 1; n <= matrix.field_count(); ++n) in_length_ += size_t(matrix.field(n).width);
     for (int t = 0; t < kTableCount; ++t) {
       tables_[t] = &store.create_from(kFirstTableSlot + t, kTableNames[t], "temp");
     }
-    out_length_ = RecordCells(*tables_[0]).length;
-    words_ = in_.fields.size();
+    out_length_ = 1 + words_ * kCellWidth + kMarginWidth;
+    format_decimal(0, kCellWidth, kCellDecimals, zero_text_);
     for (Batch& b : batches_) {
-      b.input.resize(kBatchRows * in_.length);
+      b.input.resize(kBatchRows * in_length_);
       for (std::string& o : b.output) o.resize(kBatchRows * out_length_);
+      b.empty.resize(kBatchRows);
       b.stored.resize(kBatchRows * kSumCount * words_);
       b.wide.resize(kBatchRows);
     }
     sums_.fields.reserve(words_);
-    for (const FieldDef& f : in_.fields) sums_.fields.push_back(f.name);
+    for (int n = 1; n <= matrix.field_count(); ++n) sums_.fields.push_back(matrix.field_name(n));
     for (std::vector<double>* s : {&sums_.frequency, &sums_.chi_square, &sums_.difference,
                                    &sums_.tfidf, &sums_.ratio})
       s->assign(words_, 0.0);
@@ -169,73 +154,94 @@ class ContingencyWriter {
 
  private:
   void read(int b, int64_t first, int count) {
-    store_.host().poll_cancel();
+    store_.host().progress(kTablesStage, first - 1, matrix_.row_count());
     Batch& batch = batches_[size_t(b)];
     matrix_.go_to(first);
     for (int i = 0; i < count; ++i, matrix_.skip()) {
       std::string_view record = matrix_.record();
-      record.copy(batch.input.data() + size_t(i) * in_.length, in_.length);
+      record.copy(batch.input.data() + size_t(i) * in_length_, in_length_);
     }
   }
 
-  // One row of all five tables.
+  // Writes a cell's text; false when it came out as asterisks.
+  bool put(double value, char* at, double& stored) const {
+    if (value == 0) {  // the bulk of every table
+      std::memcpy(at, zero_text_, kCellWidth);
+      stored = 0;
+      return true;
+    }
+    return format_decimal_stored(value, kCellWidth, kCellDecimals, at, stored);
+  }
+
+  // One row of all four tables, and the ratio table's stored cells.
   void encode(Batch& batch, size_t i) const {
-    const char* record = batch.input.data() + i * in_.length;
+    const char* record = batch.input.data() + i * in_length_;
     std::array<char*, kTableCount> out;
     for (int t = 0; t < kTableCount; ++t) {
       out[t] = batch.output[t].data() + i * out_length_;
       out[t][0] = ' ';
     }
     double* stored = batch.stored.data() + i * kSumCount * words_;
-    std::vector<WideCell>& wide = batch.wide[i];
+    std::vector<int>& wide = batch.wide[i];
     wide.clear();
 
-    // The counts as chisq.dbf holds them, and their sum as ROWMARGIN holds it.
-    thread_local std::vector<StoredCount> observed;
-    observed.resize(words_);
-    double vrow = 0;
-    for (size_t j = 0; j < words_; ++j) {
-      observed[j] = stored_count(in_.value(record, j));
-      vrow += observed[j].value;
-    }
-    const double margin = stored_margin(vrow);
+    thread_local std::vector<NonzeroCell> counts;
+    cells_.find_nonzero(std::string_view(record + 1, in_length_ - 1), counts);
+    const double margin = margin_of(counts);
+    batch.empty[i] = margin == 0;
     char* margin_at = out[0] + 1 + words_ * kCellWidth;
-    if (!format_decimal(margin, kMarginWidth, 0, margin_at))
-      wide.push_back({kChiSquare, int(words_)});
+    if (!format_decimal(margin, kMarginWidth, 0, margin_at)) wide.push_back(int(words_));
     for (int t = 1; t < kTableCount; ++t)
       std::memcpy(out[t] + 1 + words_ * kCellWidth, margin_at, kMarginWidth);
 
+    size_t next = 0;  // the next cell of `counts`
+    StoredCount obs{};
     for (size_t j = 0; j < words_; ++j) {
-      const StoredCount& obs = observed[j];
+      obs.value = 0;
+      const bool counted = next < counts.size() && size_t(counts[next].field) == j;
+      if (counted) obs = stored_count(counts[next++].value.as_double());
       const ContingencyCells c =
           contingency_cells(obs.value, margin, figures_.grand_total, figures_.columns[j]);
       const size_t at = 1 + j * kCellWidth;
-      auto put = [&](int table, double value) {
-        if (!format_decimal(value, kCellWidth, kCellDecimals, out[table] + at))
-          wide.push_back({table, int(j)});
-      };
+      bool fits = true;
       // Where e is 0 chisq.dbf keeps the count as appended.
-      if (c.expected > 0) put(kChiSquare, c.chi_square);
-      else std::memcpy(out[kChiSquare] + at, obs.text, kCellWidth);
-      put(kDifference, c.difference);
-      put(kExpected, c.expected);
-      put(kRatio, c.ratio);
-      put(kTfidf, c.tfidf);
-      auto read_back = [&](int table) {
-        return parse_number(std::string_view(out[table] + at, kCellWidth), kCellWidth,
-                            kCellDecimals).decimal;
-      };
-      stored[kSumChiSquare * words_ + j] = read_back(kChiSquare);
-      stored[kSumDifference * words_ + j] = std::fabs(read_back(kDifference));
-      stored[kSumTfidf * words_ + j] = read_back(kTfidf);
-      stored[kSumRatio * words_ + j] = read_back(kRatio);
+      if (c.expected > 0) {
+        fits = put(c.chi_square, out[kChiSquare] + at, stored[kSumChiSquare * words_ + j]);
+      } else {
+        std::memcpy(out[kChiSquare] + at, counted ? obs.text : zero_text_, kCellWidth);
+        stored[kSumChiSquare * words_ + j] = obs.value;
+      }
+      if (!fits) wide.push_back(int(j));
+      double& difference = stored[kSumDifference * words_ + j];
+      if (!put(c.difference, out[kDifference] + at, difference)) wide.push_back(int(j));
+      difference = std::fabs(difference);
+      double unused;
+      if (!put(c.expected, out[kExpected] + at, unused)) wide.push_back(int(j));
+      char ratio_text[kCellWidth];
+      if (!put(c.ratio, ratio_text, stored[kSumRatio * words_ + j])) wide.push_back(int(j));
+      if (!put(c.tfidf, out[kTfidf] + at, stored[kSumTfidf * words_ + j]))
+        wide.push_back(int(j));
     }
   }
 
   // The rows go out, then their too-wide cells go to the error screen in row order.
   void write(Batch& batch, int count) {
-    for (int t = 0; t < kTableCount; ++t)
-      tables_[t]->append_records(std::string_view(batch.output[t].data(), size_t(count) * out_length_));
+    for (int t = 0; t < kTableCount; ++t) {
+      if (t == kExpected) continue;
+      tables_[t]->append_records(
+          std::string_view(batch.output[t].data(), size_t(count) * out_length_));
+    }
+    // expected.dbf: the runs of rows with a margin.
+    const char* expected = batch.output[kExpected].data();
+    for (int i = 0; i < count;) {
+      int end = i;
+      while (end < count && !batch.empty[size_t(end)]) ++end;
+      if (end > i) {
+        tables_[kExpected]->append_records(std::string_view(
+            expected + size_t(i) * out_length_, size_t(end - i) * out_length_));
+      }
+      i = end + 1;
+    }
     std::array<double*, kSumCount> sums = {sums_.chi_square.data(), sums_.difference.data(),
                                            sums_.tfidf.data(), sums_.ratio.data()};
     for (int i = 0; i < count; ++i) {
@@ -245,18 +251,20 @@ class ContingencyWriter {
         const double* row = stored + size_t(s) * words_;
         for (size_t j = 0; j < words_; ++j) sum[j] += row[j];
       }
-      for (const WideCell& w : batch.wide[size_t(i)]) {
-        store_.host().raise(data_width_error(tables_[w.table]->field_name(w.field + 1)));
+      for (int field : batch.wide[size_t(i)]) {
+        store_.host().raise(data_width_error(tables_[0]->field_name(field + 1)));
       }
     }
   }
 
   Store& store_;
   Table& matrix_;
+  const RowCells& cells_;
   const MatrixFigures& figures_;
-  RecordCells in_;
   size_t words_ = 0;
+  size_t in_length_ = 0;
   size_t out_length_ = 0;
+  char zero_text_[kCellWidth];
   std::array<Table*, kTableCount> tables_{};
   std::array<Batch, 2> batches_;
   WordSums sums_;
@@ -268,10 +276,13 @@ ContingencyResult build_contingency_tables(Store& store) {
   ContingencyResult result;
   Table* matrix = store.open(kMatrixSlot, "matrix");
   if (matrix == nullptr) return result;
-  const RecordCells cells(*matrix);
+  const RowCells cells(*matrix);
   write_structure_table(store, *matrix);
   MatrixFigures figures = read_figures(*matrix, cells);
-  result.sums = ContingencyWriter(store, *matrix, figures).run();
+  // The ratio table serves only its sums, which are gathered without it; what an earlier
+  // run left of that name goes now.
+  store.remove_file(kRatioTable);
+  result.sums = ContingencyWriter(store, *matrix, cells, figures).run();
   result.empty_rows = std::move(figures.empty_rows);
   store.close_all();
   return result;
