@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "chisq/contingency_cells.h"
-#include "chisq/row_batches.h"
+#include "chisq/row_pipeline.h"
 #include "platform/base/run_error.h"
 #include "platform/store/structure_rows.h"
 #include "similarity/row_cells.h"
@@ -24,7 +24,7 @@ constexpr int kCellDecimals = 6;
 constexpr int kMarginWidth = 8;
 constexpr std::string_view kRowMargin = "ROWMARGIN";
 constexpr std::string_view kRatioTable = "obsexp.dbf";
-constexpr int kBatchRows = 16;
+constexpr int kSlots = 32;
 constexpr std::string_view kFiguresStage = "Chi-square: summing the occurrence matrix";
 constexpr std::string_view kTablesStage = "Chi-square: writing the contingency tables";
 
@@ -106,14 +106,14 @@ MatrixFigures read_figures(Table& matrix, const RowCells& cells) {
   return m;
 }
 
-// The rows of one batch: matrix records in, the four tables' records and the stored
+// One row on its way: its matrix record in, the four tables' records and the stored
 // cells for the sums out.
-struct Batch {
+struct Slot {
   std::string input;
   std::array<std::string, kTableCount> output;
-  std::vector<char> empty;     // per row: ROWMARGIN is 0
-  std::vector<double> stored;  // per row: kSumCount x words
-  std::vector<std::vector<int>> wide;  // per row: the fields (0-based) that got asterisks
+  bool empty = false;          // ROWMARGIN is 0
+  std::vector<double> stored;  // kSumCount x words
+  std::vector<int> wide;       // the fields (0-based) that got asterisks
 };
 
 class ContingencyWriter {
@@ -128,12 +128,10 @@ class ContingencyWriter {
     }
     out_length_ = 1 + words_ * kCellWidth + kMarginWidth;
     format_decimal(0, kCellWidth, kCellDecimals, zero_text_);
-    for (Batch& b : batches_) {
-      b.input.resize(kBatchRows * in_length_);
-      for (std::string& o : b.output) o.resize(kBatchRows * out_length_);
-      b.empty.resize(kBatchRows);
-      b.stored.resize(kBatchRows * kSumCount * words_);
-      b.wide.resize(kBatchRows);
+    for (Slot& slot : slots_) {
+      slot.input.resize(in_length_);
+      for (std::string& o : slot.output) o.resize(out_length_);
+      slot.stored.resize(kSumCount * words_);
     }
     sums_.fields.reserve(words_);
     for (int n = 1; n <= matrix.field_count(); ++n) sums_.fields.push_back(matrix.field_name(n));
@@ -144,23 +142,19 @@ class ContingencyWriter {
   }
 
   WordSums run() {
-    RowBatchSteps steps;
-    steps.read = [this](int b, int64_t first, int count) { read(b, first, count); };
-    steps.encode = [this](int b, int i) { encode(batches_[size_t(b)], size_t(i)); };
-    steps.write = [this](int b, int64_t, int count) { write(batches_[size_t(b)], count); };
-    run_row_batches(matrix_.row_count(), kBatchRows, steps);
+    RowPipelineSteps steps;
+    steps.read = [this](int slot, int64_t row) { read(slots_[size_t(slot)], row); };
+    steps.encode = [this](int slot) { encode(slots_[size_t(slot)]); };
+    steps.write = [this](int slot, int64_t) { write(slots_[size_t(slot)]); };
+    run_row_pipeline(matrix_.row_count(), kSlots, steps);
     return std::move(sums_);
   }
 
  private:
-  void read(int b, int64_t first, int count) {
-    store_.host().progress(kTablesStage, first - 1, matrix_.row_count());
-    Batch& batch = batches_[size_t(b)];
-    matrix_.go_to(first);
-    for (int i = 0; i < count; ++i, matrix_.skip()) {
-      std::string_view record = matrix_.record();
-      record.copy(batch.input.data() + size_t(i) * in_length_, in_length_);
-    }
+  void read(Slot& slot, int64_t row) {
+    store_.host().progress(kTablesStage, row - 1, matrix_.row_count());
+    matrix_.go_to(row);
+    matrix_.record().copy(slot.input.data(), in_length_);
   }
 
   // Writes a cell's text; false when it came out as asterisks.
@@ -174,21 +168,21 @@ class ContingencyWriter {
   }
 
   // One row of all four tables, and the ratio table's stored cells.
-  void encode(Batch& batch, size_t i) const {
-    const char* record = batch.input.data() + i * in_length_;
+  void encode(Slot& slot) const {
+    const char* record = slot.input.data();
     std::array<char*, kTableCount> out;
     for (int t = 0; t < kTableCount; ++t) {
-      out[t] = batch.output[t].data() + i * out_length_;
+      out[t] = slot.output[t].data();
       out[t][0] = ' ';
     }
-    double* stored = batch.stored.data() + i * kSumCount * words_;
-    std::vector<int>& wide = batch.wide[i];
+    double* stored = slot.stored.data();
+    std::vector<int>& wide = slot.wide;
     wide.clear();
 
     thread_local std::vector<NonzeroCell> counts;
     cells_.find_nonzero(std::string_view(record + 1, in_length_ - 1), counts);
     const double margin = margin_of(counts);
-    batch.empty[i] = margin == 0;
+    slot.empty = margin == 0;
     char* margin_at = out[0] + 1 + words_ * kCellWidth;
     if (!format_decimal(margin, kMarginWidth, 0, margin_at)) wide.push_back(int(words_));
     for (int t = 1; t < kTableCount; ++t)
@@ -224,36 +218,22 @@ class ContingencyWriter {
     }
   }
 
-  // The rows go out, then their too-wide cells go to the error screen in row order.
-  void write(Batch& batch, int count) {
+  // The row goes out, then its too-wide cells go to the error screen; the sums add its
+  // stored cells in row order.
+  void write(Slot& slot) {
     for (int t = 0; t < kTableCount; ++t) {
-      if (t == kExpected) continue;
-      tables_[t]->append_records(
-          std::string_view(batch.output[t].data(), size_t(count) * out_length_));
-    }
-    // expected.dbf: the runs of rows with a margin.
-    const char* expected = batch.output[kExpected].data();
-    for (int i = 0; i < count;) {
-      int end = i;
-      while (end < count && !batch.empty[size_t(end)]) ++end;
-      if (end > i) {
-        tables_[kExpected]->append_records(std::string_view(
-            expected + size_t(i) * out_length_, size_t(end - i) * out_length_));
-      }
-      i = end + 1;
+      if (t == kExpected && slot.empty) continue;
+      tables_[t]->append_records(slot.output[t]);
     }
     std::array<double*, kSumCount> sums = {sums_.chi_square.data(), sums_.difference.data(),
                                            sums_.tfidf.data(), sums_.ratio.data()};
-    for (int i = 0; i < count; ++i) {
-      const double* stored = batch.stored.data() + size_t(i) * kSumCount * words_;
-      for (int s = 0; s < kSumCount; ++s) {
-        double* sum = sums[s];
-        const double* row = stored + size_t(s) * words_;
-        for (size_t j = 0; j < words_; ++j) sum[j] += row[j];
-      }
-      for (int field : batch.wide[size_t(i)]) {
-        store_.host().raise(data_width_error(tables_[0]->field_name(field + 1)));
-      }
+    for (int s = 0; s < kSumCount; ++s) {
+      double* sum = sums[s];
+      const double* row = slot.stored.data() + size_t(s) * words_;
+      for (size_t j = 0; j < words_; ++j) sum[j] += row[j];
+    }
+    for (int field : slot.wide) {
+      store_.host().raise(data_width_error(tables_[0]->field_name(field + 1)));
     }
   }
 
@@ -266,7 +246,7 @@ class ContingencyWriter {
   size_t out_length_ = 0;
   char zero_text_[kCellWidth];
   std::array<Table*, kTableCount> tables_{};
-  std::array<Batch, 2> batches_;
+  std::array<Slot, kSlots> slots_;
   WordSums sums_;
 };
 

@@ -1,13 +1,15 @@
 #include "chisq/obsexp_table.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "chisq/record_cells.h"
-#include "chisq/row_batches.h"
+#include "chisq/row_pipeline.h"
 #include "platform/base/run_error.h"
 #include "platform/store/structure_rows.h"
+#include "similarity/row_cells.h"
 #include "values/number_text.h"
 
 namespace hl {
@@ -20,7 +22,8 @@ constexpr int kStructureSlot = 3;
 constexpr int kObsexpSlot = 3;
 constexpr int kRatioWidth = 11;
 constexpr int kRatioDecimals = 3;
-constexpr int kBatchRows = 32;
+constexpr int kSlots = 32;
+constexpr std::string_view kStage = "Writing obsexp.dbf";
 
 void write_structure_table(Store& store, const Table& matrix) {
   Table& temp = store.create_structure(kStructureSlot, "temp");
@@ -31,11 +34,12 @@ void write_structure_table(Store& store, const Table& matrix) {
   store.close(kStructureSlot);
 }
 
-struct Batch {
+// One row on its way: the records of both tables in, the row of obsexp.dbf out.
+struct Slot {
   std::string matrix;
   std::string expected;
   std::string output;
-  std::vector<std::vector<int>> wide;  // per row: the fields (0-based) too wide
+  std::vector<int> wide;  // the fields (0-based) too wide
 };
 
 class ObsexpWriter {
@@ -43,61 +47,57 @@ class ObsexpWriter {
   ObsexpWriter(Store& store, Table& matrix, Table& expected, Table& obsexp)
       : store_(store), matrix_(matrix), expected_(expected), obsexp_(obsexp),
         counts_(matrix), expected_cells_(expected), out_(obsexp) {
-    // Each field of obsexp.dbf divides the fields of that name.
-    for (const FieldDef& f : out_.fields) {
-      divisor_.push_back(expected.field_number(f.name) - 1);
-      dividend_.push_back(matrix.field_number(f.name) - 1);
-    }
-    for (Batch& b : batches_) {
-      b.matrix.resize(kBatchRows * counts_.length);
-      b.expected.resize(kBatchRows * expected_cells_.length);
-      b.output.resize(kBatchRows * out_.length);
-      b.wide.resize(kBatchRows);
+    // obsexp.dbf has the fields of matrix.dbf; each divides the field of that name of
+    // expected.dbf (none: the divisor reads 0).
+    for (const FieldDef& f : out_.fields) divisor_.push_back(expected.field_number(f.name) - 1);
+    format_decimal(0, kRatioWidth, kRatioDecimals, zero_text_);
+    for (Slot& slot : slots_) {
+      slot.matrix.resize(counts_.length);
+      slot.expected.resize(expected_cells_.length);
+      slot.output.resize(out_.length);
     }
   }
 
   void run() {
-    RowBatchSteps steps;
-    steps.read = [this](int b, int64_t first, int count) { read(batches_[size_t(b)], first, count); };
-    steps.encode = [this](int b, int i) { encode(batches_[size_t(b)], size_t(i)); };
-    steps.write = [this](int b, int64_t, int count) { write(batches_[size_t(b)], count); };
-    run_row_batches(matrix_.row_count(), kBatchRows, steps);
+    RowPipelineSteps steps;
+    steps.read = [this](int slot, int64_t row) { read(slots_[size_t(slot)], row); };
+    steps.encode = [this](int slot) { encode(slots_[size_t(slot)]); };
+    steps.write = [this](int slot, int64_t) { write(slots_[size_t(slot)]); };
+    run_row_pipeline(matrix_.row_count(), kSlots, steps);
   }
 
  private:
-  void read(Batch& batch, int64_t first, int count) {
-    store_.host().poll_cancel();
-    for (int i = 0; i < count; ++i) {
-      matrix_.go_to(first + i);
-      expected_.go_to(first + i);  // past its last row it reads blank, so 0
-      matrix_.record().copy(batch.matrix.data() + size_t(i) * counts_.length, counts_.length);
-      expected_.record().copy(batch.expected.data() + size_t(i) * expected_cells_.length,
-                              expected_cells_.length);
-    }
+  void read(Slot& slot, int64_t row) {
+    store_.host().progress(kStage, row - 1, matrix_.row_count());
+    matrix_.go_to(row);
+    expected_.go_to(row);  // past its last row it reads blank, so 0
+    matrix_.record().copy(slot.matrix.data(), counts_.length);
+    expected_.record().copy(slot.expected.data(), expected_cells_.length);
   }
 
-  void encode(Batch& batch, size_t i) const {
-    const char* counts = batch.matrix.data() + i * counts_.length;
-    const char* expected = batch.expected.data() + i * expected_cells_.length;
-    char* out = batch.output.data() + i * out_.length;
+  // A count of 0 gives 0 whatever it is divided by, so only the counts that read other
+  // than 0 are divided.
+  void encode(Slot& slot) const {
+    char* out = slot.output.data();
     out[0] = ' ';
-    std::vector<int>& wide = batch.wide[i];
-    wide.clear();
-    for (size_t j = 0; j < out_.fields.size(); ++j) {
-      const double count = dividend_[j] < 0 ? 0 : counts_.value(counts, size_t(dividend_[j]));
-      const double e = divisor_[j] < 0 ? 0 : expected_cells_.value(expected, size_t(divisor_[j]));
-      const double ratio = e == 0 ? 0 : count / e;
+    slot.wide.clear();
+    for (size_t j = 0; j < out_.fields.size(); ++j)
+      std::memcpy(out + out_.offsets[j], zero_text_, kRatioWidth);
+    thread_local std::vector<NonzeroCell> counts;
+    cells_.find_nonzero(std::string_view(slot.matrix.data() + 1, counts_.length - 1), counts);
+    for (const NonzeroCell& c : counts) {
+      const size_t j = size_t(c.field);
+      if (j >= out_.fields.size()) break;
+      const double e = divisor_[j] < 0 ? 0 : expected_cells_.value(slot.expected.data(), size_t(divisor_[j]));
+      const double ratio = e == 0 ? 0 : c.value.as_double() / e;
       if (!format_decimal(ratio, kRatioWidth, kRatioDecimals, out + out_.offsets[j]))
-        wide.push_back(int(j));
+        slot.wide.push_back(int(j));
     }
   }
 
-  void write(Batch& batch, int count) {
-    obsexp_.append_records(std::string_view(batch.output.data(), size_t(count) * out_.length));
-    for (int i = 0; i < count; ++i) {
-      for (int field : batch.wide[size_t(i)])
-        store_.host().raise(data_width_error(out_.fields[size_t(field)].name));
-    }
+  void write(Slot& slot) {
+    obsexp_.append_records(slot.output);
+    for (int field : slot.wide) store_.host().raise(data_width_error(out_.fields[size_t(field)].name));
   }
 
   Store& store_;
@@ -107,9 +107,10 @@ class ObsexpWriter {
   RecordCells counts_;
   RecordCells expected_cells_;
   RecordCells out_;
+  RowCells cells_{matrix_};
   std::vector<int> divisor_;
-  std::vector<int> dividend_;
-  std::array<Batch, 2> batches_;
+  char zero_text_[kRatioWidth];
+  std::array<Slot, kSlots> slots_;
 };
 
 }  // namespace
