@@ -161,6 +161,44 @@ TEST_F(ContingencyTablesTest, ManyRowsGiveTheSameBytesAsTheCellsComputedOneByOne
   EXPECT_EQ(dir_.read("chisq.dbf"), first);
 }
 
+// Titles of more margins than have cells of their own: every cell, made either way, is the
+// one computed on its own, and so are the sums.
+TEST_F(ContingencyTablesTest, EveryMarginGivesTheCellsComputedOnTheirOwn) {
+  std::vector<std::vector<int>> rows;
+  for (int m = 0; m < 60; ++m) rows.push_back({m % 7, m, m % 4 == 0 ? 1 : 0});
+  const ContingencyResult r = build(rows, 3);
+  EXPECT_TRUE(host_.errors.empty());
+  double column_sum[3] = {0, 0, 0}, total = 0;
+  int64_t documents[3] = {0, 0, 0};
+  for (const auto& row : rows) {
+    for (size_t j = 0; j < 3; ++j) {
+      column_sum[j] += row[j], total += row[j];
+      if (row[j] > 0) ++documents[j];
+    }
+  }
+  auto text = [](double value) {
+    char out[12];
+    format_decimal(value, 12, 6, out);
+    return std::string(left_trim(std::string_view(out, 12)));
+  };
+  const Rows chisq = cells("chisq"), difference = cells("obs_exp"), tfidf = cells("tfidf");
+  ASSERT_EQ(chisq.size(), rows.size());
+  double ratio_sum[3] = {0, 0, 0};
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const double margin = rows[k][0] + rows[k][1] + rows[k][2];
+    for (size_t j = 0; j < 3; ++j) {
+      const ColumnFigures column{column_sum[j], documents[j],
+                                 inverse_document_frequency(int64_t(rows.size()), documents[j])};
+      const ContingencyCells c = contingency_cells(rows[k][j], margin, total, column);
+      EXPECT_EQ(chisq[k][j], text(c.expected > 0 ? c.chi_square : rows[k][j])) << k << " " << j;
+      EXPECT_EQ(difference[k][j], text(c.difference)) << k << " " << j;
+      EXPECT_EQ(tfidf[k][j], text(c.tfidf)) << k << " " << j;
+      ratio_sum[j] += std::stod(text(c.ratio));
+    }
+  }
+  for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(r.sums.ratio[j], ratio_sum[j], 1e-9) << j;
+}
+
 TEST_F(ContingencyTablesTest, ARatioTooWideLeavesAsterisksAndRaisesTheDataWidthError) {
   // One occurrence of the second word among 199,999: e = 1 x 1 / 199999, so the ratio
   // and the chi-square contribution are near 200,000, beyond N(12,6).
