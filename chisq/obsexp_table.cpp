@@ -1,13 +1,12 @@
 #include "chisq/obsexp_table.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "chisq/record_cells.h"
 #include "chisq/row_pipeline.h"
 #include "platform/base/run_error.h"
+#include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
 #include "similarity/row_cells.h"
 #include "values/number_text.h"
@@ -34,10 +33,11 @@ void write_structure_table(Store& store, const Table& matrix) {
   store.close(kStructureSlot);
 }
 
-// One row on its way: the records of both tables in, the row of obsexp.dbf out.
+// One row on its way: the counts of matrix.dbf that read other than 0 and their divisors
+// in, the record of obsexp.dbf out. A count of 0 gives 0 whatever it is divided by.
 struct Slot {
-  std::string matrix;
-  std::string expected;
+  std::vector<NonzeroCell> counts;
+  std::vector<double> divisors;
   std::string output;
   std::vector<int> wide;  // the fields (0-based) too wide
 };
@@ -45,17 +45,19 @@ struct Slot {
 class ObsexpWriter {
  public:
   ObsexpWriter(Store& store, Table& matrix, Table& expected, Table& obsexp)
-      : store_(store), matrix_(matrix), expected_(expected), obsexp_(obsexp),
-        counts_(matrix), expected_cells_(expected), out_(obsexp) {
+      : store_(store), matrix_(matrix), expected_(expected), obsexp_(obsexp), cells_(matrix) {
     // obsexp.dbf has the fields of matrix.dbf; each divides the field of that name of
     // expected.dbf (none: the divisor reads 0).
-    for (const FieldDef& f : out_.fields) divisor_.push_back(expected.field_number(f.name) - 1);
-    format_decimal(0, kRatioWidth, kRatioDecimals, zero_text_);
-    for (Slot& slot : slots_) {
-      slot.matrix.resize(counts_.length);
-      slot.expected.resize(expected_cells_.length);
-      slot.output.resize(out_.length);
+    std::string zero_record = " ";
+    char zero[kRatioWidth];
+    format_decimal(0, kRatioWidth, kRatioDecimals, zero);
+    for (int n = 1; n <= obsexp.field_count(); ++n) {
+      divisor_.push_back(expected.field_number(obsexp.field_name(n)));
+      offsets_.push_back(zero_record.size());
+      zero_record.append(zero, kRatioWidth);
     }
+    for (Slot& slot : slots_) slot.output = zero_record;
+    zero_record_ = std::move(zero_record);
   }
 
   void run() {
@@ -71,45 +73,41 @@ class ObsexpWriter {
     store_.host().progress(kStage, row - 1, matrix_.row_count());
     matrix_.go_to(row);
     expected_.go_to(row);  // past its last row it reads blank, so 0
-    matrix_.record().copy(slot.matrix.data(), counts_.length);
-    expected_.record().copy(slot.expected.data(), expected_cells_.length);
+    cells_.find_nonzero(cells_.cells(matrix_), slot.counts);
+    slot.divisors.clear();
+    for (const NonzeroCell& c : slot.counts) {
+      const size_t j = size_t(c.field);
+      const int field = j < divisor_.size() ? divisor_[j] : 0;
+      slot.divisors.push_back(field > 0 ? read_number(expected_, field).as_double() : 0);
+    }
   }
 
-  // A count of 0 gives 0 whatever it is divided by, so only the counts that read other
-  // than 0 are divided.
   void encode(Slot& slot) const {
-    char* out = slot.output.data();
-    out[0] = ' ';
+    slot.output = zero_record_;
     slot.wide.clear();
-    for (size_t j = 0; j < out_.fields.size(); ++j)
-      std::memcpy(out + out_.offsets[j], zero_text_, kRatioWidth);
-    thread_local std::vector<NonzeroCell> counts;
-    cells_.find_nonzero(std::string_view(slot.matrix.data() + 1, counts_.length - 1), counts);
-    for (const NonzeroCell& c : counts) {
-      const size_t j = size_t(c.field);
-      if (j >= out_.fields.size()) break;
-      const double e = divisor_[j] < 0 ? 0 : expected_cells_.value(slot.expected.data(), size_t(divisor_[j]));
-      const double ratio = e == 0 ? 0 : c.value.as_double() / e;
-      if (!format_decimal(ratio, kRatioWidth, kRatioDecimals, out + out_.offsets[j]))
+    for (size_t i = 0; i < slot.counts.size(); ++i) {
+      const size_t j = size_t(slot.counts[i].field);
+      if (j >= offsets_.size()) break;
+      const double e = slot.divisors[i];
+      const double ratio = e == 0 ? 0 : slot.counts[i].value.as_double() / e;
+      if (!format_decimal(ratio, kRatioWidth, kRatioDecimals, slot.output.data() + offsets_[j]))
         slot.wide.push_back(int(j));
     }
   }
 
-  void write(Slot& slot) {
+  void write(const Slot& slot) {
     obsexp_.append_records(slot.output);
-    for (int field : slot.wide) store_.host().raise(data_width_error(out_.fields[size_t(field)].name));
+    for (int field : slot.wide) store_.host().raise(data_width_error(obsexp_.field_name(field + 1)));
   }
 
   Store& store_;
   Table& matrix_;
   Table& expected_;
   Table& obsexp_;
-  RecordCells counts_;
-  RecordCells expected_cells_;
-  RecordCells out_;
-  RowCells cells_{matrix_};
-  std::vector<int> divisor_;
-  char zero_text_[kRatioWidth];
+  RowCells cells_;
+  std::vector<int> divisor_;    // per field of obsexp.dbf: that of expected.dbf, or 0
+  std::vector<size_t> offsets_;  // per field of obsexp.dbf: where it lies in the record
+  std::string zero_record_;
   std::array<Slot, kSlots> slots_;
 };
 
