@@ -17,7 +17,8 @@ int worker_count(int64_t rows) {
 }
 
 // Waking a thread costs a system call, so the workers that wait for rows are woken a few
-// rows at a time, and the calling thread only when it waits.
+// rows at a time, and the calling thread only when it waits. The calling thread encodes a
+// row itself when it is to be written and no worker has taken it.
 class Pipeline {
  public:
   Pipeline(int64_t rows, int slots, const RowPipelineSteps& steps)
@@ -30,7 +31,6 @@ class Pipeline {
 
   // Also when read or write threw: the workers finish the row in hand and end.
   ~Pipeline() {
-    next_.store(rows_ + 1);
     stopped_.store(true);
     wake_workers();
     for (std::thread& t : threads_) t.join();
@@ -56,33 +56,46 @@ class Pipeline {
   }
 
   void write(int64_t row) {
-    std::atomic<int64_t>& encoded = encoded_[size_t(slot_of(row))];
-    if (encoded.load() != row) wake_workers();  // the worker of that row may be asleep
+    const int slot = slot_of(row);
+    std::atomic<int64_t>& encoded = encoded_[size_t(slot)];
+    if (encoded.load() != row) {
+      // Rows before this one are written, so taken: when no worker has taken this one
+      // yet, the writer encodes it itself rather than wait for one to wake.
+      int64_t unclaimed = row;
+      if (next_.compare_exchange_strong(unclaimed, row + 1)) {
+        steps_.encode(slot);
+        encoded.store(row);
+      }
+    }
     while (encoded.load() != row) {
       const int signal = writer_signal_.load();
       writer_waiting_.store(true);
       if (encoded.load() != row) writer_signal_.wait(signal);
       writer_waiting_.store(false);
     }
-    steps_.write(slot_of(row), row);
+    steps_.write(slot, row);
   }
 
-  // False once the pipeline stopped.
-  bool wait_until_loaded(int64_t row) {
-    while (loaded_.load() < row) {
-      if (stopped_.load()) return false;
+  // The next row that is read and not yet taken, or 0 once there is none or the pipeline
+  // stopped.
+  int64_t take_row() {
+    for (;;) {
+      if (stopped_.load()) return 0;
+      int64_t row = next_.load();
+      if (row > rows_) return 0;
+      if (row <= loaded_.load()) {
+        if (next_.compare_exchange_weak(row, row + 1)) return row;
+        continue;
+      }
       const int signal = workers_signal_.load();
       idle_.fetch_add(1);
-      if (loaded_.load() < row && !stopped_.load()) workers_signal_.wait(signal);
+      if (next_.load() > loaded_.load() && !stopped_.load()) workers_signal_.wait(signal);
       idle_.fetch_sub(1);
     }
-    return !stopped_.load();
   }
 
   void work() {
-    for (;;) {
-      const int64_t row = next_.fetch_add(1);
-      if (row > rows_ || !wait_until_loaded(row)) return;
+    for (int64_t row; (row = take_row()) != 0;) {
       steps_.encode(slot_of(row));
       encoded_[size_t(slot_of(row))].store(row);
       if (writer_waiting_.load()) {
@@ -97,7 +110,7 @@ class Pipeline {
   const int wake_every_;
   const RowPipelineSteps& steps_;
   std::unique_ptr<std::atomic<int64_t>[]> encoded_;  // per slot: the row encoded in it
-  std::atomic<int64_t> next_{1};    // the next row a worker takes
+  std::atomic<int64_t> next_{1};    // the next row to encode that no thread has taken
   std::atomic<int64_t> loaded_{0};  // the rows read so far
   std::atomic<bool> stopped_{false};
   std::atomic<int> idle_{0};  // workers asleep until more rows are read
