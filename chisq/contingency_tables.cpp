@@ -24,8 +24,8 @@ constexpr int kMarginWidth = 8;
 constexpr std::string_view kRowMargin = "ROWMARGIN";
 constexpr std::string_view kRatioTable = "obsexp.dbf";
 constexpr int kSlots = 32;
-constexpr std::string_view kFiguresStage = "Chi-square: summing the occurrence matrix";
-constexpr std::string_view kTablesStage = "Chi-square: writing the contingency tables";
+constexpr std::string_view kFiguresStage = "Summing the occurrence matrix";
+constexpr std::string_view kTablesStage = "Writing the contingency tables";
 
 // The tables written, chisq.dbf first, then its copies in their order. expected.dbf gets
 // only the rows whose ROWMARGIN is not 0: the empty-row removal takes the others anyway.

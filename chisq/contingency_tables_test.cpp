@@ -7,6 +7,7 @@
 
 #include "chisq/chisq_test_tables.h"
 #include "chisq/contingency_cells.h"
+#include "chisq/obsexp_table.h"
 #include "chisq/word_statistics.h"
 #include "platform/testing/test_dir.h"
 #include "platform/testing/test_host.h"
@@ -197,6 +198,26 @@ TEST_F(ContingencyTablesTest, EveryMarginGivesTheCellsComputedOnTheirOwn) {
     }
   }
   for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(r.sums.ratio[j], ratio_sum[j], 1e-9) << j;
+}
+
+// The long loops of the stage tell how far they are, each over its own rows.
+TEST_F(ContingencyTablesTest, EveryLongLoopReportsItsProgress) {
+  std::vector<std::vector<int>> rows;
+  for (int k = 0; k < 300; ++k) rows.push_back({k % 4, 1, k % 9 == 0 ? 0 : 3});
+  rows.push_back({0, 0, 0});
+  testing::write_matrix_and_words(dir_.path(), host_, rows, 3);
+  {
+    Store store(dir_.path(), host_);
+    store_word_statistics(store, build_contingency_tables(store));
+    build_obsexp_table(store);
+  }
+  struct Case {
+    const char* stage;
+    int64_t total;
+  } cases[] = {{"Summing the occurrence matrix", 301}, {"Writing the contingency tables", 301},
+               {"Storing the word statistics", 3}, {"Packing matrix.dbf", 301},
+               {"Writing obsexp.dbf", 300}};
+  for (const Case& c : cases) EXPECT_EQ(host_.progress_fault(c.stage, c.total), "") << c.stage;
 }
 
 TEST_F(ContingencyTablesTest, ARatioTooWideLeavesAsterisksAndRaisesTheDataWidthError) {

@@ -55,7 +55,9 @@ void fill_statistics(Store& store, const WordSums& sums) {
   const int difference = words->field_number("OBS_EXP");
   const int tfidf = words->field_number("TFIDF");
   const int ratio = words->field_number("OBSEXP");
+  const int64_t rows = words->row_count();
   for (words->go_top(); !words->eof(); words->skip()) {
+    store.host().progress("Storing the word statistics", words->recno() - 1, rows);
     const std::string vvar(trim(words->get(varname)));
     const std::string field = upper(vvar);  // field names are stored upper case
     size_t j = 0;
