@@ -32,7 +32,8 @@ class Pipeline {
   // Also when read or write threw: the workers finish the row in hand and end.
   ~Pipeline() {
     stopped_.store(true);
-    wake_workers();
+    workers_signal_.fetch_add(1);
+    workers_signal_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
 
@@ -41,18 +42,27 @@ class Pipeline {
       if (row > slots_) write(row - slots_);  // frees the slot
       steps_.read(slot_of(row), row);
       loaded_.store(row);
-      if (row % wake_every_ == 0 || row == rows_) wake_workers();
+      if (row % wake_every_ == 0) wake_workers();
     }
     for (int64_t row = std::max<int64_t>(1, rows_ - slots_ + 1); row <= rows_; ++row) write(row);
+    // Nothing is left to take: the workers see it once they wake.
+    workers_signal_.fetch_add(1);
+    workers_signal_.notify_all();
   }
 
  private:
   int slot_of(int64_t row) const { return static_cast<int>((row - 1) % slots_); }
 
+  // One worker takes every row there is before it sleeps again, so one is woken while the
+  // rows waiting are few, all of them once they are half the ring.
   void wake_workers() {
     if (idle_.load() == 0) return;
     workers_signal_.fetch_add(1);
-    workers_signal_.notify_all();
+    if (loaded_.load() - next_.load() + 1 >= slots_ / 2) {
+      workers_signal_.notify_all();
+    } else {
+      workers_signal_.notify_one();
+    }
   }
 
   void write(int64_t row) {
