@@ -1,6 +1,7 @@
 // The whole similarity stage over the occurrence matrix of titles-medium.txt with 1024
 // words, against a baseline that writes the same bytes (every file the stage leaves)
-// sequentially in large blocks.
+// sequentially in large blocks; and the network and map files written after it, from its
+// tables (clusters, layout and every file), against the stage itself.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_data.h"
+#include "maps/map_files.h"
 #include "matrix/occurrence_matrix.h"
 #include "platform/console/console.h"
 #include "platform/testing/scripted_keys.h"
@@ -95,5 +97,20 @@ void BM_SimilarityWriteBaseline(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SimilarityWriteBaseline)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_MapsAndClusters(benchmark::State& state) {
+  const hl::testing::TestDir temp;
+  prepare_matrix(temp.path(), static_cast<int>(state.range(0)));
+  if (run_stage(temp.path()) != hl::StageEnd::kNormal) {
+    state.SkipWithError("the stage stopped on a column of zeros");
+    return;
+  }
+  hl::TestHost host;
+  hl::Store store(temp.path(), host);
+  for (auto _ : state) hl::write_map_files(store, hl::similarity_map_files());
+  state.counters["graphml_MB"] =
+      static_cast<double>(fs::file_size(temp / "cosine.graphml")) / (1 << 20);
+}
+BENCHMARK(BM_MapsAndClusters)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "chisq/obsexp_routine.h"
 
 #include "chisq/obsexp_table.h"
+#include "maps/map_files.h"
 #include "platform/base/trace.h"
 #include "similarity/output_writers.h"
 #include "similarity/similarity_pass.h"
@@ -43,6 +44,10 @@ void run_obsexp_routine(Store& store, Console& console, PrintOutput& print) {
   store.close_all();
   export_delimited(store, "obsexp.dbf", kRatioFloor, "obsexp.txt");
   show_summary(console, result);
+  // As after the similarity stage: the files for today's network tools, from this
+  // routine's tables, once its summary is seen.
+  store.close_all();
+  write_map_files(store, observed_expected_map_files());
   store.close_all();
 }
 

@@ -1,15 +1,222 @@
-// Placeholder until the force-directed layout lands: the words evenly on a circle.
+// The map layout: a spectral start, then force-directed placement with cooling.
+//
+// Forces: linked words attract in proportion to their cosine times their distance (a
+// spring), every pair repels in proportion to the inverse of the distance, and a weak
+// pull toward the centre keeps unlinked words in the frame. This is the energy family of
+// Fruchterman and Reingold with a quadratic attraction term, which keeps clusters
+// apart a little more clearly than theirs. The step of a word is bounded by a temperature
+// that cools linearly.
+//
+// Deterministic everywhere: no random numbers, float arithmetic in a fixed order only
+// (the sums over the other words run in eight fixed lanes, combined in a fixed order),
+// no library functions but square roots.
 #include "maps/layout.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace hl {
 
-std::vector<MapPoint> layout_map(const WordNetwork& network, const Clustering&) {
-  std::vector<MapPoint> points(network.size());
-  const double step = 2 * M_PI / double(points.empty() ? 1 : points.size());
-  for (size_t i = 0; i < points.size(); ++i)
-    points[i] = {std::cos(step * double(i)), std::sin(step * double(i))};
+namespace {
+
+constexpr int kLanes = 8;
+constexpr int kStartRounds = 30;
+// Force rounds: enough for a settled picture at a few hundred words, fewer as the
+// quadratic cost of a round grows.
+constexpr double kRoundBudget = 4.0e7;
+constexpr int kMinRounds = 50;
+constexpr int kMaxRounds = 400;
+constexpr float kGravity = 0.02f;
+// Links within a cluster pull this much harder, so that each theme gathers in a region.
+constexpr double kClusterPull = 3;
+
+// The low-discrepancy sequence of the plastic number: evenly spread points in the unit
+// square, from arithmetic only.
+MapPoint spread_point(size_t i) {
+  const double a1 = 0.7548776662466927, a2 = 0.5698402909980532;
+  const double n = double(i + 1);
+  return {n * a1 - std::floor(n * a1) - 0.5, n * a2 - std::floor(n * a2) - 0.5};
+}
+
+bool same_cluster(const Clustering& clustering, size_t i, size_t j) {
+  return clustering.cluster.size() > std::max(i, j) && clustering.cluster[i] == clustering.cluster[j];
+}
+
+// The positive cosines, scaled to a mean of 1 over the positive cells and stronger within
+// a cluster; 0 elsewhere.
+std::vector<float> link_weights(const WordNetwork& network, const Clustering& clustering) {
+  const size_t k = network.size();
+  std::vector<float> w(k * k, 0.0f);
+  double sum = 0;
+  size_t count = 0;
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j)
+      if (i != j && network.cosine_at(i, j) > 0) {
+        sum += network.cosine_at(i, j);
+        ++count;
+      }
+  if (count == 0) return w;
+  const double scale = double(count) / sum;
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j)
+      if (i != j && network.cosine_at(i, j) > 0) {
+        const bool together = same_cluster(clustering, i, j);
+        w[i * k + j] = float(network.cosine_at(i, j) * scale * (together ? kClusterPull : 1));
+      }
+  return w;
+}
+
+void normalise(std::vector<double>& v) {
+  double norm = 0;
+  for (double x : v) norm += x * x;
+  norm = std::sqrt(norm);
+  if (norm > 0)
+    for (double& x : v) x /= norm;
+}
+
+void remove_part(std::vector<double>& v, const std::vector<double>& along) {
+  double dot = 0;
+  for (size_t i = 0; i < v.size(); ++i) dot += v[i] * along[i];
+  for (size_t i = 0; i < v.size(); ++i) v[i] -= dot * along[i];
+}
+
+// The two leading non-trivial eigenvectors of the normalised link matrix, by orthogonal
+// iteration on (I + N) / 2, as the random-walk coordinates of the words.
+std::vector<MapPoint> spectral_start(const std::vector<float>& w, size_t k) {
+  std::vector<double> degree(k, 0), root(k, 0), trivial(k, 0);
+  for (size_t i = 0; i < k; ++i) {
+    for (size_t j = 0; j < k; ++j) degree[i] += w[i * k + j];
+    root[i] = std::sqrt(degree[i]);
+    trivial[i] = root[i];
+  }
+  normalise(trivial);
+  std::array<std::vector<double>, 2> v = {std::vector<double>(k), std::vector<double>(k)};
+  for (size_t i = 0; i < k; ++i) {
+    const MapPoint p = spread_point(i);
+    v[0][i] = p.x;
+    v[1][i] = p.y;
+  }
+  std::array<std::vector<double>, 2> u = {std::vector<double>(k), std::vector<double>(k)};
+  for (int round = 0; round < kStartRounds; ++round) {
+    for (size_t j = 0; j < k; ++j)
+      for (int d = 0; d < 2; ++d) u[d][j] = root[j] > 0 ? v[d][j] / root[j] : 0;
+    for (size_t i = 0; i < k; ++i) {
+      const float* wi = &w[i * k];
+      double s0[kLanes] = {}, s1[kLanes] = {};
+      size_t j = 0;
+      for (; j + kLanes <= k; j += kLanes)
+        for (int l = 0; l < kLanes; ++l) {
+          s0[l] += double(wi[j + l]) * u[0][j + l];
+          s1[l] += double(wi[j + l]) * u[1][j + l];
+        }
+      for (int l = 0; j < k; ++j, ++l) {
+        s0[l] += double(wi[j]) * u[0][j];
+        s1[l] += double(wi[j]) * u[1][j];
+      }
+      double t0 = 0, t1 = 0;
+      for (int l = 0; l < kLanes; ++l) t0 += s0[l], t1 += s1[l];
+      // (I + N) / 2 keeps the order of the eigenvalues and makes them all non-negative.
+      v[0][i] = 0.5 * v[0][i] + (root[i] > 0 ? 0.5 * t0 / root[i] : 0);
+      v[1][i] = 0.5 * v[1][i] + (root[i] > 0 ? 0.5 * t1 / root[i] : 0);
+    }
+    for (int d = 0; d < 2; ++d) remove_part(v[d], trivial);
+    remove_part(v[1], v[0]);
+    for (int d = 0; d < 2; ++d) normalise(v[d]);
+  }
+  std::vector<MapPoint> points(k);
+  for (size_t i = 0; i < k; ++i) {
+    const double r = root[i] > 0 ? root[i] : 1;
+    points[i] = {v[0][i] / r, v[1][i] / r};
+  }
+  return points;
+}
+
+// Scales the points to fill a square of side `side` about the origin, plus a small
+// spread so that no two start on the same spot.
+void fit_square(std::vector<MapPoint>& points, double side) {
+  double lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const MapPoint& p = points[i];
+    lo_x = i ? std::min(lo_x, p.x) : p.x, hi_x = i ? std::max(hi_x, p.x) : p.x;
+    lo_y = i ? std::min(lo_y, p.y) : p.y, hi_y = i ? std::max(hi_y, p.y) : p.y;
+  }
+  const double sx = hi_x > lo_x ? side / (hi_x - lo_x) : 0;
+  const double sy = hi_y > lo_y ? side / (hi_y - lo_y) : 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const MapPoint jitter = spread_point(i);
+    points[i].x = (points[i].x - (lo_x + hi_x) / 2) * sx + jitter.x * side * 0.05;
+    points[i].y = (points[i].y - (lo_y + hi_y) / 2) * sy + jitter.y * side * 0.05;
+  }
+}
+
+// One round of forces: the displacement of every word, bounded by `temperature`. Each pair
+// is visited once, from its lower index: its force goes to the lower word's lanes and,
+// reversed, straight into the higher word's sum.
+void force_round(const std::vector<float>& w, size_t k, std::vector<float>& x,
+                 std::vector<float>& y, float temperature) {
+  std::vector<float> sum_x(k, 0.0f), sum_y(k, 0.0f);
+  float cx = 0, cy = 0;
+  for (size_t i = 0; i < k; ++i) cx += x[i], cy += y[i];
+  cx /= float(k), cy /= float(k);
+  const float* __restrict px = x.data();
+  const float* __restrict py = y.data();
+  float* __restrict qx = sum_x.data();
+  float* __restrict qy = sum_y.data();
+  for (size_t i = 0; i < k; ++i) {
+    const float xi = px[i], yi = py[i];
+    const float* __restrict wi = &w[i * k];
+    float fx[kLanes] = {}, fy[kLanes] = {};
+    size_t j = i + 1;
+    for (; j + kLanes <= k; j += kLanes) {
+      for (int l = 0; l < kLanes; ++l) {
+        const float dx = xi - px[j + l], dy = yi - py[j + l];
+        const float c = 1.0f / (dx * dx + dy * dy + 1e-6f) - wi[j + l];
+        fx[l] += c * dx;
+        fy[l] += c * dy;
+        qx[j + l] -= c * dx;
+        qy[j + l] -= c * dy;
+      }
+    }
+    for (int l = 0; j < k; ++j, ++l) {
+      const float dx = xi - px[j], dy = yi - py[j];
+      const float c = 1.0f / (dx * dx + dy * dy + 1e-6f) - wi[j];
+      fx[l] += c * dx;
+      fy[l] += c * dy;
+      qx[j] -= c * dx;
+      qy[j] -= c * dy;
+    }
+    for (int l = 0; l < kLanes; ++l) qx[i] += fx[l], qy[i] += fy[l];
+  }
+  for (size_t i = 0; i < k; ++i) {
+    const float sx = sum_x[i] - kGravity * (x[i] - cx), sy = sum_y[i] - kGravity * (y[i] - cy);
+    const float length = std::sqrt(sx * sx + sy * sy);
+    const float step = length > temperature ? temperature / length : 1.0f;
+    x[i] += sx * step;
+    y[i] += sy * step;
+  }
+}
+
+}  // namespace
+
+std::vector<MapPoint> layout_map(const WordNetwork& network, const Clustering& clustering) {
+  const size_t k = network.size();
+  if (k == 0) return {};
+  if (k == 1) return {MapPoint{0, 0}};
+  const std::vector<float> w = link_weights(network, clustering);
+  std::vector<MapPoint> points = spectral_start(w, k);
+  // Unit spring length: k words fill an area of about k.
+  const double side = std::sqrt(double(k));
+  fit_square(points, side);
+  std::vector<float> x(k), y(k);
+  for (size_t i = 0; i < k; ++i) x[i] = float(points[i].x), y[i] = float(points[i].y);
+  const int rounds =
+      std::clamp(int(kRoundBudget / double(k * k)), kMinRounds, kMaxRounds);
+  for (int round = 0; round < rounds; ++round) {
+    const float temperature = float(side * 0.1 * (1.0 - double(round) / rounds));
+    force_round(w, k, x, y, temperature);
+  }
+  for (size_t i = 0; i < k; ++i) points[i] = {double(x[i]), double(y[i])};
   return points;
 }
 

@@ -15,8 +15,11 @@ struct WordNetwork {
   std::vector<std::string> labels;    ///< display labels, as in the DL and Pajek files
   std::vector<std::string> varnames;  ///< VARNAME, trailing spaces removed (v1, v2, ...)
   std::vector<double> frequency;      ///< column sums of matrix.dbf, one per word
-  std::vector<double> cosine;         ///< k × k, row-major, as stored (diagonal 0)
-  std::vector<double> coocc;          ///< k × k, row-major, as stored (blank diagonal 0)
+  std::vector<double> cosine;         ///< k × k, row-major, as stored above the diagonal and
+                                      ///< mirrored below it; diagonal 0
+  std::vector<double> coocc;          ///< k × k, the same (the blank diagonal 0)
+  int cosine_decimals = 6;            ///< decimals of the cosine table's fields
+  int coocc_decimals = 0;             ///< decimals of the co-occurrence table's fields
 
   size_t size() const { return words.size(); }
   double cosine_at(size_t i, size_t j) const { return cosine[i * size() + j]; }
@@ -24,7 +27,9 @@ struct WordNetwork {
 };
 
 /// Reads words.dbf, the cosine and co-occurrence tables, and the column sums of
-/// `frequency_table` over all its rows. All tables are closed when it returns.
+/// `frequency_table` over all its rows. All tables are closed when it returns. The words
+/// are the rows of words.dbf; a cell, row or table that is missing (a table the user gave
+/// up on the error screen) reads 0.
 WordNetwork load_network(Store& store, const std::string& cosine_table,
                          const std::string& coocc_table, const std::string& frequency_table);
 

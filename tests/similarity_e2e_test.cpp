@@ -14,6 +14,7 @@
 #include "platform/testing/screen_fixture.h"
 #include "tests/dbf_reader.h"
 #include "tests/hl_runner.h"
+#include "tests/python_runner.h"
 
 namespace hl::testing {
 namespace {
@@ -33,28 +34,6 @@ std::string printed(const std::string& fixture) {
   std::string block;
   for (const std::string& row : screen_fixture(fixture)) block += rstrip(row) + "\n";
   return block + PlainDisplay::kSeparator + "\n";
-}
-
-bool has_python_module(const char* module) {
-  return fs::exists("/usr/bin/python3") &&
-         std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a Python script with the system's python3 in `dir`; returns its output.
-std::string run_python(const fs::path& dir, const std::string& script, int* status);
-
-// Runs a shell command in `dir`; returns its standard output and error.
-std::string run_in(const fs::path& dir, const std::string& command, int* status) {
-  const fs::path out = dir.parent_path() / "command.out";
-  *status = std::system(("cd '" + dir.string() + "' && " + command + " > '" + out.string() + "' 2>&1").c_str());
-  std::ifstream in(out);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string run_python(const fs::path& dir, const std::string& script, int* status) {
-  const fs::path file = dir.parent_path() / "script.py";
-  std::ofstream(file) << script;
-  return run_in(dir, "/usr/bin/python3 '" + file.string() + "'", status);
 }
 
 double value_of(const std::string& cell) {

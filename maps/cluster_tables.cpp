@@ -1,0 +1,57 @@
+// clusters.csv and themes.csv: the clusters per word, and the themes they make.
+#include <string>
+
+#include "maps/file_text.h"
+#include "maps/map_writers.h"
+#include "platform/store/output_file.h"
+
+namespace hl {
+
+namespace {
+constexpr int kFigureDecimals = 6;
+constexpr size_t kThemeWords = 5;
+}  // namespace
+
+void write_clusters_csv(Store& store, const std::string& file, const MapPicture& map) {
+  const WordNetwork& network = map.network;
+  OutputFile out(store, file);
+  std::string text = "varname,label,cluster,frequency,degree,total_link_strength\n";
+  for (size_t i = 0; i < network.size(); ++i) {
+    const WordLinks links = word_links(network, i, PairValue::kCosine);
+    append_csv_field(text, utf8_text(network.varnames[i]));
+    text += ',';
+    append_csv_field(text, utf8_text(network.labels[i]));
+    text += ',' + std::to_string(map.clustering.cluster[i]) + ',';
+    append_shortest(text, network.frequency[i]);
+    text += ',' + std::to_string(links.degree) + ',';
+    append_fixed(text, links.strength, network.cosine_decimals);
+    text += '\n';
+    out.write(text);
+    text.clear();
+  }
+  out.commit();
+}
+
+void write_themes_csv(Store& store, const std::string& file, const MapPicture& map) {
+  OutputFile out(store, file);
+  std::string text = "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density\n";
+  for (const Theme& theme : map.themes) {
+    text += std::to_string(theme.number) + ',' + std::to_string(theme.size) + ',';
+    append_shortest(text, theme.frequency);
+    for (size_t w = 0; w < kThemeWords; ++w) {
+      text += ',';
+      if (w < theme.top_words.size())
+        append_csv_field(text, utf8_text(map.network.labels[static_cast<size_t>(theme.top_words[w])]));
+    }
+    text += ',';
+    append_fixed(text, theme.centrality, kFigureDecimals);
+    text += ',';
+    append_fixed(text, theme.density, kFigureDecimals);
+    text += '\n';
+    out.write(text);
+    text.clear();
+  }
+  out.commit();
+}
+
+}  // namespace hl

@@ -1,0 +1,162 @@
+#include "maps/clusters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+
+#include "maps/themes.h"
+
+namespace hl {
+namespace {
+
+struct Link {
+  size_t i, j;
+  double w;
+};
+
+WordNetwork network_of(size_t k, const std::vector<Link>& links, std::vector<double> frequency = {}) {
+  WordNetwork n;
+  for (size_t i = 0; i < k; ++i) {
+    n.words.push_back("W" + std::to_string(i + 1));
+    n.labels.push_back("W" + std::to_string(i + 1));
+    n.varnames.push_back("v" + std::to_string(i + 1));
+  }
+  n.frequency = frequency.empty() ? std::vector<double>(k, 1.0) : std::move(frequency);
+  n.cosine.assign(k * k, 0.0);
+  n.coocc.assign(k * k, 0.0);
+  for (const Link& l : links) n.cosine[l.i * k + l.j] = n.cosine[l.j * k + l.i] = l.w;
+  return n;
+}
+
+// Q straight from its definition, over every ordered pair.
+double reference_modularity(const WordNetwork& n, const std::vector<int>& cluster) {
+  const size_t k = n.size();
+  std::vector<double> degree(k, 0.0);
+  double total = 0;
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j) degree[i] += n.cosine_at(i, j), total += n.cosine_at(i, j);
+  if (total == 0) return 0;
+  double q = 0;
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j)
+      if (cluster[i] == cluster[j]) q += n.cosine_at(i, j) - degree[i] * degree[j] / total;
+  return q / total;
+}
+
+std::vector<Link> clique(std::vector<size_t> nodes, double w = 1) {
+  std::vector<Link> links;
+  for (size_t a = 0; a < nodes.size(); ++a)
+    for (size_t b = a + 1; b < nodes.size(); ++b) links.push_back({nodes[a], nodes[b], w});
+  return links;
+}
+
+TEST(FindClusters, SmallGraphsGetTheirNaturalClustersNumberedFromTheLargest) {
+  std::vector<Link> weakly_joined = clique({0, 1, 2});
+  for (const Link& l : clique({3, 4, 5, 6})) weakly_joined.push_back(l);
+  weakly_joined.push_back({2, 3, 0.1});
+  std::vector<Link> interleaved = clique({1, 3, 5});
+  for (const Link& l : clique({0, 2, 4})) interleaved.push_back(l);
+  const struct {
+    const char* name;
+    WordNetwork network;
+    std::vector<int> want;
+    double modularity;
+  } cases[] = {
+      {"a triangle and a square", network_of(7, weakly_joined), {2, 2, 2, 1, 1, 1, 1}, -1},
+      {"equal sizes: word 1 first", network_of(6, interleaved), {1, 2, 1, 2, 1, 2}, 0.5},
+      {"no links: every word alone", network_of(3, {}), {1, 2, 3}, 0},
+      {"one word", network_of(1, {}), {1}, 0},
+      {"no words", network_of(0, {}), {}, 0},
+  };
+  for (const auto& c : cases) {
+    const Clustering got = find_clusters(c.network);
+    EXPECT_EQ(got.cluster, c.want) << c.name;
+    int most = 0;
+    for (int x : got.cluster) most = std::max(most, x);
+    EXPECT_EQ(got.count, most) << c.name;
+    const double q = c.modularity >= 0 ? c.modularity : reference_modularity(c.network, c.want);
+    EXPECT_NEAR(got.modularity, q, 1e-12) << c.name;
+    EXPECT_NEAR(modularity(c.network, got.cluster), q, 1e-12) << c.name;
+  }
+}
+
+TEST(FindClusters, RingOfCliquesKeepsEveryCliqueTogether) {
+  constexpr size_t kCliques = 12, kSize = 5;
+  std::vector<Link> links;
+  for (size_t c = 0; c < kCliques; ++c) {
+    std::vector<size_t> nodes;
+    for (size_t i = 0; i < kSize; ++i) nodes.push_back(c * kSize + i);
+    for (const Link& l : clique(nodes)) links.push_back(l);
+    links.push_back({c * kSize + kSize - 1, ((c + 1) % kCliques) * kSize, 1});
+  }
+  const WordNetwork n = network_of(kCliques * kSize, links);
+  const Clustering got = find_clusters(n);
+  EXPECT_EQ(got.count, static_cast<int>(kCliques));
+  for (size_t w = 0; w < n.size(); ++w)
+    EXPECT_EQ(got.cluster[w], got.cluster[w - w % kSize]) << "word " << w;
+  EXPECT_NEAR(got.modularity, reference_modularity(n, got.cluster), 1e-12);
+}
+
+// Planted groups with noise: the result is the same twice, its modularity is the one of
+// the definition, and no single word moved to another cluster (or alone) raises it.
+TEST(FindClusters, RandomGraphsEndInALocalOptimumTheSameOnEveryRun) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const size_t k = 60;
+    std::vector<Link> links;
+    for (size_t i = 0; i < k; ++i)
+      for (size_t j = i + 1; j < k; ++j) {
+        const bool same = i % 4 == j % 4;
+        if (unit(rng) < (same ? 0.5 : 0.15)) links.push_back({i, j, std::round(unit(rng) * 1e6) / 1e6});
+      }
+    const WordNetwork n = network_of(k, links);
+    const Clustering got = find_clusters(n);
+    EXPECT_EQ(find_clusters(n).cluster, got.cluster) << "seed " << seed;
+    const double q = reference_modularity(n, got.cluster);
+    EXPECT_NEAR(got.modularity, q, 1e-12) << "seed " << seed;
+    for (size_t w = 0; w < k; ++w) {
+      for (int to = 1; to <= got.count + 1; ++to) {
+        std::vector<int> moved = got.cluster;
+        moved[w] = to;
+        EXPECT_LE(reference_modularity(n, moved), q + 1e-12) << "seed " << seed << " word " << w << " to " << to;
+      }
+    }
+  }
+}
+
+TEST(DescribeThemes, SizesTopWordsCentralityAndDensity) {
+  // Cluster 1: words 0 to 5; cluster 2: words 6 and 7; cluster 3: word 8 alone.
+  const std::vector<double> frequency = {3, 9, 3, 1, 7, 2, 5, 6, 4};
+  const WordNetwork n = network_of(9,
+                                   {{0, 1, 0.5}, {1, 2, 0.25}, {0, 5, 0.125}, {6, 7, 0.75},
+                                    {2, 6, 0.1}, {5, 8, 0.2}, {7, 8, 0.3}},
+                                   frequency);
+  Clustering c;
+  c.cluster = {1, 1, 1, 1, 1, 1, 2, 2, 3};
+  c.count = 3;
+  const std::vector<Theme> got = describe_themes(n, c);
+  ASSERT_EQ(got.size(), 3u);
+  const struct {
+    int size;
+    double frequency;
+    std::vector<int> top;
+    double centrality, density;
+  } want[] = {
+      {6, 25, {1, 4, 0, 2, 5}, 0.1 + 0.2, (0.5 + 0.25 + 0.125) / 15},
+      {2, 11, {7, 6}, 0.1 + 0.3, 0.75},
+      {1, 4, {8}, 0.2 + 0.3, 0},
+  };
+  for (size_t t = 0; t < got.size(); ++t) {
+    EXPECT_EQ(got[t].number, static_cast<int>(t) + 1);
+    EXPECT_EQ(got[t].size, want[t].size) << t;
+    EXPECT_EQ(got[t].frequency, want[t].frequency) << t;
+    EXPECT_EQ(got[t].top_words, want[t].top) << t;
+    EXPECT_NEAR(got[t].centrality, want[t].centrality, 1e-12) << t;
+    EXPECT_NEAR(got[t].density, want[t].density, 1e-12) << t;
+  }
+}
+
+}  // namespace
+}  // namespace hl

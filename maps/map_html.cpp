@@ -1,0 +1,133 @@
+// cosine.html: the word map on one page that needs nothing else, with no network access:
+// the map as inline SVG, a style sheet and a short script for panning, zooming and the
+// details of the word under the pointer.
+#include "maps/map_drawing.h"
+#include "maps/map_markup.h"
+#include "platform/store/output_file.h"
+
+namespace hl {
+
+namespace {
+
+constexpr const char* kHead = R"page(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Word map</title>
+<style>
+html, body { margin: 0; height: 100%; background: #ffffff; font-family: "DejaVu Sans", Verdana, Arial, sans-serif; }
+#map { display: block; width: 100%; height: 100%; cursor: grab; touch-action: none; }
+#map.dragging { cursor: grabbing; }
+#map .node:hover, #map .node.hot { stroke: #000000; stroke-width: 2; }
+#details { position: fixed; top: 12px; left: 12px; max-width: 380px; padding: 8px 11px; background: rgba(255, 255, 255, 0.95); border: 1px solid #a0a0a0; border-radius: 4px; box-shadow: 0 1px 4px rgba(0, 0, 0, 0.2); font-size: 13px; line-height: 1.45; pointer-events: none; }
+#details[hidden] { display: none; }
+#details .word { font-weight: bold; font-size: 15px; }
+#help { position: fixed; bottom: 8px; left: 12px; font-size: 12px; color: #555555; background: rgba(255, 255, 255, 0.85); padding: 2px 6px; }
+</style>
+</head>
+<body>
+)page";
+
+constexpr const char* kTail = R"page(<div id="details" hidden></div>
+<div id="help">Drag to pan, use the wheel to zoom, double-click to see the whole map. Point at a word for its details.</div>
+<script>
+(function () {
+  "use strict";
+  var svg = document.getElementById("map");
+  var details = document.getElementById("details");
+  var box = svg.viewBox.baseVal;
+  var home = [box.x, box.y, box.width, box.height];
+  var view = home.slice();
+  svg.removeAttribute("width");
+  svg.removeAttribute("height");
+
+  function show() { svg.setAttribute("viewBox", view.join(" ")); }
+  /* Map units per screen pixel, and the map point under the pointer. */
+  function where(e) {
+    var r = svg.getBoundingClientRect();
+    var s = Math.max(view[2] / r.width, view[3] / r.height);
+    return { s: s,
+             x: view[0] - (r.width * s - view[2]) / 2 + (e.clientX - r.left) * s,
+             y: view[1] - (r.height * s - view[3]) / 2 + (e.clientY - r.top) * s };
+  }
+  svg.addEventListener("wheel", function (e) {
+    e.preventDefault();
+    var p = where(e), f = e.deltaY < 0 ? 1 / 1.25 : 1.25;
+    view = [p.x - (p.x - view[0]) * f, p.y - (p.y - view[1]) * f, view[2] * f, view[3] * f];
+    show();
+  }, { passive: false });
+  var drag = null;
+  svg.addEventListener("pointerdown", function (e) {
+    drag = { x: e.clientX, y: e.clientY, view: view.slice(), s: where(e).s };
+    svg.classList.add("dragging");
+  });
+  svg.addEventListener("pointermove", function (e) {
+    if (!drag) return;
+    view = [drag.view[0] - (e.clientX - drag.x) * drag.s, drag.view[1] - (e.clientY - drag.y) * drag.s,
+            drag.view[2], drag.view[3]];
+    show();
+  });
+  function end() { drag = null; svg.classList.remove("dragging"); }
+  svg.addEventListener("pointerup", end);
+  svg.addEventListener("pointerleave", end);
+  svg.addEventListener("dblclick", function () { view = home.slice(); show(); });
+
+  function nodeOf(target) {
+    var i = target && target.getAttribute ? target.getAttribute("data-i") : null;
+    return i === null ? null : document.getElementById("n" + i);
+  }
+  function line(text, cls) {
+    var div = document.createElement("div");
+    if (cls) div.className = cls;
+    div.textContent = text;
+    details.appendChild(div);
+  }
+  var hot = null;
+  function describe(node, e) {
+    if (hot) hot.classList.remove("hot");
+    hot = node;
+    node.classList.add("hot");
+    details.textContent = "";
+    line(node.getAttribute("data-label"), "word");
+    line("Frequency: " + node.getAttribute("data-freq"), "frequency");
+    line("Cluster: " + node.getAttribute("data-cluster"), "cluster");
+    var names = node.getAttribute("data-nb").split(" ").filter(Boolean).map(function (pair) {
+      var parts = pair.split(":"), other = document.getElementById("n" + parts[0]);
+      return (other ? other.getAttribute("data-label") : parts[0]) + " (" + parts[1] + ")";
+    });
+    line("Strongest neighbours: " + (names.length ? names.join(", ") : "none"), "neighbours");
+    details.hidden = false;
+    if (e && typeof e.clientX === "number") {
+      details.style.left = Math.min(e.clientX + 16, window.innerWidth - details.offsetWidth - 8) + "px";
+      details.style.top = Math.min(e.clientY + 16, window.innerHeight - details.offsetHeight - 8) + "px";
+    }
+  }
+  svg.addEventListener("mouseover", function (e) {
+    var node = nodeOf(e.target);
+    if (node) describe(node, e);
+  });
+  svg.addEventListener("mouseout", function (e) {
+    if (!nodeOf(e.target)) return;
+    details.hidden = true;
+    if (hot) hot.classList.remove("hot");
+    hot = null;
+  });
+})();
+</script>
+</body>
+</html>
+)page";
+
+}  // namespace
+
+void write_map_html(Store& store, const std::string& file, const MapPicture& picture) {
+  const MapScene scene = build_map_scene(picture);
+  OutputFile out(store, file);
+  out.write(kHead);
+  out.write(map_svg_markup(picture, scene, MarkupFor::kPage));
+  out.write(kTail);
+  out.commit();
+}
+
+}  // namespace hl

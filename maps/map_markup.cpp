@@ -1,0 +1,165 @@
+#include "maps/map_markup.h"
+
+#include <algorithm>
+
+#include "maps/xml_text.h"
+
+namespace hl {
+
+namespace {
+
+// Positions where the baseline of a label stands within its box.
+constexpr double kBaseline = 0.78;
+
+void append_attribute(std::string& out, const char* name, double value, int decimals = 1) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  append_number(out, value, decimals);
+  out += '"';
+}
+
+// One path per edge: renderers stroke a path of many parts with opacity slowly.
+void append_edges(std::string& out, const MapScene& scene) {
+  out += "<g class=\"edges\" fill=\"none\" stroke=\"#6f7780\" stroke-linecap=\"round\">\n";
+  for (const EdgeShade& shade : scene.shades) {
+    if (shade.pairs.empty()) continue;
+    out += "<g";
+    append_attribute(out, "stroke-opacity", shade.opacity, 2);
+    append_attribute(out, "stroke-width", shade.width, 2);
+    out += ">\n";
+    for (const auto& [i, j] : shade.pairs) {
+      const SceneNode &a = scene.nodes[i], &b = scene.nodes[j];
+      out += "<path d=\"M";
+      append_number(out, a.x);
+      out += ' ';
+      append_number(out, a.y);
+      out += 'L';
+      append_number(out, b.x);
+      out += ' ';
+      append_number(out, b.y);
+      out += "\"/>\n";
+    }
+    out += "</g>\n";
+  }
+  out += "</g>\n";
+}
+
+// The strongest positive cosines of word i as "j:cosine j:cosine ...".
+std::string neighbour_list(const WordNetwork& network, size_t i) {
+  std::vector<size_t> others;
+  for (size_t j = 0; j < network.size(); ++j)
+    if (j != i && network.cosine_at(i, j) > 0) others.push_back(j);
+  const size_t n = std::min(kListedNeighbours, others.size());
+  std::partial_sort(others.begin(), others.begin() + long(n), others.end(), [&](size_t a, size_t b) {
+    const double ca = network.cosine_at(i, a), cb = network.cosine_at(i, b);
+    return ca != cb ? ca > cb : a < b;
+  });
+  std::string list;
+  for (size_t m = 0; m < n; ++m) {
+    if (m) list += ' ';
+    list += std::to_string(others[m]);
+    list += ':';
+    append_number(list, network.cosine_at(i, others[m]), 3);
+  }
+  return list;
+}
+
+void append_nodes(std::string& out, const MapPicture& picture, const MapScene& scene,
+                  MarkupFor use) {
+  out += "<g class=\"nodes\" stroke=\"#ffffff\" stroke-width=\"0.8\" fill-opacity=\"0.9\">\n";
+  for (size_t i : scene.drawing_order) {
+    const SceneNode& n = scene.nodes[i];
+    out += "<circle class=\"node\"";
+    if (use == MarkupFor::kPage) {
+      out += " id=\"n" + std::to_string(i) + "\" data-i=\"" + std::to_string(i) + "\" data-label=\"";
+      append_escaped(out, n.label);
+      out += "\" data-freq=\"";
+      append_number(out, i < picture.network.frequency.size() ? picture.network.frequency[i] : 0, 2);
+      out += "\" data-cluster=\"" + std::to_string(n.cluster) + "\" data-nb=\"";
+      out += neighbour_list(picture.network, i);
+      out += '"';
+    }
+    append_attribute(out, "cx", n.x);
+    append_attribute(out, "cy", n.y);
+    append_attribute(out, "r", n.r, 2);
+    out += " fill=\"";
+    out += cluster_colour(n.cluster);
+    out += "\"/>\n";
+  }
+  out += "</g>\n";
+}
+
+void append_labels(std::string& out, const MapScene& scene, MarkupFor use) {
+  out += "<g class=\"labels\" fill=\"#1b1b1b\" stroke=\"#ffffff\" stroke-width=\"2.4\" "
+         "stroke-opacity=\"0.8\" stroke-linejoin=\"round\" paint-order=\"stroke\">\n";
+  for (size_t i : scene.drawing_order) {
+    const SceneNode& n = scene.nodes[i];
+    out += "<text class=\"label\"";
+    if (use == MarkupFor::kPage) out += " data-i=\"" + std::to_string(i) + "\"";
+    append_attribute(out, "x", n.box.x);
+    append_attribute(out, "y", n.box.y + kBaseline * n.box.height);
+    append_attribute(out, "font-size", n.font_size, 2);
+    out += '>';
+    append_escaped(out, n.label);
+    out += "</text>\n";
+  }
+  out += "</g>\n";
+}
+
+void append_legend(std::string& out, const MapScene& scene) {
+  const double x = scene.legend_x;
+  out += "<g class=\"legend\" font-size=\"12\" fill=\"#1b1b1b\">\n<text";
+  append_attribute(out, "x", x);
+  out += " y=\"34\" font-size=\"15\" font-weight=\"bold\">Clusters</text>\n";
+  double y = 60;
+  for (const LegendRow& row : scene.legend) {
+    out += "<circle class=\"key\"";
+    append_attribute(out, "cx", x + 7);
+    append_attribute(out, "cy", y - 4);
+    out += " r=\"6\" fill=\"";
+    out += cluster_colour(row.cluster);
+    out += "\"/><text class=\"legend-row\"";
+    append_attribute(out, "x", x + 20);
+    append_attribute(out, "y", y);
+    out += "><tspan font-weight=\"bold\">" + std::to_string(row.cluster) + "</tspan> ";
+    append_escaped(out, row.text);
+    out += "</text>\n";
+    y += kLegendRowHeight;
+  }
+  if (scene.clusters_not_listed > 0) {
+    out += "<text class=\"legend-row\"";
+    append_attribute(out, "x", x + 20);
+    append_attribute(out, "y", y);
+    out += ">and " + std::to_string(scene.clusters_not_listed) + " more clusters</text>\n";
+  }
+  out += "</g>\n";
+}
+
+}  // namespace
+
+void append_svg_start(std::string& out, double width, double height, MarkupFor use) {
+  out += use == MarkupFor::kFile ? "<svg xmlns=\"http://www.w3.org/2000/svg\"" : "<svg id=\"map\"";
+  append_attribute(out, "width", width, 0);
+  append_attribute(out, "height", height, 0);
+  out += " viewBox=\"0 0 ";
+  append_number(out, width, 0);
+  out += ' ';
+  append_number(out, height, 0);
+  out += "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n"
+         "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+}
+
+std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use) {
+  std::string out;
+  out.reserve(256 * (scene.nodes.size() + 1));
+  append_svg_start(out, scene.width, scene.height, use);
+  append_edges(out, scene);
+  append_nodes(out, picture, scene, use);
+  append_labels(out, scene, use);
+  append_legend(out, scene);
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace hl

@@ -1,0 +1,21 @@
+// The word map as one <svg> element: for the SVG file, and for the HTML page, where every
+// word also carries the details that hovering shows (frequency, cluster, neighbours).
+#pragma once
+
+#include <string>
+
+#include "maps/map_scene.h"
+
+namespace hl {
+
+enum class MarkupFor { kFile, kPage };
+
+/// The neighbours listed for a word on the page: its strongest positive cosines.
+inline constexpr size_t kListedNeighbours = 5;
+
+std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use);
+
+/// Appends the common start of an <svg> element of this size.
+void append_svg_start(std::string& out, double width, double height, MarkupFor use);
+
+}  // namespace hl

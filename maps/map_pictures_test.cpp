@@ -1,0 +1,166 @@
+// The three pictures of a small network: what they draw, that their text is valid and
+// escaped, that rsvg-convert renders the SVG files and that the page works in Chromium.
+#include <gtest/gtest.h>
+
+#include "maps/layout.h"
+#include "maps/map_drawing.h"
+#include "maps/map_scene.h"
+#include "maps/map_test_network.h"
+#include "platform/testing/picture_checks.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
+
+namespace hl::testing {
+namespace {
+
+// Run in the page before its own script: records errors and console complaints, then,
+// once loaded, points at the word "Network", wheels and drags the map, and writes what
+// it saw into the page.
+constexpr const char* kPageCheck = R"js(
+window.checkErrors = [];
+window.addEventListener("error", function (e) { window.checkErrors.push("error: " + e.message); });
+["error", "warn"].forEach(function (kind) {
+  var original = console[kind];
+  console[kind] = function () {
+    window.checkErrors.push(kind + ": " + Array.prototype.join.call(arguments, " "));
+    original.apply(console, arguments);
+  };
+});
+window.addEventListener("load", function () {
+  var lines = [];
+  try {
+    var svg = document.getElementById("map");
+    lines.push("nodes=" + document.querySelectorAll("circle.node").length);
+    lines.push("labels=" + document.querySelectorAll("text.label").length);
+    var details = document.getElementById("details");
+    lines.push("hidden before=" + details.hidden);
+    document.getElementById("n0").dispatchEvent(new MouseEvent("mouseover", { bubbles: true, clientX: 50, clientY: 60 }));
+    lines.push("hidden after=" + details.hidden);
+    lines.push("details=" + details.innerText.replace(/\n/g, " | "));
+    var start = svg.getAttribute("viewBox");
+    svg.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, clientX: 200, clientY: 150, bubbles: true, cancelable: true }));
+    var zoomed = svg.getAttribute("viewBox");
+    lines.push("zoomed=" + (zoomed !== start));
+    svg.dispatchEvent(new PointerEvent("pointerdown", { clientX: 100, clientY: 100, bubbles: true }));
+    svg.dispatchEvent(new PointerEvent("pointermove", { clientX: 160, clientY: 130, bubbles: true }));
+    svg.dispatchEvent(new PointerEvent("pointerup", { clientX: 160, clientY: 130, bubbles: true }));
+    lines.push("panned=" + (svg.getAttribute("viewBox") !== zoomed));
+  } catch (e) {
+    window.checkErrors.push("check: " + e);
+  }
+  lines.push("errors=" + window.checkErrors.join(" / "));
+  var pre = document.createElement("pre");
+  pre.id = "check-result";
+  pre.textContent = lines.join("\n");
+  document.body.appendChild(pre);
+});
+)js";
+
+class SmallMapPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_ = std::make_unique<Store>(dir_.path(), host_);
+    points_ = layout_map(network_, clustering_);
+  }
+  MapPicture picture() const { return {network_, clustering_, themes_, points_}; }
+
+  TestDir dir_;
+  TestHost host_;
+  std::unique_ptr<Store> store_;
+  const WordNetwork network_ = two_group_network();
+  const Clustering clustering_ = two_group_clusters();
+  const std::vector<Theme> themes_ = two_group_themes();
+  std::vector<MapPoint> points_;
+};
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(SmallMapPictures, MapDrawsEveryWordItsLabelTheStrongEdgesAndTheLegend) {
+  write_map_svg(*store_, "cosine.svg", picture());
+  const std::string svg = dir_.read("cosine.svg");
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+  EXPECT_EQ(occurrences(svg, "<circle class=\"node\""), 7u);
+  EXPECT_EQ(occurrences(svg, "<text class=\"label\""), 7u);
+  // The mean positive cosine is 3.07 / 8: six of the eight links lie above it.
+  EXPECT_NEAR(mean_positive_cosine(network_), 3.07 / 8, 1e-12);
+  EXPECT_EQ(occurrences(svg, "<path d=\"M"), 6u);
+  // Labels as UTF-8 and escaped; the legend names each cluster with its top words.
+  EXPECT_NE(svg.find(">R&amp;d</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">\xC3\xBC" "ber</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">&lt;tag&gt;</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Caf\xC3\xA9</text>"), std::string::npos);
+  EXPECT_NE(svg.find("</tspan> Network, Graph, R&amp;d</text>"), std::string::npos);
+  EXPECT_NE(svg.find("</tspan> \xC3\xBC" "ber, &lt;tag&gt;, Caf\xC3\xA9</text>"), std::string::npos);
+  EXPECT_EQ(occurrences(svg, "<circle class=\"key\""), 3u);
+  // Circle areas follow the frequencies.
+  const MapScene scene = build_map_scene(picture());
+  EXPECT_NEAR(scene.nodes[1].r * scene.nodes[1].r / (scene.nodes[0].r * scene.nodes[0].r), 25.0 / 40, 1e-9);
+  EXPECT_EQ(scene.nodes[3].cluster, 2);
+  EXPECT_STRNE(cluster_colour(1), cluster_colour(2));
+}
+
+TEST_F(SmallMapPictures, SvgFilesRenderWithTheirCirclesAndLabels) {
+  if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is absent";
+  write_map_svg(*store_, "cosine.svg", picture());
+  write_themes_svg(*store_, "themes.svg", picture());
+  EXPECT_EQ(render_svg(dir_ / "cosine.svg", dir_ / "cosine.png"), "");
+  EXPECT_EQ(render_svg(dir_ / "themes.svg", dir_ / "themes.png"), "");
+  std::map<std::string, int> map = count_elements(dir_ / "cosine.svg");
+  EXPECT_EQ(map.count("error"), 0u);
+  EXPECT_EQ(map["circle.node"], 7);
+  EXPECT_EQ(map["in.labels"], 7);
+  EXPECT_EQ(map["circle.key"], 3);
+  std::map<std::string, int> diagram = count_elements(dir_ / "themes.svg");
+  EXPECT_EQ(diagram["circle.theme"], 3);
+  EXPECT_EQ(diagram["in.theme-labels"], 3);
+  EXPECT_EQ(diagram["in.quadrants"], 4);
+}
+
+TEST_F(SmallMapPictures, StrategicDiagramNamesItsQuadrantsAndThemes) {
+  write_themes_svg(*store_, "themes.svg", picture());
+  const std::string svg = dir_.read("themes.svg");
+  for (const char* name : {">motor themes<", ">basic and transversal themes<",
+                           ">emerging or declining themes<", ">highly developed and isolated themes<",
+                           ">Network, Graph<", ">\xC3\xBC" "ber, &lt;tag&gt;<", ">Alone<"})
+    EXPECT_NE(svg.find(name), std::string::npos) << name;
+  // Axes through the medians: centrality 0.07, density 0.48, so the first two themes
+  // sit on the vertical axis.
+  EXPECT_EQ(occurrences(svg, "<circle class=\"theme\""), 3u);
+}
+
+TEST_F(SmallMapPictures, PageNeedsNothingOutsideItself) {
+  write_map_html(*store_, "cosine.html", picture());
+  const std::string page = dir_.read("cosine.html");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  for (const char* outside : {"http:", "https:", "src=", "href=", "url(", "@import", "//"})
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  EXPECT_EQ(occurrences(page, "<circle class=\"node\" id=\"n"), 7u);
+  EXPECT_NE(page.find("data-label=\"R&amp;d\""), std::string::npos);
+  EXPECT_NE(page.find("data-nb=\"1:0.6 2:0.5 4:0.02\""), std::string::npos);
+}
+
+TEST_F(SmallMapPictures, PageShowsTheDetailsOfAWordInChromium) {
+  if (chromium_program().empty()) GTEST_SKIP() << "chromium is absent";
+  write_map_html(*store_, "cosine.html", picture());
+  int status = 0;
+  const std::string dom = load_page(dir_ / "cosine.html", kPageCheck, dir_.path(), &status);
+  ASSERT_EQ(status, 0) << dom;
+  const size_t from = dom.find("<pre id=\"check-result\">");
+  ASSERT_NE(from, std::string::npos) << dom.substr(0, 2000);
+  const std::string result = dom.substr(from, dom.find("</pre>", from) - from);
+  EXPECT_NE(result.find("nodes=7\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("labels=7\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("hidden before=true\nhidden after=false\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("details=Network | Frequency: 40 | Cluster: 1 | "
+                        "Strongest neighbours: Graph (0.6), R&amp;d (0.5), &lt;tag&gt; (0.02)\n"),
+            std::string::npos) << result;
+  EXPECT_NE(result.find("zoomed=true\npanned=true\n"), std::string::npos) << result;
+  EXPECT_EQ(result.substr(result.find("errors=")), "errors=") << result;
+}
+
+}  // namespace
+}  // namespace hl::testing

@@ -1,0 +1,60 @@
+// The word map as drawn, shared by the SVG file and the HTML page: the picture's size, a
+// circle per word (area after frequency, colour after cluster), its label placed beside
+// it, the edges above the mean positive cosine in shades, and the legend of clusters.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "maps/label_placement.h"
+#include "maps/map_drawing.h"
+
+namespace hl {
+
+struct SceneNode {
+  double x = 0, y = 0, r = 0;
+  int cluster = 0;          ///< 0 when the word has none
+  std::string label;        ///< UTF-8, not escaped
+  double font_size = 0;
+  LabelBox box;             ///< where the label stands
+};
+
+/// Edges of one shade: the weaker, the lighter and thinner.
+struct EdgeShade {
+  double opacity = 0, width = 0;
+  std::vector<std::pair<size_t, size_t>> pairs;
+};
+
+struct LegendRow {
+  int cluster = 0;
+  std::string text;  ///< UTF-8 top words, not escaped
+};
+
+struct MapScene {
+  double width = 0, height = 0;  ///< the whole picture, legend included
+  double plot_width = 0;         ///< the map part, left of the legend
+  double legend_x = 0;
+  std::vector<SceneNode> nodes;  ///< in word order
+  std::vector<size_t> drawing_order;  ///< largest circle first
+  double edge_threshold = 0;     ///< the mean positive cosine
+  std::vector<EdgeShade> shades; ///< lightest first
+  std::vector<LegendRow> legend;
+  size_t clusters_not_listed = 0;
+};
+
+inline constexpr int kEdgeShades = 6;
+inline constexpr double kLegendRowHeight = 20;
+
+MapScene build_map_scene(const MapPicture& picture);
+
+/// Mean of the positive off-diagonal cosines; 0 when there is none.
+double mean_positive_cosine(const WordNetwork& network);
+
+/// The fill colour of a cluster ("#rrggbb"); grey for 0.
+const char* cluster_colour(int cluster);
+
+/// The first `count` top words of a theme as "word, word, ...", UTF-8.
+std::string top_words_text(const WordNetwork& network, const Theme& theme, size_t count);
+
+}  // namespace hl

@@ -1,0 +1,50 @@
+// The writers of the network and map files for today's tools: Pajek edge lists, GraphML,
+// the VOSviewer map and network, and the tables of clusters and themes. Each writes one
+// file through OutputFile, as UTF-8 with LF line ends.
+#pragma once
+
+#include <string>
+
+#include "maps/map_drawing.h"
+
+namespace hl {
+
+/// Which of the network's tables a Pajek edge list holds.
+enum class PairValue { kCosine, kCoocc };
+
+/// `*Vertices k`, one vertex per word with its display label, `*Edges`, then `i j value`
+/// for every pair i < j whose value is above 0, the value as its cell text.
+void write_pajek_edges(Store& store, const std::string& file, const WordNetwork& network,
+                       PairValue value);
+
+/// One node per word (label, word, variable name, frequency, cluster, x, y) and one edge
+/// per pair with a cosine above 0 (cosine, co-occurrence, and the cosine as the weight).
+void write_graphml(Store& store, const std::string& file, const MapPicture& map);
+
+/// The VOSviewer map file: a header row and one row per word.
+void write_vosviewer_map(Store& store, const std::string& file, const MapPicture& map);
+
+/// The VOSviewer network file: `id1 id2 strength` for every pair with a co-occurrence
+/// above 0, no header.
+void write_vosviewer_network(Store& store, const std::string& file, const WordNetwork& network);
+
+/// clusters.csv: one row per word; themes.csv: one row per cluster. Each with a header row.
+void write_clusters_csv(Store& store, const std::string& file, const MapPicture& map);
+void write_themes_csv(Store& store, const std::string& file, const MapPicture& map);
+
+/// The number of words linked to word i by a value above 0, and the sum of those values.
+struct WordLinks {
+  int degree = 0;
+  double strength = 0;
+};
+WordLinks word_links(const WordNetwork& network, size_t i, PairValue value);
+
+/// The value of the pair i < j.
+inline double pair_value(const WordNetwork& network, size_t i, size_t j, PairValue value) {
+  return value == PairValue::kCosine ? network.cosine_at(i, j) : network.coocc_at(i, j);
+}
+inline int pair_decimals(const WordNetwork& network, PairValue value) {
+  return value == PairValue::kCosine ? network.cosine_decimals : network.coocc_decimals;
+}
+
+}  // namespace hl

@@ -1,0 +1,143 @@
+// The Pajek edge lists and the GraphML file.
+#include <string>
+
+#include "maps/file_text.h"
+#include "maps/map_writers.h"
+#include "platform/store/output_file.h"
+
+namespace hl {
+
+namespace {
+
+// A Pajek label: double quotes would end it, so they become apostrophes.
+std::string pajek_label(const std::string& label) {
+  std::string text = utf8_text(label);
+  for (char& c : text)
+    if (c == '"') c = '\'';
+  return text;
+}
+
+void append_data(std::string& out, const char* key, std::string_view text) {
+  out += "<data key=\"";
+  out += key;
+  out += "\">";
+  out += text;
+  out += "</data>";
+}
+
+void append_xml_data(std::string& out, const char* key, const std::string& bytes) {
+  std::string text;
+  append_xml_escaped(text, utf8_text(bytes));
+  append_data(out, key, text);
+}
+
+constexpr std::string_view kGraphmlHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
+    "  <key id=\"label\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
+    "  <key id=\"word\" for=\"node\" attr.name=\"word\" attr.type=\"string\"/>\n"
+    "  <key id=\"varname\" for=\"node\" attr.name=\"varname\" attr.type=\"string\"/>\n"
+    "  <key id=\"frequency\" for=\"node\" attr.name=\"frequency\" attr.type=\"double\"/>\n"
+    "  <key id=\"cluster\" for=\"node\" attr.name=\"cluster\" attr.type=\"int\"/>\n"
+    "  <key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"double\"/>\n"
+    "  <key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>\n"
+    "  <key id=\"cosine\" for=\"edge\" attr.name=\"cosine\" attr.type=\"double\"/>\n"
+    "  <key id=\"coocc\" for=\"edge\" attr.name=\"coocc\" attr.type=\"double\"/>\n"
+    "  <key id=\"weight\" for=\"edge\" attr.name=\"weight\" attr.type=\"double\"/>\n"
+    "  <graph id=\"G\" edgedefault=\"undirected\">\n";
+
+constexpr int kCoordinateDecimals = 6;
+
+}  // namespace
+
+void write_pajek_edges(Store& store, const std::string& file, const WordNetwork& network,
+                       PairValue value) {
+  OutputFile out(store, file);
+  const size_t k = network.size();
+  std::string text = "*Vertices " + std::to_string(k) + "\n";
+  for (size_t i = 0; i < k; ++i)
+    text += std::to_string(i + 1) + " \"" + pajek_label(network.labels[i]) + "\"\n";
+  text += "*Edges\n";
+  out.write(text);
+  const int decimals = pair_decimals(network, value);
+  for (size_t i = 0; i < k; ++i) {
+    store.host().poll_cancel();
+    text.clear();
+    const std::string from = std::to_string(i + 1) + " ";
+    for (size_t j = i + 1; j < k; ++j) {
+      const double v = pair_value(network, i, j, value);
+      if (!(v > 0)) continue;
+      text += from;
+      text += std::to_string(j + 1);
+      text += ' ';
+      append_fixed(text, v, decimals);
+      text += '\n';
+    }
+    out.write(text);
+  }
+  out.commit();
+}
+
+void write_graphml(Store& store, const std::string& file, const MapPicture& map) {
+  const WordNetwork& network = map.network;
+  OutputFile out(store, file);
+  out.write(kGraphmlHead);
+  const size_t k = network.size();
+  std::string text;
+  for (size_t i = 0; i < k; ++i) {
+    text.assign("    <node id=\"n" + std::to_string(i + 1) + "\">");
+    append_xml_data(text, "label", network.labels[i]);
+    append_xml_data(text, "word", network.words[i]);
+    append_xml_data(text, "varname", network.varnames[i]);
+    std::string number;
+    append_shortest(number, network.frequency[i]);
+    append_data(text, "frequency", number);
+    append_data(text, "cluster", std::to_string(map.clustering.cluster[i]));
+    number.clear();
+    append_fixed(number, map.points[i].x, kCoordinateDecimals);
+    append_data(text, "x", number);
+    number.clear();
+    append_fixed(number, map.points[i].y, kCoordinateDecimals);
+    append_data(text, "y", number);
+    text += "</node>\n";
+    out.write(text);
+  }
+  for (size_t i = 0; i < k; ++i) {
+    store.host().poll_cancel();
+    text.clear();
+    const std::string source = "    <edge source=\"n" + std::to_string(i + 1) + "\" target=\"n";
+    for (size_t j = i + 1; j < k; ++j) {
+      const double cosine = network.cosine_at(i, j);
+      if (!(cosine > 0)) continue;
+      text += source;
+      text += std::to_string(j + 1);
+      text += "\"><data key=\"cosine\">";
+      const size_t at = text.size();
+      append_fixed(text, cosine, network.cosine_decimals);
+      const std::string_view cosine_text(text.data() + at, text.size() - at);
+      const std::string weight(cosine_text);
+      text += "</data><data key=\"coocc\">";
+      append_fixed(text, network.coocc_at(i, j), network.coocc_decimals);
+      text += "</data><data key=\"weight\">";
+      text += weight;
+      text += "</data></edge>\n";
+    }
+    out.write(text);
+  }
+  out.write("  </graph>\n</graphml>\n");
+  out.commit();
+}
+
+WordLinks word_links(const WordNetwork& network, size_t i, PairValue value) {
+  WordLinks links;
+  for (size_t j = 0; j < network.size(); ++j) {
+    if (j == i) continue;
+    const double v = i < j ? pair_value(network, i, j, value) : pair_value(network, j, i, value);
+    if (!(v > 0)) continue;
+    ++links.degree;
+    links.strength += v;
+  }
+  return links;
+}
+
+}  // namespace hl

@@ -1,0 +1,61 @@
+// The VOSviewer map and network files: tab-separated, the map file with its column names.
+#include <string>
+
+#include "maps/file_text.h"
+#include "maps/map_writers.h"
+#include "platform/store/output_file.h"
+
+namespace hl {
+
+namespace {
+constexpr int kCoordinateDecimals = 6;
+}  // namespace
+
+void write_vosviewer_map(Store& store, const std::string& file, const MapPicture& map) {
+  const WordNetwork& network = map.network;
+  OutputFile out(store, file);
+  std::string text = "id\tlabel\tx\ty\tcluster\tweight<Occurrences>\tweight<Total link strength>\n";
+  for (size_t i = 0; i < network.size(); ++i) {
+    text += std::to_string(i + 1);
+    text += '\t';
+    // A tab or line end in a label would split its row.
+    for (char c : utf8_text(network.labels[i])) text += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    text += '\t';
+    append_fixed(text, map.points[i].x, kCoordinateDecimals);
+    text += '\t';
+    append_fixed(text, map.points[i].y, kCoordinateDecimals);
+    text += '\t';
+    text += std::to_string(map.clustering.cluster[i]);
+    text += '\t';
+    append_shortest(text, network.frequency[i]);
+    text += '\t';
+    append_fixed(text, word_links(network, i, PairValue::kCoocc).strength, network.coocc_decimals);
+    text += '\n';
+    out.write(text);
+    text.clear();
+  }
+  out.commit();
+}
+
+void write_vosviewer_network(Store& store, const std::string& file, const WordNetwork& network) {
+  OutputFile out(store, file);
+  std::string text;
+  for (size_t i = 0; i < network.size(); ++i) {
+    store.host().poll_cancel();
+    text.clear();
+    const std::string from = std::to_string(i + 1) + "\t";
+    for (size_t j = i + 1; j < network.size(); ++j) {
+      const double v = network.coocc_at(i, j);
+      if (!(v > 0)) continue;
+      text += from;
+      text += std::to_string(j + 1);
+      text += '\t';
+      append_fixed(text, v, network.coocc_decimals);
+      text += '\n';
+    }
+    out.write(text);
+  }
+  out.commit();
+}
+
+}  // namespace hl
