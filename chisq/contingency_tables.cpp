@@ -17,12 +17,12 @@ namespace {
 
 constexpr int kMatrixSlot = 1;
 constexpr int kStructureSlot = 2;
-constexpr int kFirstTableSlot = 2;  // the four tables take slots 2 to 5
+constexpr int kFirstTableSlot = 2;  // the five tables take slots 2 to 6
 constexpr int kCellWidth = 12;
 constexpr int kCellDecimals = 6;
 constexpr int kMarginWidth = 8;
 constexpr std::string_view kRowMargin = "ROWMARGIN";
-constexpr std::string_view kRatioTable = "obsexp.dbf";
+constexpr std::string_view kRatioTable = "obsexp";
 constexpr int kSlots = 32;
 constexpr std::string_view kFiguresStage = "Summing the occurrence matrix";
 constexpr std::string_view kTablesStage = "Writing the contingency tables";
@@ -84,6 +84,9 @@ class ContingencyWriter {
     for (int t = 0; t < kContingencyTables; ++t) {
       tables_[size_t(t)] = &store.create_from(kFirstTableSlot + t, kTableNames[size_t(t)], "temp");
     }
+    // The ratio table replaces its file like the others (a protected one stops the run
+    // here), but gets no rows: its sums are gathered without it.
+    store.create_from(kFirstTableSlot + kContingencyTables, kRatioTable, "temp");
     const size_t words = figures.columns.size();
     sums_.fields.reserve(words);
     for (int n = 1; n <= matrix.field_count(); ++n) sums_.fields.push_back(matrix.field_name(n));
@@ -141,9 +144,6 @@ ContingencyResult build_contingency_tables(Store& store) {
   const RowCells cells(*matrix);
   write_structure_table(store, *matrix);
   MatrixFigures figures = read_figures(*matrix, cells);
-  // The ratio table serves only its sums, which are gathered without it; what an earlier
-  // run left of that name goes now.
-  store.remove_file(kRatioTable);
   result.sums = ContingencyWriter(store, *matrix, cells, figures).run();
   result.empty_rows = std::move(figures.empty_rows);
   store.close_all();

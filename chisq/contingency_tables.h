@@ -1,9 +1,9 @@
 // The contingency tables of the occurrence matrix: chisq.dbf, expected.dbf, obs_exp.dbf
 // and tfidf.dbf, each with the word fields of matrix.dbf as N(12,6) and ROWMARGIN N(8,0);
-// temp.dbf keeps their structure rows. The ratio table (matrix count / expected value)
-// serves only the word statistics, so its stored cells are summed but never written, and
-// expected.dbf is written without the rows whose ROWMARGIN is 0, as the empty-row
-// removal leaves it.
+// temp.dbf keeps their structure rows. The ratio table obsexp.dbf (count / expected value)
+// serves only the word statistics, so its stored cells are summed but it is created
+// without rows (the word statistics delete it), and expected.dbf is written without the
+// rows whose ROWMARGIN is 0, as the empty-row removal leaves it.
 //
 // The tables are made in two passes over matrix.dbf instead of one pass per word field:
 // the first gathers the column sums, document frequencies, row margins and grand total;
@@ -35,8 +35,8 @@ struct ContingencyResult {
   std::vector<int64_t> empty_rows;  ///< rows of matrix.dbf whose ROWMARGIN is 0, ascending
 };
 
-/// Writes the four tables and temp.dbf from matrix.dbf, which stays unchanged, and removes
-/// an obsexp.dbf left by an earlier run. A cell that does not fit its field holds
+/// Writes the four tables and temp.dbf from matrix.dbf, which stays unchanged, and creates
+/// the ratio table obsexp.dbf without rows. A cell that does not fit its field holds
 /// asterisks and raises the data width error, the ratio table's cells as well.
 ContingencyResult build_contingency_tables(Store& store);
 

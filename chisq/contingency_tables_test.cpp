@@ -55,8 +55,9 @@ TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllTables) {
   // The sums add the stored cells: 0.166667 twice, not one third.
   EXPECT_DOUBLE_EQ(r.sums.chi_square[0], 0.333334);
   EXPECT_DOUBLE_EQ(r.sums.difference[1], 1.0);
-  // The ratio table is summed, not written: (0.666667, 2.000000), (1.333333, 0), (0, 0).
-  EXPECT_FALSE(dir_.exists("obsexp.dbf"));
+  // The ratio table is summed, not filled: (0.666667, 2.000000), (1.333333, 0), (0, 0).
+  ASSERT_TRUE(dir_.exists("obsexp.dbf"));
+  EXPECT_TRUE(cells("obsexp").empty());
   EXPECT_DOUBLE_EQ(r.sums.ratio[0], 0.666667 + 1.333333);
   EXPECT_DOUBLE_EQ(r.sums.ratio[1], 2.0);
 }

@@ -96,6 +96,7 @@ void store_word_statistics(Store& store, const ContingencyResult& tables) {
   rebuild_word_table(store);
   fill_statistics(store, tables.sums);
   store.close_all();
+  store.remove_file("obsexp.dbf");  // the ratio table, needed for nothing after its sums
   remove_empty_rows(store, tables.empty_rows);
   store.close_all();
 }
