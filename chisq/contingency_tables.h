@@ -1,10 +1,13 @@
-// The contingency tables of the occurrence matrix: chisq.dbf, expected.dbf, obs_exp.dbf,
-// tfidf.dbf and the ratio table obsexp.dbf, each with the word fields of matrix.dbf as
-// N(12,6) and ROWMARGIN N(8,0); temp.dbf keeps their structure rows.
+// The contingency tables of the occurrence matrix: chisq.dbf, expected.dbf, obs_exp.dbf
+// and tfidf.dbf, each with the word fields of matrix.dbf as N(12,6) and ROWMARGIN N(8,0);
+// temp.dbf keeps their structure rows. The ratio table obsexp.dbf (count / expected value)
+// serves only the word statistics, so its stored cells are summed but it is created
+// without rows (the word statistics delete it), and expected.dbf is written without the
+// rows whose ROWMARGIN is 0, as the empty-row removal leaves it.
 //
 // The tables are made in two passes over matrix.dbf instead of one pass per word field:
 // the first gathers the column sums, document frequencies, row margins and grand total;
-// the second writes every row of all five tables at once, its number texts made on all
+// the second writes every row of the tables at once, its number texts made on all
 // cores, and gathers the word statistics from the stored cells in row order.
 #pragma once
 
@@ -24,16 +27,17 @@ struct WordSums {
   std::vector<double> chi_square;   ///< chisq.dbf
   std::vector<double> difference;   ///< obs_exp.dbf, absolute values
   std::vector<double> tfidf;        ///< tfidf.dbf
-  std::vector<double> ratio;        ///< the ratio table obsexp.dbf
+  std::vector<double> ratio;        ///< the ratio table, as N(12,6) would store it
 };
 
 struct ContingencyResult {
   WordSums sums;
-  std::vector<int64_t> empty_rows;  ///< record numbers whose ROWMARGIN is 0, ascending
+  std::vector<int64_t> empty_rows;  ///< rows of matrix.dbf whose ROWMARGIN is 0, ascending
 };
 
-/// Writes the five tables and temp.dbf from matrix.dbf, which stays unchanged. A cell
-/// that does not fit its field holds asterisks and raises the data width error.
+/// Writes the four tables and temp.dbf from matrix.dbf, which stays unchanged, and creates
+/// the ratio table obsexp.dbf without rows. A cell that does not fit its field holds
+/// asterisks and raises the data width error, the ratio table's cells as well.
 ContingencyResult build_contingency_tables(Store& store);
 
 }  // namespace hl

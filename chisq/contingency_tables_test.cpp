@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "chisq/chisq_test_tables.h"
+#include "chisq/contingency_cells.h"
+#include "chisq/obsexp_table.h"
 #include "chisq/word_statistics.h"
 #include "platform/testing/test_dir.h"
 #include "platform/testing/test_host.h"
+#include "values/number_text.h"
+#include "values/text.h"
 
 namespace hl {
 namespace {
@@ -30,21 +34,19 @@ class ContingencyTablesTest : public ::testing::Test {
 };
 
 // Three titles, two words: (1, 1), (2, 0) and a title without either.
-TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllFiveTables) {
+TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllTables) {
   const ContingencyResult r = build({{1, 1}, {2, 0}, {0, 0}}, 2);
   EXPECT_TRUE(host_.errors.empty());
   struct Case {
     const char* table;
     Rows rows;
   } cases[] = {
-      {"expected", {{"1.500000", "0.500000", "2"}, {"1.500000", "0.500000", "2"},
-                    {"0.000000", "0.000000", "0"}}},
+      // Written without the title whose ROWMARGIN is 0.
+      {"expected", {{"1.500000", "0.500000", "2"}, {"1.500000", "0.500000", "2"}}},
       {"chisq", {{"0.166667", "0.500000", "2"}, {"0.166667", "0.500000", "2"},
                  {"0.000000", "0.000000", "0"}}},
       {"obs_exp", {{"-0.500000", "0.500000", "2"}, {"0.500000", "-0.500000", "2"},
                    {"0.000000", "0.000000", "0"}}},
-      {"obsexp", {{"0.666667", "2.000000", "2"}, {"1.333333", "0.000000", "2"},
-                  {"0.000000", "0.000000", "0"}}},
       {"tfidf", {{"0.584963", "1.584963", "2"}, {"1.169925", "0.000000", "2"},
                  {"0.000000", "0.000000", "0"}}},
   };
@@ -53,6 +55,43 @@ TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllFiveTables) {
   // The sums add the stored cells: 0.166667 twice, not one third.
   EXPECT_DOUBLE_EQ(r.sums.chi_square[0], 0.333334);
   EXPECT_DOUBLE_EQ(r.sums.difference[1], 1.0);
+  // The ratio table is summed, not filled: (0.666667, 2.000000), (1.333333, 0), (0, 0).
+  ASSERT_TRUE(dir_.exists("obsexp.dbf"));
+  EXPECT_TRUE(cells("obsexp").empty());
+  EXPECT_DOUBLE_EQ(r.sums.ratio[0], 0.666667 + 1.333333);
+  EXPECT_DOUBLE_EQ(r.sums.ratio[1], 2.0);
+}
+
+// The cells of one title and word at full precision, as the tables store them.
+TEST(ContingencyCellsTest, WorkedExampleCellsOfTheFirstTitle) {
+  const ColumnFigures first{3, 2, inverse_document_frequency(3, 2)};
+  const ColumnFigures second{1, 1, inverse_document_frequency(3, 1)};
+  struct Case {
+    double observed;
+    const ColumnFigures& column;
+    const char* chi_square;
+    const char* difference;
+    const char* expected;
+    const char* ratio;
+    const char* tfidf;
+  } cases[] = {
+      {1, first, "0.166667", "-0.500000", "1.500000", "0.666667", "0.584963"},
+      {1, second, "0.500000", "0.500000", "0.500000", "2.000000", "1.584963"},
+      {2, first, "0.166667", "0.500000", "1.500000", "1.333333", "1.169925"},
+  };
+  auto text = [](double value) {
+    char out[12];
+    format_decimal(value, 12, 6, out);
+    return std::string(left_trim(std::string_view(out, 12)));
+  };
+  for (const Case& c : cases) {
+    const ContingencyCells cells = contingency_cells(c.observed, 2, 4, c.column);
+    EXPECT_EQ(text(cells.chi_square), c.chi_square);
+    EXPECT_EQ(text(cells.difference), c.difference);
+    EXPECT_EQ(text(cells.expected), c.expected);
+    EXPECT_EQ(text(cells.ratio), c.ratio);
+    EXPECT_EQ(text(cells.tfidf), c.tfidf);
+  }
 }
 
 TEST_F(ContingencyTablesTest, StructureTableDescribesTheWordFieldsThenRowMarginTypedLowerCase) {
@@ -96,24 +135,90 @@ TEST_F(ContingencyTablesTest, ManyRowsGiveTheSameBytesAsTheCellsComputedOneByOne
   std::vector<std::vector<int>> rows;
   for (int k = 0; k < 500; ++k) rows.push_back({k % 3, (k * 7) % 5 == 0 ? 1 : 0, k % 11 == 0 ? 0 : 2});
   const ContingencyResult r = build(rows, 3);
+  // expected.dbf holds the titles with a word, in their order.
   const Rows expected = cells("expected");
-  ASSERT_EQ(expected.size(), rows.size());
+  std::vector<size_t> kept;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    if (rows[k][0] + rows[k][1] + rows[k][2] > 0) kept.push_back(k);
+  }
+  ASSERT_EQ(expected.size(), kept.size());
+  ASSERT_LT(kept.size(), rows.size());
+  EXPECT_EQ(int64_t(r.empty_rows.size()), int64_t(rows.size() - kept.size()));
   // Column sums 499, 100, 908; grand total 1507.
   double column_sum[3] = {0, 0, 0}, total = 0;
   for (const auto& row : rows) {
     for (int j = 0; j < 3; ++j) column_sum[j] += row[size_t(j)], total += row[size_t(j)];
   }
-  for (size_t k = 0; k < rows.size(); k += 37) {
-    const double margin = rows[k][0] + rows[k][1] + rows[k][2];
+  for (size_t e = 0; e < kept.size(); e += 37) {
+    const std::vector<int>& row = rows[kept[e]];
+    const double margin = row[0] + row[1] + row[2];
     char text[32];
     std::snprintf(text, sizeof text, "%.6f", margin * column_sum[1] / total);
-    EXPECT_EQ(expected[k][1], text) << "row " << k + 1;
+    EXPECT_EQ(expected[e][1], text) << "title " << kept[e] + 1;
   }
   EXPECT_DOUBLE_EQ(r.sums.frequency[2], column_sum[2]);
   // The bytes are the same on a second run.
   const std::string first = dir_.read("chisq.dbf");
   build(rows, 3);
   EXPECT_EQ(dir_.read("chisq.dbf"), first);
+}
+
+// Titles of more margins than have cells of their own: every cell, made either way, is the
+// one computed on its own, and so are the sums.
+TEST_F(ContingencyTablesTest, EveryMarginGivesTheCellsComputedOnTheirOwn) {
+  std::vector<std::vector<int>> rows;
+  for (int m = 0; m < 60; ++m) rows.push_back({m % 7, m, m % 4 == 0 ? 1 : 0});
+  const ContingencyResult r = build(rows, 3);
+  EXPECT_TRUE(host_.errors.empty());
+  double column_sum[3] = {0, 0, 0}, total = 0;
+  int64_t documents[3] = {0, 0, 0};
+  for (const auto& row : rows) {
+    for (size_t j = 0; j < 3; ++j) {
+      column_sum[j] += row[j], total += row[j];
+      if (row[j] > 0) ++documents[j];
+    }
+  }
+  auto text = [](double value) {
+    char out[12];
+    format_decimal(value, 12, 6, out);
+    return std::string(left_trim(std::string_view(out, 12)));
+  };
+  const Rows chisq = cells("chisq"), difference = cells("obs_exp"), tfidf = cells("tfidf");
+  ASSERT_EQ(chisq.size(), rows.size());
+  double ratio_sum[3] = {0, 0, 0};
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const double margin = rows[k][0] + rows[k][1] + rows[k][2];
+    for (size_t j = 0; j < 3; ++j) {
+      const ColumnFigures column{column_sum[j], documents[j],
+                                 inverse_document_frequency(int64_t(rows.size()), documents[j])};
+      const ContingencyCells c = contingency_cells(rows[k][j], margin, total, column);
+      EXPECT_EQ(chisq[k][j], text(c.expected > 0 ? c.chi_square : rows[k][j])) << k << " " << j;
+      EXPECT_EQ(difference[k][j], text(c.difference)) << k << " " << j;
+      EXPECT_EQ(tfidf[k][j], text(c.tfidf)) << k << " " << j;
+      ratio_sum[j] += std::stod(text(c.ratio));
+    }
+  }
+  for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(r.sums.ratio[j], ratio_sum[j], 1e-9) << j;
+}
+
+// The long loops of the stage tell how far they are, each over its own rows.
+TEST_F(ContingencyTablesTest, EveryLongLoopReportsItsProgress) {
+  std::vector<std::vector<int>> rows;
+  for (int k = 0; k < 300; ++k) rows.push_back({k % 4, 1, k % 9 == 0 ? 0 : 3});
+  rows.push_back({0, 0, 0});
+  testing::write_matrix_and_words(dir_.path(), host_, rows, 3);
+  {
+    Store store(dir_.path(), host_);
+    store_word_statistics(store, build_contingency_tables(store));
+    build_obsexp_table(store);
+  }
+  struct Case {
+    const char* stage;
+    int64_t total;
+  } cases[] = {{"Summing the occurrence matrix", 301}, {"Writing the contingency tables", 301},
+               {"Storing the word statistics", 3}, {"Packing matrix.dbf", 301},
+               {"Writing obsexp.dbf", 300}};
+  for (const Case& c : cases) EXPECT_EQ(host_.progress_fault(c.stage, c.total), "") << c.stage;
 }
 
 TEST_F(ContingencyTablesTest, ARatioTooWideLeavesAsterisksAndRaisesTheDataWidthError) {
@@ -125,12 +230,11 @@ TEST_F(ContingencyTablesTest, ARatioTooWideLeavesAsterisksAndRaisesTheDataWidthE
     EXPECT_EQ(e.kind, ErrorKind::kDataWidth);
     EXPECT_EQ(e.description, "Data width error");
   }
-  const Rows ratio = cells("obsexp");
-  EXPECT_EQ(ratio[2][1], "************");
   EXPECT_EQ(cells("chisq")[2][1], "************");
   EXPECT_EQ(host_.errors.size(), 2u);
   EXPECT_EQ(host_.errors[0].operation, "V2");
-  // Asterisks read 0 in the sums.
+  // The ratio table's cell raises its error too; asterisks read 0 in the sums.
+  EXPECT_EQ(host_.errors[1].operation, "V2");
   EXPECT_EQ(r.sums.ratio[1], 0);
 }
 

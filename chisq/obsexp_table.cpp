@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "chisq/record_cells.h"
-#include "chisq/row_batches.h"
+#include "chisq/row_pipeline.h"
 #include "platform/base/run_error.h"
+#include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
+#include "similarity/row_cells.h"
 #include "values/number_text.h"
 
 namespace hl {
@@ -20,7 +21,8 @@ constexpr int kStructureSlot = 3;
 constexpr int kObsexpSlot = 3;
 constexpr int kRatioWidth = 11;
 constexpr int kRatioDecimals = 3;
-constexpr int kBatchRows = 32;
+constexpr int kSlots = 32;
+constexpr std::string_view kStage = "Writing obsexp.dbf";
 
 void write_structure_table(Store& store, const Table& matrix) {
   Table& temp = store.create_structure(kStructureSlot, "temp");
@@ -31,85 +33,82 @@ void write_structure_table(Store& store, const Table& matrix) {
   store.close(kStructureSlot);
 }
 
-struct Batch {
-  std::string matrix;
-  std::string expected;
+// One row on its way: the counts of matrix.dbf that read other than 0 and their divisors
+// in, the record of obsexp.dbf out. A count of 0 gives 0 whatever it is divided by.
+struct Slot {
+  std::vector<NonzeroCell> counts;
+  std::vector<double> divisors;
   std::string output;
-  std::vector<std::vector<int>> wide;  // per row: the fields (0-based) too wide
+  std::vector<int> wide;  // the fields (0-based) too wide
 };
 
 class ObsexpWriter {
  public:
   ObsexpWriter(Store& store, Table& matrix, Table& expected, Table& obsexp)
-      : store_(store), matrix_(matrix), expected_(expected), obsexp_(obsexp),
-        counts_(matrix), expected_cells_(expected), out_(obsexp) {
-    // Each field of obsexp.dbf divides the fields of that name.
-    for (const FieldDef& f : out_.fields) {
-      divisor_.push_back(expected.field_number(f.name) - 1);
-      dividend_.push_back(matrix.field_number(f.name) - 1);
+      : store_(store), matrix_(matrix), expected_(expected), obsexp_(obsexp), cells_(matrix) {
+    // obsexp.dbf has the fields of matrix.dbf; each divides the field of that name of
+    // expected.dbf (none: the divisor reads 0).
+    std::string zero_record = " ";
+    char zero[kRatioWidth];
+    format_decimal(0, kRatioWidth, kRatioDecimals, zero);
+    for (int n = 1; n <= obsexp.field_count(); ++n) {
+      divisor_.push_back(expected.field_number(obsexp.field_name(n)));
+      offsets_.push_back(zero_record.size());
+      zero_record.append(zero, kRatioWidth);
     }
-    for (Batch& b : batches_) {
-      b.matrix.resize(kBatchRows * counts_.length);
-      b.expected.resize(kBatchRows * expected_cells_.length);
-      b.output.resize(kBatchRows * out_.length);
-      b.wide.resize(kBatchRows);
-    }
+    for (Slot& slot : slots_) slot.output = zero_record;
+    zero_record_ = std::move(zero_record);
   }
 
   void run() {
-    RowBatchSteps steps;
-    steps.read = [this](int b, int64_t first, int count) { read(batches_[size_t(b)], first, count); };
-    steps.encode = [this](int b, int i) { encode(batches_[size_t(b)], size_t(i)); };
-    steps.write = [this](int b, int64_t, int count) { write(batches_[size_t(b)], count); };
-    run_row_batches(matrix_.row_count(), kBatchRows, steps);
+    RowPipelineSteps steps;
+    steps.read = [this](int slot, int64_t row) { read(slots_[size_t(slot)], row); };
+    steps.encode = [this](int slot) { encode(slots_[size_t(slot)]); };
+    steps.write = [this](int slot, int64_t) { write(slots_[size_t(slot)]); };
+    run_row_pipeline(matrix_.row_count(), kSlots, steps);
   }
 
  private:
-  void read(Batch& batch, int64_t first, int count) {
-    store_.host().poll_cancel();
-    for (int i = 0; i < count; ++i) {
-      matrix_.go_to(first + i);
-      expected_.go_to(first + i);  // past its last row it reads blank, so 0
-      matrix_.record().copy(batch.matrix.data() + size_t(i) * counts_.length, counts_.length);
-      expected_.record().copy(batch.expected.data() + size_t(i) * expected_cells_.length,
-                              expected_cells_.length);
+  void read(Slot& slot, int64_t row) {
+    store_.host().progress(kStage, row - 1, matrix_.row_count());
+    matrix_.go_to(row);
+    expected_.go_to(row);  // past its last row it reads blank, so 0
+    cells_.find_nonzero(cells_.cells(matrix_), slot.counts);
+    slot.divisors.clear();
+    for (const NonzeroCell& c : slot.counts) {
+      const size_t j = size_t(c.field);
+      const int field = j < divisor_.size() ? divisor_[j] : 0;
+      slot.divisors.push_back(field > 0 ? read_number(expected_, field).as_double() : 0);
     }
   }
 
-  void encode(Batch& batch, size_t i) const {
-    const char* counts = batch.matrix.data() + i * counts_.length;
-    const char* expected = batch.expected.data() + i * expected_cells_.length;
-    char* out = batch.output.data() + i * out_.length;
-    out[0] = ' ';
-    std::vector<int>& wide = batch.wide[i];
-    wide.clear();
-    for (size_t j = 0; j < out_.fields.size(); ++j) {
-      const double count = dividend_[j] < 0 ? 0 : counts_.value(counts, size_t(dividend_[j]));
-      const double e = divisor_[j] < 0 ? 0 : expected_cells_.value(expected, size_t(divisor_[j]));
-      const double ratio = e == 0 ? 0 : count / e;
-      if (!format_decimal(ratio, kRatioWidth, kRatioDecimals, out + out_.offsets[j]))
-        wide.push_back(int(j));
+  void encode(Slot& slot) const {
+    slot.output = zero_record_;
+    slot.wide.clear();
+    for (size_t i = 0; i < slot.counts.size(); ++i) {
+      const size_t j = size_t(slot.counts[i].field);
+      if (j >= offsets_.size()) break;
+      const double e = slot.divisors[i];
+      const double ratio = e == 0 ? 0 : slot.counts[i].value.as_double() / e;
+      if (!format_decimal(ratio, kRatioWidth, kRatioDecimals, slot.output.data() + offsets_[j]))
+        slot.wide.push_back(int(j));
     }
   }
 
-  void write(Batch& batch, int count) {
-    obsexp_.append_records(std::string_view(batch.output.data(), size_t(count) * out_.length));
-    for (int i = 0; i < count; ++i) {
-      for (int field : batch.wide[size_t(i)])
-        store_.host().raise(data_width_error(out_.fields[size_t(field)].name));
-    }
+  void write(const Slot& slot) {
+    obsexp_.append_records(slot.output);
+    for (int field : slot.wide) store_.host().raise(data_width_error(obsexp_.field_name(field + 1)));
   }
 
   Store& store_;
   Table& matrix_;
   Table& expected_;
   Table& obsexp_;
-  RecordCells counts_;
-  RecordCells expected_cells_;
-  RecordCells out_;
-  std::vector<int> divisor_;
-  std::vector<int> dividend_;
-  std::array<Batch, 2> batches_;
+  RowCells cells_;
+  std::vector<int> divisor_;    // per field of obsexp.dbf: that of expected.dbf, or 0
+  std::vector<size_t> offsets_;  // per field of obsexp.dbf: where it lies in the record
+  std::string zero_record_;
+  std::array<Slot, kSlots> slots_;
 };
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kWordsSlot = 1;
 constexpr int kStructureSlot = 2;
-constexpr int kExpectedSlot = 1;
 constexpr int kMatrixSlot = 2;
 
 constexpr int kStatisticWidth = 12;
@@ -56,7 +55,9 @@ void fill_statistics(Store& store, const WordSums& sums) {
   const int difference = words->field_number("OBS_EXP");
   const int tfidf = words->field_number("TFIDF");
   const int ratio = words->field_number("OBSEXP");
+  const int64_t rows = words->row_count();
   for (words->go_top(); !words->eof(); words->skip()) {
+    store.host().progress("Storing the word statistics", words->recno() - 1, rows);
     const std::string vvar(trim(words->get(varname)));
     const std::string field = upper(vvar);  // field names are stored upper case
     size_t j = 0;
@@ -74,21 +75,18 @@ void fill_statistics(Store& store, const WordSums& sums) {
   store.close(kWordsSlot);
 }
 
-// Marks the rows in both tables at the same record numbers, then packs matrix.dbf and
-// expected.dbf in that order. Without such rows both files stay as they are.
+// Marks the rows of matrix.dbf whose ROWMARGIN is 0 and packs it, so that its row k and
+// row k of expected.dbf (written without those rows) belong to the same title. Without
+// such rows the file stays as it is.
 void remove_empty_rows(Store& store, const std::vector<int64_t>& empty_rows) {
   if (empty_rows.empty()) return;
-  Table* expected = store.open(kExpectedSlot, "expected");
   Table* matrix = store.open(kMatrixSlot, "matrix");
-  for (Table* table : {expected, matrix}) {
-    if (table == nullptr) continue;
-    for (int64_t recno : empty_rows) {
-      table->go_to(recno);
-      table->mark_deleted();
-    }
+  if (matrix == nullptr) return;
+  for (int64_t recno : empty_rows) {
+    matrix->go_to(recno);
+    matrix->mark_deleted();
   }
-  if (matrix != nullptr) matrix->pack();
-  if (expected != nullptr) expected->pack();
+  matrix->pack();
   store.close_all();
 }
 
@@ -98,7 +96,7 @@ void store_word_statistics(Store& store, const ContingencyResult& tables) {
   rebuild_word_table(store);
   fill_statistics(store, tables.sums);
   store.close_all();
-  store.remove_file("obsexp.dbf");
+  store.remove_file("obsexp.dbf");  // the ratio table, needed for nothing after its sums
   remove_empty_rows(store, tables.empty_rows);
   store.close_all();
 }

@@ -1,6 +1,6 @@
 // The word statistics and the removal of titles without words: words.dbf is rebuilt with
 // WORDFRQ, CHI_SQ, OBS_EXP, OBSEXP and TFIDF; the ratio table obsexp.dbf is deleted; the
-// rows whose ROWMARGIN is 0 leave expected.dbf and matrix.dbf at the same record numbers.
+// rows whose ROWMARGIN is 0 leave matrix.dbf, as expected.dbf was written without them.
 #pragma once
 
 #include "chisq/contingency_tables.h"
@@ -10,7 +10,7 @@ namespace hl {
 
 /// Rebuilds words.dbf (through words2.dbf; temp.dbf keeps its seven structure rows) and
 /// fills the statistics from `tables.sums`; then deletes obsexp.dbf and removes the rows
-/// `tables.empty_rows` from expected.dbf and matrix.dbf.
+/// `tables.empty_rows` from matrix.dbf.
 void store_word_statistics(Store& store, const ContingencyResult& tables);
 
 }  // namespace hl

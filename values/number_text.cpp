@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "values/digits.h"
+#include "values/field_parse.h"
 #include "values/number_text_exact.h"
 
 namespace hl {
@@ -51,24 +52,52 @@ bool write_scaled(uint64_t scaled, bool negative, int width, int d, char* out) {
   return true;
 }
 
+// The fast way, for values clear of a rounding half: true in `done` when it wrote `out`,
+// with in `stored` the value the text reads as (the written digits over 10^d, signed).
+bool format_fast(double value, int width, int d, char* out, bool& done, double& stored) {
+  done = false;
+  if (d > kFastMaxDecimals) return false;
+  const double scaled = std::fabs(value) * kScale[d];
+  if (!(scaled < kFastMaxScaled)) return false;  // also for inf and nan
+  const int64_t whole = static_cast<int64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);  // exact
+  // Clear of one half by more than the margin: the 15-digit form rounds the same way.
+  if (std::fabs(fraction - 0.5) <= scaled * kRelativeMargin) return false;
+  done = true;
+  const auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const bool negative = value < 0 && n != 0;
+  if (!write_scaled(n, negative, width, d, out)) {
+    stored = 0;
+    return false;
+  }
+  // n is below 2^53, so this is the double that reading the digits back gives.
+  const double magnitude = static_cast<double>(n) / kScale[d];
+  stored = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 bool format_decimal(double value, int width, int decimals, char* out) {
   if (width <= 0) return false;
   const int d = decimals > 0 ? decimals : 0;
-  if (d <= kFastMaxDecimals) {
-    const double scaled = std::fabs(value) * kScale[d];
-    if (scaled < kFastMaxScaled) {  // false for inf and nan as well
-      const int64_t whole = static_cast<int64_t>(scaled);
-      const double fraction = scaled - static_cast<double>(whole);  // exact
-      // Clear of one half by more than the margin: the 15-digit form rounds the same way.
-      if (std::fabs(fraction - 0.5) > scaled * kRelativeMargin) {
-        const auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-        return write_scaled(n, value < 0 && n != 0, width, d, out);
-      }
-    }
-  }
-  return format_decimal_exact(value, width, decimals, out);
+  bool done = false;
+  double stored = 0;
+  const bool fits = format_fast(value, width, d, out, done, stored);
+  return done ? fits : format_decimal_exact(value, width, decimals, out);
+}
+
+bool format_decimal_stored(double value, int width, int decimals, char* out, double& stored) {
+  stored = 0;
+  if (width <= 0) return false;
+  const int d = decimals > 0 ? decimals : 0;
+  bool done = false;
+  const bool fits = format_fast(value, width, d, out, done, stored);
+  if (done) return fits;
+  if (!format_decimal_exact(value, width, decimals, out)) return false;
+  stored = parse_number(std::string_view(out, static_cast<size_t>(width)), width, decimals)
+               .as_double();
+  return true;
 }
 
 bool format_integer(int64_t value, int width, int decimals, char* out) {

@@ -14,6 +14,9 @@ namespace hl {
 /// Returns false (and fills out with w asterisks) when it does not fit or is not finite.
 /// These are the hot path of table writing.
 bool format_decimal(double value, int width, int decimals, char* out);
+/// format_decimal, also giving in `stored` the value that the written text reads as (what
+/// parse_number gives for it; 0 for asterisks), mostly without reading it back.
+bool format_decimal_stored(double value, int width, int decimals, char* out, double& stored);
 bool format_integer(int64_t value, int width, int decimals, char* out);
 /// format_integer or format_decimal, after the kind of `n`.
 bool format_number(const Number& n, int width, int decimals, char* out);

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "values/field_parse.h"
 #include "values/number_text.h"
 #include "values/number_text_exact.h"
 
@@ -162,6 +163,29 @@ TEST(NumberTextRandom, FieldWidthsAgreeWithReference) {
         ++failures;
         ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " N(" << f[0] << ","
                       << f[1] << "): '" << fast << "' reference '" << expected << "'";
+      }
+    }
+  }
+}
+
+// The stored value that the formatting gives is the one its text reads as, to the bit.
+TEST(NumberTextRandom, StoredValueIsTheTextReadBack) {
+  ValueSource source(99);
+  const int fields[][2] = {{12, 6}, {11, 3}, {10, 6}, {8, 0}, {7, 0}, {20, 15}, {5, 2}};
+  int failures = 0;
+  for (int i = 0; i < 200000 && failures < 20; ++i) {
+    const double value = source.next();
+    for (const auto& f : fields) {
+      std::string text(static_cast<size_t>(f[0]), '?');
+      double stored = -1;
+      const bool fits = format_decimal_stored(value, f[0], f[1], text.data(), stored);
+      std::string plain(static_cast<size_t>(f[0]), '?');
+      const bool plain_fits = format_decimal(value, f[0], f[1], plain.data());
+      const double read = parse_number(text, f[0], f[1]).as_double();
+      if (text != plain || fits != plain_fits || std::memcmp(&stored, &read, sizeof read) != 0) {
+        ++failures;
+        ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " N(" << f[0] << ","
+                      << f[1] << "): '" << text << "' stored " << stored << " read " << read;
       }
     }
   }

@@ -214,8 +214,11 @@ void RecordFile::pack() {
     kept += int64_t(out.size() / length);
     out.clear();
   };
-  scan([&](const char* records, int64_t, int64_t n) {
+  const std::string stage = "Packing " + name();
+  const int64_t total = flushed_;
+  scan([&](const char* records, int64_t first, int64_t n) {
     host().poll_cancel();
+    host().progress(stage, first - 1, total);
     const char* live = nullptr;  // the start of a run of live records
     for (int64_t i = 0; i < n; ++i) {
       const char* record = records + size_t(i) * length;

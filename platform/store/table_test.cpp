@@ -234,6 +234,8 @@ TEST_F(TableTest, PackRemovesMarkedRowsAndRenumbers) {
   EXPECT_EQ(u32_at(bytes, 4), 2u);
   EXPECT_EQ(bytes.size(), 97u + 2 * 51 + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
+  // The rows read before the rewrite are its progress.
+  EXPECT_EQ(host.progress_fault("Packing words.dbf", 5), "");
 
   Table& all = words({"X", "Y"});
   all.evaluate([&] { all.mark_deleted(); });
