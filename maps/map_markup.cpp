@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "maps/xml_text.h"
+#include "maps/file_text.h"
 
 namespace hl {
 

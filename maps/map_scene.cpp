@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "maps/xml_text.h"
+#include "maps/file_text.h"
 
 namespace hl {
 

@@ -11,7 +11,7 @@ namespace {
 
 // A Pajek label: double quotes would end it, so they become apostrophes.
 std::string pajek_label(const std::string& label) {
-  std::string text = utf8_text(label);
+  std::string text = word_as_utf8(label);
   for (char& c : text)
     if (c == '"') c = '\'';
   return text;
@@ -27,7 +27,7 @@ void append_data(std::string& out, const char* key, std::string_view text) {
 
 void append_xml_data(std::string& out, const char* key, const std::string& bytes) {
   std::string text;
-  append_xml_escaped(text, utf8_text(bytes));
+  append_word(text, bytes);
   append_data(out, key, text);
 }
 
