@@ -3,6 +3,7 @@
 #include "maps/clusters.h"
 #include "maps/layout.h"
 #include "maps/map_drawing.h"
+#include "maps/map_scene.h"
 #include "maps/map_writers.h"
 #include "maps/themes.h"
 #include "maps/word_network.h"
@@ -56,9 +57,12 @@ void write_map_files(Store& store, const MapFiles& files) {
   if (!files.vosviewer_network.empty()) write_vosviewer_network(store, files.vosviewer_network, network);
   if (!files.clusters_csv.empty()) write_clusters_csv(store, files.clusters_csv, map);
   if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, map);
-  if (!files.map_svg.empty()) write_map_svg(store, files.map_svg, map);
   if (!files.themes_svg.empty()) write_themes_svg(store, files.themes_svg, map);
-  if (!files.map_html.empty()) write_map_html(store, files.map_html, map);
+  if (!files.map_svg.empty() || !files.map_html.empty()) {
+    const MapScene scene = build_map_scene(map);
+    if (!files.map_svg.empty()) write_map_svg(store, files.map_svg, map, scene);
+    if (!files.map_html.empty()) write_map_html(store, files.map_html, map, scene);
+  }
   store.close_all();
 }
 

@@ -109,7 +109,7 @@ TEST_F(RealMapPictures, BothSvgFilesRenderWithEveryWordAndCluster) {
   if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is absent";
   TestHost host;
   Store store(run_->dir(), host);
-  write_map_svg(store, "cosine.svg", picture());
+  write_map_svg(store, "cosine.svg", picture(), build_map_scene(picture()));
   write_themes_svg(store, "themes.svg", picture());
   EXPECT_EQ(render_svg(run_->dir() / "cosine.svg", run_->dir() / "cosine.png"), "");
   EXPECT_EQ(render_svg(run_->dir() / "themes.svg", run_->dir() / "themes.png"), "");
