@@ -1,11 +1,12 @@
 #include "maps/word_network.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "maps/whole_column_sums.h"
 #include "similarity/column_sums.h"
 #include "similarity/row_cells.h"
 #include "similarity/word_rows.h"
-#include "values/field_parse.h"
 #include "values/text.h"
 
 namespace hl {
@@ -26,12 +27,14 @@ int read_square(Store& store, const std::string& name, size_t k, std::vector<dou
   const RowCells layout(*table);
   const size_t fields = std::min(k, static_cast<size_t>(layout.field_count()));
   const int decimals = fields > 0 ? layout.decimals(0) : decimals_if_absent;
+  // Most cells read 0: only the others are parsed.
+  std::vector<NonzeroCell> nonzero;
   size_t row = 0;
   for (table->go_top(); !table->eof() && row < k; table->skip(), ++row) {
-    const std::string_view row_cells = layout.cells(*table);
-    for (size_t j = row + 1; j < fields; ++j) {
-      const int f = static_cast<int>(j);
-      cells[row * k + j] = parse_number(layout.cell(row_cells, f), layout.width(f), layout.decimals(f)).as_double();
+    layout.find_nonzero(layout.cells(*table), nonzero);
+    for (const NonzeroCell& cell : nonzero) {
+      const auto j = static_cast<size_t>(cell.field);
+      if (j > row && j < fields) cells[row * k + j] = cell.value.as_double();
     }
   }
   store.close(kTableSlot);
@@ -44,8 +47,12 @@ std::vector<double> column_frequencies(Store& store, const std::string& name, si
   std::vector<double> frequency(k, 0.0);
   Table* table = store.open(kTableSlot, name);
   if (table == nullptr) return frequency;
-  const std::vector<Number> sums = column_sums(*table, table->row_count());
-  for (size_t j = 0; j < k && j < sums.size(); ++j) frequency[j] = sums[j].as_double();
+  if (const std::optional<std::vector<int64_t>> counts = whole_column_sums(*table)) {
+    for (size_t j = 0; j < k && j < counts->size(); ++j) frequency[j] = static_cast<double>((*counts)[j]);
+  } else {
+    const std::vector<Number> sums = column_sums(*table, table->row_count());
+    for (size_t j = 0; j < k && j < sums.size(); ++j) frequency[j] = sums[j].as_double();
+  }
   store.close(kTableSlot);
   return frequency;
 }
