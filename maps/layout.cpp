@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace hl {
 
@@ -39,10 +40,6 @@ MapPoint spread_point(size_t i) {
   return {n * a1 - std::floor(n * a1) - 0.5, n * a2 - std::floor(n * a2) - 0.5};
 }
 
-bool same_cluster(const Clustering& clustering, size_t i, size_t j) {
-  return clustering.cluster.size() > std::max(i, j) && clustering.cluster[i] == clustering.cluster[j];
-}
-
 // The positive cosines, scaled to a mean of 1 over the positive cells and stronger within
 // a cluster; 0 elsewhere.
 std::vector<float> link_weights(const WordNetwork& network, const Clustering& clustering) {
@@ -50,21 +47,47 @@ std::vector<float> link_weights(const WordNetwork& network, const Clustering& cl
   std::vector<float> w(k * k, 0.0f);
   double sum = 0;
   size_t count = 0;
-  for (size_t i = 0; i < k; ++i)
+  for (size_t i = 0; i < k; ++i) {
+    const double* row = &network.cosine[i * k];
     for (size_t j = 0; j < k; ++j)
-      if (i != j && network.cosine_at(i, j) > 0) {
-        sum += network.cosine_at(i, j);
+      if (j != i && row[j] > 0) {
+        sum += row[j];
         ++count;
       }
+  }
   if (count == 0) return w;
   const double scale = double(count) / sum;
-  for (size_t i = 0; i < k; ++i)
+  const std::vector<int>& cluster = clustering.cluster;
+  for (size_t i = 0; i < k; ++i) {
+    const double* row = &network.cosine[i * k];
+    float* out = &w[i * k];
     for (size_t j = 0; j < k; ++j)
-      if (i != j && network.cosine_at(i, j) > 0) {
-        const bool together = same_cluster(clustering, i, j);
-        w[i * k + j] = float(network.cosine_at(i, j) * scale * (together ? kClusterPull : 1));
+      if (j != i && row[j] > 0) {
+        const bool together = std::max(i, j) < cluster.size() && cluster[i] == cluster[j];
+        out[j] = float(row[j] * scale * (together ? kClusterPull : 1));
       }
+  }
   return w;
+}
+
+// The cells of the link matrix that are not 0, row by row in column order.
+struct SparseLinks {
+  std::vector<size_t> start{0};
+  std::vector<uint32_t> column;
+  std::vector<float> weight;
+};
+
+SparseLinks sparse_links(const std::vector<float>& w, size_t k) {
+  SparseLinks links;
+  for (size_t i = 0; i < k; ++i) {
+    for (size_t j = 0; j < k; ++j)
+      if (w[i * k + j] != 0) {
+        links.column.push_back(uint32_t(j));
+        links.weight.push_back(w[i * k + j]);
+      }
+    links.start.push_back(links.column.size());
+  }
+  return links;
 }
 
 void normalise(std::vector<double>& v) {
@@ -84,9 +107,11 @@ void remove_part(std::vector<double>& v, const std::vector<double>& along) {
 // The two leading non-trivial eigenvectors of the normalised link matrix, by orthogonal
 // iteration on (I + N) / 2, as the random-walk coordinates of the words.
 std::vector<MapPoint> spectral_start(const std::vector<float>& w, size_t k) {
+  // Only the cells that are not 0 are visited: the others add nothing to any sum.
+  const SparseLinks links = sparse_links(w, k);
   std::vector<double> degree(k, 0), root(k, 0), trivial(k, 0);
   for (size_t i = 0; i < k; ++i) {
-    for (size_t j = 0; j < k; ++j) degree[i] += w[i * k + j];
+    for (size_t e = links.start[i]; e < links.start[i + 1]; ++e) degree[i] += links.weight[e];
     root[i] = std::sqrt(degree[i]);
     trivial[i] = root[i];
   }
@@ -102,17 +127,13 @@ std::vector<MapPoint> spectral_start(const std::vector<float>& w, size_t k) {
     for (size_t j = 0; j < k; ++j)
       for (int d = 0; d < 2; ++d) u[d][j] = root[j] > 0 ? v[d][j] / root[j] : 0;
     for (size_t i = 0; i < k; ++i) {
-      const float* wi = &w[i * k];
+      // Column j goes to lane j % kLanes, each lane in column order.
       double s0[kLanes] = {}, s1[kLanes] = {};
-      size_t j = 0;
-      for (; j + kLanes <= k; j += kLanes)
-        for (int l = 0; l < kLanes; ++l) {
-          s0[l] += double(wi[j + l]) * u[0][j + l];
-          s1[l] += double(wi[j + l]) * u[1][j + l];
-        }
-      for (int l = 0; j < k; ++j, ++l) {
-        s0[l] += double(wi[j]) * u[0][j];
-        s1[l] += double(wi[j]) * u[1][j];
+      for (size_t e = links.start[i]; e < links.start[i + 1]; ++e) {
+        const size_t j = links.column[e];
+        const double weight = double(links.weight[e]);
+        s0[j % kLanes] += weight * u[0][j];
+        s1[j % kLanes] += weight * u[1][j];
       }
       double t0 = 0, t1 = 0;
       for (int l = 0; l < kLanes; ++l) t0 += s0[l], t1 += s1[l];
