@@ -79,7 +79,7 @@ size_t decode_utf8(std::string_view bytes, size_t at, char32_t* c) {
 }
 
 bool valid_utf8(std::string_view bytes) {
-  char32_t c;
+  char32_t c = 0;
   for (size_t at = 0; at < bytes.size();) {
     const size_t n = decode_utf8(bytes, at, &c);
     if (n == 0) return false;
@@ -92,12 +92,6 @@ template <typename... Format>
 void append_chars(std::string& out, double value, Format... format) {
   char buffer[64];
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
-  out.append(buffer, r.ptr);
-}
-
-void append_integer(std::string& out, uint64_t value) {
-  char buffer[24];
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, r.ptr);
 }
 
@@ -125,23 +119,25 @@ bool scaled_value(double value, int decimals, int64_t* units) {
 }
 
 // Appends `units` / 10^decimals with `decimals` digits after the point, or with the
-// trailing zeros of the fraction (and a bare point) dropped when `trim`.
+// trailing zeros of the fraction (and a bare point) dropped when `trim`. The text is made
+// from its end in a buffer and appended at once.
 void append_units(std::string& out, int64_t units, int decimals, bool trim) {
-  if (units < 0) out += '-';
-  const uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-  const auto unit = static_cast<uint64_t>(kPow10[decimals]);
-  append_integer(out, magnitude / unit);
-  uint64_t fraction = magnitude % unit;
+  uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  char text[48];
+  char* end = text + sizeof text;
+  char* p = end;
   int digits = decimals;
   if (trim) {
-    if (fraction == 0) return;
-    while (fraction % 10 == 0) fraction /= 10, --digits;
+    while (digits > 0 && magnitude % 10 == 0) magnitude /= 10, --digits;
   }
-  if (digits == 0) return;
-  out += '.';
-  char text[kFastDecimals];
-  for (int d = digits - 1; d >= 0; --d, fraction /= 10) text[d] = static_cast<char>('0' + fraction % 10);
-  out.append(text, static_cast<size_t>(digits));
+  for (int d = 0; d < digits; ++d, magnitude /= 10) *--p = static_cast<char>('0' + magnitude % 10);
+  if (digits > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (units < 0) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace
@@ -150,7 +146,7 @@ std::string word_as_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   if (valid_utf8(bytes)) {
-    char32_t c;
+    char32_t c = 0;
     for (size_t at = 0; at < bytes.size();) {
       const size_t n = decode_utf8(bytes, at, &c);
       if (kept_character(c)) out.append(bytes.substr(at, n));
@@ -184,6 +180,12 @@ size_t character_count(std::string_view utf8) {
   size_t count = 0;
   for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
+}
+
+void append_integer(std::string& out, int64_t value) {
+  char buffer[24];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, r.ptr);
 }
 
 void append_csv_field(std::string& out, std::string_view text) {

@@ -31,6 +31,9 @@ size_t character_count(std::string_view utf8);
 /// a comma, a double quote or a line end; as it is otherwise.
 void append_csv_field(std::string& out, std::string_view text);
 
+/// Appends the decimal digits of `value`, with a minus sign when below 0.
+void append_integer(std::string& out, int64_t value);
+
 /// Appends `value` with exactly `decimals` digits after the point (none for 0), rounded to
 /// nearest; a value that rounds to zero is written without a minus sign.
 void append_fixed(std::string& out, double value, int decimals);

@@ -68,7 +68,7 @@ void write_pajek_edges(Store& store, const std::string& file, const WordNetwork&
       const double v = pair_value(network, i, j, value);
       if (!(v > 0)) continue;
       text += from;
-      text += std::to_string(j + 1);
+      append_integer(text, int64_t(j + 1));
       text += ' ';
       append_fixed(text, v, decimals);
       text += '\n';
@@ -110,7 +110,7 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
       const double cosine = network.cosine_at(i, j);
       if (!(cosine > 0)) continue;
       text += source;
-      text += std::to_string(j + 1);
+      append_integer(text, int64_t(j + 1));
       text += "\"><data key=\"cosine\">";
       const size_t at = text.size();
       append_fixed(text, cosine, network.cosine_decimals);

@@ -47,7 +47,7 @@ void write_vosviewer_network(Store& store, const std::string& file, const WordNe
       const double v = network.coocc_at(i, j);
       if (!(v > 0)) continue;
       text += from;
-      text += std::to_string(j + 1);
+      append_integer(text, int64_t(j + 1));
       text += '\t';
       append_fixed(text, v, network.coocc_decimals);
       text += '\n';
