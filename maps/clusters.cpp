@@ -1,8 +1,9 @@
 // Modularity clustering in the manner of Leiden: fast local moving of nodes, a refinement that
 // splits each cluster into well-connected parts, aggregation of the parts into nodes, and
 // again, until no node moves; the whole repeated from its own result while the modularity
-// rises. No random numbers: nodes are visited in index order and every tie goes to the
-// lowest cluster number, so the clusters are the same on every run.
+// rises by more than a negligible share. No random numbers: nodes are visited in index
+// order and every tie goes to the lowest cluster number, so the clusters are the same on
+// every run.
 #include "maps/clusters.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@ namespace {
 // cosines and far below any gain worth a move.
 constexpr double kTie = 1e-12;
 constexpr int kMaxPasses = 50;
+// A pass that raised the modularity by less than this share of it is the last: the next
+// would gain less still, or nothing.
+constexpr double kNegligibleGain = 1e-4;
 
 // An undirected weighted graph as adjacency lists. An aggregated node has a self weight,
 // the weight inside it counted in both orders as in the modularity sum.
@@ -33,19 +37,15 @@ struct Graph {
   int size() const { return static_cast<int>(degree.size()); }
 };
 
-// The cosine of words i and j, from the upper triangle of the table.
-double link_weight(const WordNetwork& network, size_t i, size_t j) {
-  return i < j ? network.cosine_at(i, j) : network.cosine_at(j, i);
-}
-
 Graph word_graph(const WordNetwork& network) {
   Graph g;
   const size_t k = network.size();
   g.self.assign(k, 0.0);
   g.degree.assign(k, 0.0);
   for (size_t i = 0; i < k; ++i) {
+    const double* row = &network.cosine[i * k];  // symmetric: row i holds every link of i
     for (size_t j = 0; j < k; ++j) {
-      const double w = j == i ? 0.0 : link_weight(network, i, j);
+      const double w = j == i ? 0.0 : row[j];
       if (w <= 0) continue;
       g.neighbour.push_back(static_cast<int>(j));
       g.weight.push_back(w);
@@ -330,8 +330,10 @@ Clustering find_clusters(const WordNetwork& network) {
       std::vector<int> next = leiden_pass(words, best);
       const double q = graph_modularity(words, next);
       if (q <= best_q + kTie) break;
+      const double gain = q - best_q;
       best = std::move(next);
       best_q = q;
+      if (gain < kNegligibleGain * q) break;
     }
   }
   Clustering result;

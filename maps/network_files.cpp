@@ -130,9 +130,11 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
 
 WordLinks word_links(const WordNetwork& network, size_t i, PairValue value) {
   WordLinks links;
+  // The tables are symmetric: row i holds every pair of word i.
+  const double* row = &(value == PairValue::kCosine ? network.cosine : network.coocc)[i * network.size()];
   for (size_t j = 0; j < network.size(); ++j) {
     if (j == i) continue;
-    const double v = i < j ? pair_value(network, i, j, value) : pair_value(network, j, i, value);
+    const double v = row[j];
     if (!(v > 0)) continue;
     ++links.degree;
     links.strength += v;
