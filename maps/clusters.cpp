@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <numeric>
 #include <set>
 
@@ -70,30 +69,25 @@ int compact(std::vector<int>& label) {
 }
 
 // Sums link weights from one node into its neighbouring groups, remembering which were
-// touched so that only those are looked at and reset.
+// touched so that only those are looked at and reset. Every weight is above 0, so a group
+// whose sum is still 0 has not been touched.
 class GroupLinks {
  public:
-  explicit GroupLinks(size_t groups) : link_(groups, 0.0), seen_(groups, 0) {}
+  explicit GroupLinks(size_t groups) : link_(groups, 0.0) { touched_.reserve(groups); }
   void add(int group, double w) {
-    if (!seen_[static_cast<size_t>(group)]) {
-      seen_[static_cast<size_t>(group)] = 1;
-      touched_.push_back(group);
-    }
-    link_[static_cast<size_t>(group)] += w;
+    double& link = link_[static_cast<size_t>(group)];
+    if (link == 0) touched_.push_back(group);
+    link += w;
   }
   double operator[](int group) const { return link_[static_cast<size_t>(group)]; }
   const std::vector<int>& touched() const { return touched_; }
   void clear() {
-    for (int group : touched_) {
-      link_[static_cast<size_t>(group)] = 0;
-      seen_[static_cast<size_t>(group)] = 0;
-    }
+    for (int group : touched_) link_[static_cast<size_t>(group)] = 0;
     touched_.clear();
   }
 
  private:
   std::vector<double> link_;
-  std::vector<char> seen_;  // not vector<bool>: this is the inner loop
   std::vector<int> touched_;
 };
 
@@ -118,14 +112,17 @@ void move_nodes(const Graph& g, std::vector<int>& cluster) {
   std::set<int> empty;
   for (size_t c = 0; c < n; ++c)
     if (members[c] == 0) empty.insert(static_cast<int>(c));
-  std::deque<size_t> queue(n);
+  // The queue as a ring: a node waits at most once, so n places hold it.
+  std::vector<size_t> queue(n);
   std::iota(queue.begin(), queue.end(), size_t{0});
-  std::vector<bool> waiting(n, true);
+  size_t head = 0, waiting_count = n;
+  std::vector<char> waiting(n, 1);
   GroupLinks links(n);
-  while (!queue.empty()) {
-    const size_t u = queue.front();
-    queue.pop_front();
-    waiting[u] = false;
+  while (waiting_count > 0) {
+    const size_t u = queue[head];
+    head = head + 1 == n ? 0 : head + 1;
+    --waiting_count;
+    waiting[u] = 0;
     const int own = cluster[u];
     for (size_t e = g.start[u]; e < g.start[u + 1]; ++e)
       links.add(cluster[static_cast<size_t>(g.neighbour[e])], g.weight[e]);
@@ -156,8 +153,10 @@ void move_nodes(const Graph& g, std::vector<int>& cluster) {
     for (size_t e = g.start[u]; e < g.start[u + 1]; ++e) {
       const size_t v = static_cast<size_t>(g.neighbour[e]);
       if (!waiting[v] && cluster[v] != best) {
-        waiting[v] = true;
-        queue.push_back(v);
+        waiting[v] = 1;
+        const size_t tail = head + waiting_count;
+        queue[tail >= n ? tail - n : tail] = v;
+        ++waiting_count;
       }
     }
   }
@@ -253,26 +252,29 @@ Graph aggregate(const Graph& g, const std::vector<int>& group, int groups) {
 // refinement and aggregation until the local moving leaves every node in a cluster of
 // its own. Returns the cluster of every word.
 std::vector<int> leiden_pass(const Graph& words, std::vector<int> start) {
-  Graph level = words;
+  // The graph of the words itself at the first level, then the aggregated ones.
+  const Graph* level = &words;
+  Graph aggregated;
   std::vector<int> node_of_word(start.size());
   std::iota(node_of_word.begin(), node_of_word.end(), 0);
   std::vector<int> cluster = std::move(start);
   for (;;) {
-    move_nodes(level, cluster);
+    move_nodes(*level, cluster);
     const int clusters = compact(cluster);
-    if (clusters == level.size()) break;
-    std::vector<int> part = refine(level, cluster);
+    if (clusters == level->size()) break;
+    std::vector<int> part = refine(*level, cluster);
     int parts = compact(part);
     // Refinement that merged nothing would give the same graph again; aggregate the
     // clusters themselves then.
-    if (parts == level.size()) {
+    if (parts == level->size()) {
       part = cluster;
       parts = clusters;
     }
     std::vector<int> next_cluster(static_cast<size_t>(parts));
     for (size_t u = 0; u < part.size(); ++u) next_cluster[static_cast<size_t>(part[u])] = cluster[u];
     for (int& node : node_of_word) node = part[static_cast<size_t>(node)];
-    level = aggregate(level, part, parts);
+    aggregated = aggregate(*level, part, parts);
+    level = &aggregated;
     cluster = std::move(next_cluster);
   }
   std::vector<int> word_cluster(node_of_word.size());
