@@ -1,5 +1,9 @@
 #include "maps/map_files.h"
 
+#include <future>
+#include <utility>
+#include <vector>
+
 #include "maps/clusters.h"
 #include "maps/layout.h"
 #include "maps/map_drawing.h"
@@ -43,25 +47,42 @@ MapFiles observed_expected_map_files() {
 
 void write_map_files(Store& store, const MapFiles& files) {
   HL_ROUTINE("MAPS");
-  const WordNetwork network =
-      load_network(store, files.cosine_table, files.coocc_table, files.frequency_table);
-  const Clustering clustering = find_clusters(network);
-  const std::vector<Theme> themes = describe_themes(network, clustering);
-  const std::vector<MapPoint> points = layout_map(network, clustering);
-  const MapPicture map{network, clustering, themes, points};
-
+  WordNetwork network = load_words_and_cosines(store, files.cosine_table);
+  // The clusters and the layout need the words and the cosines only, and no file: they
+  // are worked out on a second thread while this one reads the other tables and writes
+  // the edge lists. The store and the host stay with this thread.
+  struct Placed {
+    Clustering clustering;
+    std::vector<MapPoint> points;
+  };
+  std::future<Placed> placing = std::async(std::launch::async, [&network] {
+    Placed placed{find_clusters(network), {}};
+    placed.points = layout_map(network, placed.clustering);
+    return placed;
+  });
+  load_cooccurrences(store, files.coocc_table, network);
+  std::vector<double> frequency = load_frequencies(store, files.frequency_table, network.size());
   if (!files.cosine_net.empty()) write_pajek_edges(store, files.cosine_net, network, PairValue::kCosine);
   if (!files.coocc_net.empty()) write_pajek_edges(store, files.coocc_net, network, PairValue::kCoocc);
+  if (!files.vosviewer_network.empty()) write_vosviewer_network(store, files.vosviewer_network, network);
+  const Placed placed = placing.get();
+  network.frequency = std::move(frequency);
+  const std::vector<Theme> themes = describe_themes(network, placed.clustering);
+  const MapPicture map{network, placed.clustering, themes, placed.points};
+
+  // The scene of the word map is placed on the second thread while the other files go out.
+  std::future<MapScene> scene;
+  if (!files.map_svg.empty() || !files.map_html.empty())
+    scene = std::async(std::launch::async, [&map] { return build_map_scene(map); });
   if (!files.graphml.empty()) write_graphml(store, files.graphml, map);
   if (!files.vosviewer_map.empty()) write_vosviewer_map(store, files.vosviewer_map, map);
-  if (!files.vosviewer_network.empty()) write_vosviewer_network(store, files.vosviewer_network, network);
   if (!files.clusters_csv.empty()) write_clusters_csv(store, files.clusters_csv, map);
   if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, map);
   if (!files.themes_svg.empty()) write_themes_svg(store, files.themes_svg, map);
-  if (!files.map_svg.empty() || !files.map_html.empty()) {
-    const MapScene scene = build_map_scene(map);
-    if (!files.map_svg.empty()) write_map_svg(store, files.map_svg, map, scene);
-    if (!files.map_html.empty()) write_map_html(store, files.map_html, map, scene);
+  if (scene.valid()) {
+    const MapScene drawn = scene.get();
+    if (!files.map_svg.empty()) write_map_svg(store, files.map_svg, map, drawn);
+    if (!files.map_html.empty()) write_map_html(store, files.map_html, map, drawn);
   }
   store.close_all();
 }

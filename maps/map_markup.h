@@ -10,9 +10,6 @@ namespace hl {
 
 enum class MarkupFor { kFile, kPage };
 
-/// The neighbours listed for a word on the page: its strongest positive cosines.
-inline constexpr size_t kListedNeighbours = 5;
-
 std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use);
 
 /// Appends the common start of an <svg> element of this size.

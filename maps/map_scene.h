@@ -18,6 +18,7 @@ struct SceneNode {
   std::string label;        ///< UTF-8, not escaped
   double font_size = 0;
   LabelBox box;             ///< where the label stands
+  std::string neighbours;   ///< its strongest positive cosines, "j:cosine j:cosine ..."
 };
 
 /// Edges of one shade: the weaker, the lighter and thinner.
@@ -44,6 +45,8 @@ struct MapScene {
 };
 
 inline constexpr int kEdgeShades = 6;
+/// The neighbours listed for a word on the page: its strongest positive cosines.
+inline constexpr size_t kListedNeighbours = 5;
 inline constexpr double kLegendRowHeight = 20;
 
 MapScene build_map_scene(const MapPicture& picture);

@@ -111,8 +111,7 @@ std::vector<double> column_frequencies(Store& store, const std::string& name, si
 
 }  // namespace
 
-WordNetwork load_network(Store& store, const std::string& cosine_table,
-                         const std::string& coocc_table, const std::string& frequency_table) {
+WordNetwork load_words_and_cosines(Store& store, const std::string& cosine_table) {
   WordNetwork network;
   for (const WordRow& row : read_word_rows(store, kWordsSlot)) {
     network.words.emplace_back(trim(row.word));
@@ -121,8 +120,23 @@ WordNetwork load_network(Store& store, const std::string& cosine_table,
   }
   const size_t k = network.size();
   network.cosine_decimals = read_square(store, cosine_table, k, network.cosine, network.cosine_decimals);
-  network.coocc_decimals = read_square(store, coocc_table, k, network.coocc, network.coocc_decimals);
-  network.frequency = column_frequencies(store, frequency_table, k);
+  network.frequency.assign(k, 0.0);
+  return network;
+}
+
+void load_cooccurrences(Store& store, const std::string& coocc_table, WordNetwork& network) {
+  network.coocc_decimals = read_square(store, coocc_table, network.size(), network.coocc, network.coocc_decimals);
+}
+
+std::vector<double> load_frequencies(Store& store, const std::string& frequency_table, size_t k) {
+  return column_frequencies(store, frequency_table, k);
+}
+
+WordNetwork load_network(Store& store, const std::string& cosine_table,
+                         const std::string& coocc_table, const std::string& frequency_table) {
+  WordNetwork network = load_words_and_cosines(store, cosine_table);
+  load_cooccurrences(store, coocc_table, network);
+  network.frequency = load_frequencies(store, frequency_table, network.size());
   return network;
 }
 
