@@ -24,6 +24,9 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+# The fuzz targets, built with clang under ASan and UBSan: 12 seconds each, 60 in all.
+scripts/fuzz.sh -max_total_time=12
+
 # The README's Release build, tests included.
 cmake -S . -B build-release "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DHL_WERROR=ON
 cmake --build build-release -j "$jobs"

@@ -26,6 +26,9 @@ TEST(BundledExample, BasicRunsToTheEndWithStatusZero) {
   EXPECT_TRUE(hl.exists("matrix.dbf"));
   EXPECT_TRUE(hl.exists("v2.txt"));
   EXPECT_TRUE(hl.exists("t.txt"));
+  // Through both stages: no word of the example is missing from every title.
+  EXPECT_TRUE(hl.exists("matrix.txt"));
+  EXPECT_TRUE(hl.exists("chisq.dbf"));
 }
 
 }  // namespace

@@ -36,7 +36,20 @@ std::optional<RecordFile> RecordFile::open(TableFile file) {
   // Trust no count beyond the records really present.
   int64_t present = (size - int64_t(*length)) / int64_t(decoded->layout.record_length);
   int64_t count = std::min(decoded->record_count, present);
-  return RecordFile(std::move(file), std::move(decoded->layout), count);
+  RecordFile out(std::move(file), std::move(decoded->layout), count);
+  if (count != decoded->record_count || size != out.record_offset(count + 1) + 1)
+    out.repair_end(count != decoded->record_count);
+  return out;
+}
+
+void RecordFile::repair_end(bool recount) noexcept {
+  // A table left by a run that was killed, or cut short by a full disk: the rows the
+  // header counts stay, anything behind them goes, and the end byte follows them again.
+  // Where the file cannot be written, the rows past the count are ignored all the same.
+  restore_valid_end();
+  if (!recount) return;
+  std::string header = encode_file_header(layout_, flushed_, file_.today());
+  file_.try_write(0, header.data(), header.size());
 }
 
 const char* RecordFile::read(int64_t recno) {
@@ -102,10 +115,17 @@ int RecordFile::write_window() {
 int RecordFile::write_appended_and_header() {
   if (appended_.empty()) return 0;
   const int64_t total = count();
+  const int64_t first = record_offset(flushed_ + 1);
+  // The order keeps the file one table for every reader at every moment a run can be
+  // killed. The new rows go in behind the old end byte, which stays where the first new
+  // row's flag belongs: until that byte is written, readers that stop at 0x1A and readers
+  // that trust the header both see the old rows, whatever part of the rows is on disk.
+  // The flag byte then turns the new rows into records with 0x1A behind them, and only
+  // after that the header counts them, so that it never counts a record not yet written.
   appended_.push_back(char(dbf::kEndOfFile));
-  int err = file_.try_write(record_offset(flushed_ + 1), appended_.data(), appended_.size());
+  int err = file_.try_write(first + 1, appended_.data() + 1, appended_.size() - 1);
   appended_.pop_back();
-  if (err) return err;
+  if (err || (err = file_.try_write(first, appended_.data(), 1))) return err;
   std::string header = encode_file_header(layout_, total, file_.today());
   if ((err = file_.try_write(0, header.data(), header.size()))) return err;
   flushed_ = total;

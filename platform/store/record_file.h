@@ -3,7 +3,11 @@
 // in large sequential writes.
 //
 // At every flush the file is a valid table: records on disk, then 0x1A, and a header
-// whose count equals the records really present. A failed flush puts the file back to
+// whose count equals the records really present. Between the writes of a flush the
+// header never counts a record that is not on disk, and a reader that stops at the
+// first 0x1A in place of a record flag finds the same rows as one that trusts the count
+// except in the moment between the two small writes that end the flush (see
+// write_appended_and_header). A failed flush puts the file back to
 // its last valid state before it shows the error, so a Quit there leaves a sound table.
 // A pack writes a new file and puts it in place of the old one when it is whole.
 #pragma once
@@ -28,6 +32,9 @@ class RecordFile {
   /// commits the file under its name.
   static RecordFile create(TableFile file, DbfLayout layout);
   /// An existing table; nullopt when the file is not a dBASE III table of this store.
+  /// Bytes behind the counted records (rows a killed run wrote before it counted them, a
+  /// partial row) are cut off and the end byte put back; a header that counts more rows
+  /// than the file holds is set to those it holds.
   static std::optional<RecordFile> open(TableFile file);
 
   RecordFile(RecordFile&&) = default;
@@ -77,6 +84,7 @@ class RecordFile {
   int write_window();
   int write_appended_and_header();
   void restore_valid_end() noexcept;
+  void repair_end(bool recount) noexcept;
   void flush_once_or_raise(bool raise);
 
   TableFile file_;
