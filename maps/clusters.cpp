@@ -41,18 +41,34 @@ Graph word_graph(const WordNetwork& network) {
   const size_t k = network.size();
   g.self.assign(k, 0.0);
   g.degree.assign(k, 0.0);
+  // Symmetric: row i holds every link of i. The links are counted, then copied without
+  // branches: each cell is written, and kept by moving on past it.
+  const auto linked = [&](size_t i, size_t j, double w) { return j != i && !(w <= 0); };
+  size_t links = 0;
   for (size_t i = 0; i < k; ++i) {
-    const double* row = &network.cosine[i * k];  // symmetric: row i holds every link of i
-    for (size_t j = 0; j < k; ++j) {
-      const double w = j == i ? 0.0 : row[j];
-      if (w <= 0) continue;
-      g.neighbour.push_back(static_cast<int>(j));
-      g.weight.push_back(w);
-      g.degree[i] += w;
-    }
-    g.start.push_back(g.neighbour.size());
-    g.total += g.degree[i];
+    const double* row = &network.cosine[i * k];
+    for (size_t j = 0; j < k; ++j) links += linked(i, j, row[j]);
   }
+  g.neighbour.resize(links + 1);
+  g.weight.resize(links + 1);
+  size_t at = 0;
+  for (size_t i = 0; i < k; ++i) {
+    const double* row = &network.cosine[i * k];
+    double degree = 0;
+    for (size_t j = 0; j < k; ++j) {
+      const double w = row[j];
+      const bool keep = linked(i, j, w);
+      g.neighbour[at] = static_cast<int>(j);
+      g.weight[at] = w;
+      at += keep;
+      degree += keep ? w : 0.0;  // +0 leaves the sum as it is
+    }
+    g.degree[i] = degree;
+    g.start.push_back(at);
+    g.total += degree;
+  }
+  g.neighbour.resize(links);
+  g.weight.resize(links);
   return g;
 }
 

@@ -61,11 +61,12 @@ std::vector<float> link_weights(const WordNetwork& network, const Clustering& cl
   size_t count = 0;
   for (size_t i = 0; i < k; ++i) {
     const double* row = &network.cosine[i * k];
-    for (size_t j = 0; j < k; ++j)
-      if (j != i && row[j] > 0) {
-        sum += row[j];
-        ++count;
-      }
+    // Without branches: a cell that is not counted adds +0, which leaves the sum as it is.
+    for (size_t j = 0; j < k; ++j) {
+      const bool positive = j != i && row[j] > 0;
+      sum += positive ? row[j] : 0.0;
+      count += positive;
+    }
   }
   if (count == 0) {
     sparse.start.assign(k * kLanes + 1, 0);
