@@ -8,6 +8,7 @@
 #include "maps/clusters.h"
 #include "maps/layout.h"
 #include "maps/map_drawing.h"
+#include "maps/map_markup.h"
 #include "maps/map_scene.h"
 #include "maps/map_writers.h"
 #include "maps/themes.h"
@@ -85,7 +86,11 @@ void write_map_files(Store& store, const MapFiles& files) {
   // The scene of the word map is placed on the second thread while the other files go out.
   std::future<MapScene> scene;
   if (!files.map_svg.empty() || !files.map_html.empty())
-    scene = std::async(std::launch::async, [&map] { return build_map_scene(map); });
+    scene = std::async(std::launch::async, [&map] {
+      MapScene drawn = build_map_scene(map);
+      drawn.edges_markup = edges_markup(drawn);
+      return drawn;
+    });
   if (!files.graphml.empty()) write_graphml(store, files.graphml, map);
   if (!files.vosviewer_map.empty()) write_vosviewer_map(store, files.vosviewer_map, map);
   if (scene.valid()) {

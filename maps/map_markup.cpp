@@ -130,11 +130,18 @@ void append_svg_start(std::string& out, double width, double height, MarkupFor u
          "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 }
 
+std::string edges_markup(const MapScene& scene) {
+  std::string out;
+  append_edges(out, scene);
+  return out;
+}
+
 std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use) {
   std::string out;
   out.reserve(256 * (scene.nodes.size() + 1));
   append_svg_start(out, scene.width, scene.height, use);
-  append_edges(out, scene);
+  if (scene.edges_markup.empty()) append_edges(out, scene);
+  else out += scene.edges_markup;
   append_nodes(out, picture, scene, use);
   append_labels(out, scene, use);
   append_legend(out, scene);

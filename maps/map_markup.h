@@ -12,6 +12,9 @@ enum class MarkupFor { kFile, kPage };
 
 std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use);
 
+/// The <g> element of the scene's edges, the same for the file and the page.
+std::string edges_markup(const MapScene& scene);
+
 /// Appends the common start of an <svg> element of this size.
 void append_svg_start(std::string& out, double width, double height, MarkupFor use);
 

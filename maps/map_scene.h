@@ -42,6 +42,8 @@ struct MapScene {
   std::vector<EdgeShade> shades; ///< lightest first
   std::vector<LegendRow> legend;
   size_t clusters_not_listed = 0;
+  std::string edges_markup;      ///< the edges as SVG (edges_markup() in map_markup.h),
+                                 ///< the same in the file and the page; made when empty
 };
 
 inline constexpr int kEdgeShades = 6;
