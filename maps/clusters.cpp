@@ -1,13 +1,13 @@
 // Modularity clustering in the manner of Leiden: fast local moving of nodes, a refinement that
 // splits each cluster into well-connected parts, aggregation of the parts into nodes, and
 // again, until no node moves; the whole repeated from its own result while the modularity
-// rises. No random numbers: nodes are visited in index order and every tie goes to the
-// lowest cluster number, so the clusters are the same on every run.
+// rises by more than a negligible share. No random numbers: nodes are visited in index
+// order and every tie goes to the lowest cluster number, so the clusters are the same on
+// every run.
 #include "maps/clusters.h"
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <numeric>
 #include <set>
 
@@ -19,6 +19,9 @@ namespace {
 // cosines and far below any gain worth a move.
 constexpr double kTie = 1e-12;
 constexpr int kMaxPasses = 50;
+// A pass that raised the modularity by less than this share of it is the last: the next
+// would gain less still, or nothing.
+constexpr double kNegligibleGain = 1e-4;
 
 // An undirected weighted graph as adjacency lists. An aggregated node has a self weight,
 // the weight inside it counted in both orders as in the modularity sum.
@@ -33,27 +36,39 @@ struct Graph {
   int size() const { return static_cast<int>(degree.size()); }
 };
 
-// The cosine of words i and j, from the upper triangle of the table.
-double link_weight(const WordNetwork& network, size_t i, size_t j) {
-  return i < j ? network.cosine_at(i, j) : network.cosine_at(j, i);
-}
-
 Graph word_graph(const WordNetwork& network) {
   Graph g;
   const size_t k = network.size();
   g.self.assign(k, 0.0);
   g.degree.assign(k, 0.0);
+  // Symmetric: row i holds every link of i. The links are counted, then copied without
+  // branches: each cell is written, and kept by moving on past it.
+  const auto linked = [&](size_t i, size_t j, double w) { return j != i && !(w <= 0); };
+  size_t links = 0;
   for (size_t i = 0; i < k; ++i) {
-    for (size_t j = 0; j < k; ++j) {
-      const double w = j == i ? 0.0 : link_weight(network, i, j);
-      if (w <= 0) continue;
-      g.neighbour.push_back(static_cast<int>(j));
-      g.weight.push_back(w);
-      g.degree[i] += w;
-    }
-    g.start.push_back(g.neighbour.size());
-    g.total += g.degree[i];
+    const double* row = &network.cosine[i * k];
+    for (size_t j = 0; j < k; ++j) links += linked(i, j, row[j]);
   }
+  g.neighbour.resize(links + 1);
+  g.weight.resize(links + 1);
+  size_t at = 0;
+  for (size_t i = 0; i < k; ++i) {
+    const double* row = &network.cosine[i * k];
+    double degree = 0;
+    for (size_t j = 0; j < k; ++j) {
+      const double w = row[j];
+      const bool keep = linked(i, j, w);
+      g.neighbour[at] = static_cast<int>(j);
+      g.weight[at] = w;
+      at += keep;
+      degree += keep ? w : 0.0;  // +0 leaves the sum as it is
+    }
+    g.degree[i] = degree;
+    g.start.push_back(at);
+    g.total += degree;
+  }
+  g.neighbour.resize(links);
+  g.weight.resize(links);
   return g;
 }
 
@@ -70,30 +85,25 @@ int compact(std::vector<int>& label) {
 }
 
 // Sums link weights from one node into its neighbouring groups, remembering which were
-// touched so that only those are looked at and reset.
+// touched so that only those are looked at and reset. Every weight is above 0, so a group
+// whose sum is still 0 has not been touched.
 class GroupLinks {
  public:
-  explicit GroupLinks(size_t groups) : link_(groups, 0.0), seen_(groups, 0) {}
+  explicit GroupLinks(size_t groups) : link_(groups, 0.0) { touched_.reserve(groups); }
   void add(int group, double w) {
-    if (!seen_[static_cast<size_t>(group)]) {
-      seen_[static_cast<size_t>(group)] = 1;
-      touched_.push_back(group);
-    }
-    link_[static_cast<size_t>(group)] += w;
+    double& link = link_[static_cast<size_t>(group)];
+    if (link == 0) touched_.push_back(group);
+    link += w;
   }
   double operator[](int group) const { return link_[static_cast<size_t>(group)]; }
   const std::vector<int>& touched() const { return touched_; }
   void clear() {
-    for (int group : touched_) {
-      link_[static_cast<size_t>(group)] = 0;
-      seen_[static_cast<size_t>(group)] = 0;
-    }
+    for (int group : touched_) link_[static_cast<size_t>(group)] = 0;
     touched_.clear();
   }
 
  private:
   std::vector<double> link_;
-  std::vector<char> seen_;  // not vector<bool>: this is the inner loop
   std::vector<int> touched_;
 };
 
@@ -118,14 +128,17 @@ void move_nodes(const Graph& g, std::vector<int>& cluster) {
   std::set<int> empty;
   for (size_t c = 0; c < n; ++c)
     if (members[c] == 0) empty.insert(static_cast<int>(c));
-  std::deque<size_t> queue(n);
+  // The queue as a ring: a node waits at most once, so n places hold it.
+  std::vector<size_t> queue(n);
   std::iota(queue.begin(), queue.end(), size_t{0});
-  std::vector<bool> waiting(n, true);
+  size_t head = 0, waiting_count = n;
+  std::vector<char> waiting(n, 1);
   GroupLinks links(n);
-  while (!queue.empty()) {
-    const size_t u = queue.front();
-    queue.pop_front();
-    waiting[u] = false;
+  while (waiting_count > 0) {
+    const size_t u = queue[head];
+    head = head + 1 == n ? 0 : head + 1;
+    --waiting_count;
+    waiting[u] = 0;
     const int own = cluster[u];
     for (size_t e = g.start[u]; e < g.start[u + 1]; ++e)
       links.add(cluster[static_cast<size_t>(g.neighbour[e])], g.weight[e]);
@@ -156,8 +169,10 @@ void move_nodes(const Graph& g, std::vector<int>& cluster) {
     for (size_t e = g.start[u]; e < g.start[u + 1]; ++e) {
       const size_t v = static_cast<size_t>(g.neighbour[e]);
       if (!waiting[v] && cluster[v] != best) {
-        waiting[v] = true;
-        queue.push_back(v);
+        waiting[v] = 1;
+        const size_t tail = head + waiting_count;
+        queue[tail >= n ? tail - n : tail] = v;
+        ++waiting_count;
       }
     }
   }
@@ -253,26 +268,29 @@ Graph aggregate(const Graph& g, const std::vector<int>& group, int groups) {
 // refinement and aggregation until the local moving leaves every node in a cluster of
 // its own. Returns the cluster of every word.
 std::vector<int> leiden_pass(const Graph& words, std::vector<int> start) {
-  Graph level = words;
+  // The graph of the words itself at the first level, then the aggregated ones.
+  const Graph* level = &words;
+  Graph aggregated;
   std::vector<int> node_of_word(start.size());
   std::iota(node_of_word.begin(), node_of_word.end(), 0);
   std::vector<int> cluster = std::move(start);
   for (;;) {
-    move_nodes(level, cluster);
+    move_nodes(*level, cluster);
     const int clusters = compact(cluster);
-    if (clusters == level.size()) break;
-    std::vector<int> part = refine(level, cluster);
+    if (clusters == level->size()) break;
+    std::vector<int> part = refine(*level, cluster);
     int parts = compact(part);
     // Refinement that merged nothing would give the same graph again; aggregate the
     // clusters themselves then.
-    if (parts == level.size()) {
+    if (parts == level->size()) {
       part = cluster;
       parts = clusters;
     }
     std::vector<int> next_cluster(static_cast<size_t>(parts));
     for (size_t u = 0; u < part.size(); ++u) next_cluster[static_cast<size_t>(part[u])] = cluster[u];
     for (int& node : node_of_word) node = part[static_cast<size_t>(node)];
-    level = aggregate(level, part, parts);
+    aggregated = aggregate(*level, part, parts);
+    level = &aggregated;
     cluster = std::move(next_cluster);
   }
   std::vector<int> word_cluster(node_of_word.size());
@@ -330,8 +348,10 @@ Clustering find_clusters(const WordNetwork& network) {
       std::vector<int> next = leiden_pass(words, best);
       const double q = graph_modularity(words, next);
       if (q <= best_q + kTie) break;
+      const double gain = q - best_q;
       best = std::move(next);
       best_q = q;
+      if (gain < kNegligibleGain * q) break;
     }
   }
   Clustering result;

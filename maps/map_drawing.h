@@ -18,8 +18,13 @@ struct MapPicture {
   const std::vector<MapPoint>& points;
 };
 
-void write_map_svg(Store& store, const std::string& file, const MapPicture& picture);
+/// The word map as drawn (map_scene.h): built once, for both the SVG file and the page.
+struct MapScene;
+
+void write_map_svg(Store& store, const std::string& file, const MapPicture& picture,
+                   const MapScene& scene);
 void write_themes_svg(Store& store, const std::string& file, const MapPicture& picture);
-void write_map_html(Store& store, const std::string& file, const MapPicture& picture);
+void write_map_html(Store& store, const std::string& file, const MapPicture& picture,
+                    const MapScene& scene);
 
 }  // namespace hl

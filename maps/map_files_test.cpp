@@ -94,5 +94,20 @@ TEST_F(MapFilesTest, AFailedWriteIsRetriedAndTheFileComesWhole) {
   EXPECT_EQ(d.dir.read("cosine.net"), want);
 }
 
+// Quit on the write error of the first file, while the clusters and the layout are still
+// being worked out beside it: the run ends there, the old files stay, nothing else is
+// written.
+TEST_F(MapFilesTest, QuitOnAWriteErrorEndsTheFilesWithTheOldOnesKept) {
+  d.dir.write("cosine.net", "old");
+  TestEnv env;
+  env.disk_full = true;
+  d.store = std::make_unique<Store>(d.dir.path(), d.host, env);
+  EXPECT_THROW(write_map_files(*d.store, similarity_map_files()), RunQuit);
+  ASSERT_EQ(d.host.errors.size(), 1u);
+  EXPECT_EQ(d.host.errors[0].operation, "cosine.net");
+  EXPECT_EQ(d.dir.read("cosine.net"), "old");
+  EXPECT_FALSE(std::filesystem::exists(d.dir.path() / "cosine.graphml"));
+}
+
 }  // namespace
 }  // namespace hl::testing

@@ -121,8 +121,8 @@ constexpr const char* kTail = R"page(<div id="details" hidden></div>
 
 }  // namespace
 
-void write_map_html(Store& store, const std::string& file, const MapPicture& picture) {
-  const MapScene scene = build_map_scene(picture);
+void write_map_html(Store& store, const std::string& file, const MapPicture& picture,
+                    const MapScene& scene) {
   OutputFile out(store, file);
   out.write(kHead);
   out.write(map_svg_markup(picture, scene, MarkupFor::kPage));

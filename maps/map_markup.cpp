@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "maps/xml_text.h"
+#include "maps/file_text.h"
 
 namespace hl {
 
@@ -45,26 +45,6 @@ void append_edges(std::string& out, const MapScene& scene) {
   out += "</g>\n";
 }
 
-// The strongest positive cosines of word i as "j:cosine j:cosine ...".
-std::string neighbour_list(const WordNetwork& network, size_t i) {
-  std::vector<size_t> others;
-  for (size_t j = 0; j < network.size(); ++j)
-    if (j != i && network.cosine_at(i, j) > 0) others.push_back(j);
-  const size_t n = std::min(kListedNeighbours, others.size());
-  std::partial_sort(others.begin(), others.begin() + long(n), others.end(), [&](size_t a, size_t b) {
-    const double ca = network.cosine_at(i, a), cb = network.cosine_at(i, b);
-    return ca != cb ? ca > cb : a < b;
-  });
-  std::string list;
-  for (size_t m = 0; m < n; ++m) {
-    if (m) list += ' ';
-    list += std::to_string(others[m]);
-    list += ':';
-    append_number(list, network.cosine_at(i, others[m]), 3);
-  }
-  return list;
-}
-
 void append_nodes(std::string& out, const MapPicture& picture, const MapScene& scene,
                   MarkupFor use) {
   out += "<g class=\"nodes\" stroke=\"#ffffff\" stroke-width=\"0.8\" fill-opacity=\"0.9\">\n";
@@ -77,7 +57,7 @@ void append_nodes(std::string& out, const MapPicture& picture, const MapScene& s
       out += "\" data-freq=\"";
       append_number(out, i < picture.network.frequency.size() ? picture.network.frequency[i] : 0, 2);
       out += "\" data-cluster=\"" + std::to_string(n.cluster) + "\" data-nb=\"";
-      out += neighbour_list(picture.network, i);
+      out += n.neighbours;
       out += '"';
     }
     append_attribute(out, "cx", n.x);
@@ -150,11 +130,18 @@ void append_svg_start(std::string& out, double width, double height, MarkupFor u
          "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 }
 
+std::string edges_markup(const MapScene& scene) {
+  std::string out;
+  append_edges(out, scene);
+  return out;
+}
+
 std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use) {
   std::string out;
   out.reserve(256 * (scene.nodes.size() + 1));
   append_svg_start(out, scene.width, scene.height, use);
-  append_edges(out, scene);
+  if (scene.edges_markup.empty()) append_edges(out, scene);
+  else out += scene.edges_markup;
   append_nodes(out, picture, scene, use);
   append_labels(out, scene, use);
   append_legend(out, scene);

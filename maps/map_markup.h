@@ -10,10 +10,10 @@ namespace hl {
 
 enum class MarkupFor { kFile, kPage };
 
-/// The neighbours listed for a word on the page: its strongest positive cosines.
-inline constexpr size_t kListedNeighbours = 5;
-
 std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use);
+
+/// The <g> element of the scene's edges, the same for the file and the page.
+std::string edges_markup(const MapScene& scene);
 
 /// Appends the common start of an <svg> element of this size.
 void append_svg_start(std::string& out, double width, double height, MarkupFor use);

@@ -80,7 +80,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST_F(SmallMapPictures, MapDrawsEveryWordItsLabelTheStrongEdgesAndTheLegend) {
-  write_map_svg(*store_, "cosine.svg", picture());
+  write_map_svg(*store_, "cosine.svg", picture(), build_map_scene(picture()));
   const std::string svg = dir_.read("cosine.svg");
   EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
   EXPECT_EQ(occurrences(svg, "<circle class=\"node\""), 7u);
@@ -105,7 +105,7 @@ TEST_F(SmallMapPictures, MapDrawsEveryWordItsLabelTheStrongEdgesAndTheLegend) {
 
 TEST_F(SmallMapPictures, SvgFilesRenderWithTheirCirclesAndLabels) {
   if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is absent";
-  write_map_svg(*store_, "cosine.svg", picture());
+  write_map_svg(*store_, "cosine.svg", picture(), build_map_scene(picture()));
   write_themes_svg(*store_, "themes.svg", picture());
   EXPECT_EQ(render_svg(dir_ / "cosine.svg", dir_ / "cosine.png"), "");
   EXPECT_EQ(render_svg(dir_ / "themes.svg", dir_ / "themes.png"), "");
@@ -133,7 +133,7 @@ TEST_F(SmallMapPictures, StrategicDiagramNamesItsQuadrantsAndThemes) {
 }
 
 TEST_F(SmallMapPictures, PageNeedsNothingOutsideItself) {
-  write_map_html(*store_, "cosine.html", picture());
+  write_map_html(*store_, "cosine.html", picture(), build_map_scene(picture()));
   const std::string page = dir_.read("cosine.html");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   for (const char* outside : {"http:", "https:", "src=", "href=", "url(", "@import", "//"})
@@ -145,7 +145,7 @@ TEST_F(SmallMapPictures, PageNeedsNothingOutsideItself) {
 
 TEST_F(SmallMapPictures, PageShowsTheDetailsOfAWordInChromium) {
   if (chromium_program().empty()) GTEST_SKIP() << "chromium is absent";
-  write_map_html(*store_, "cosine.html", picture());
+  write_map_html(*store_, "cosine.html", picture(), build_map_scene(picture()));
   int status = 0;
   const std::string dom = load_page(dir_ / "cosine.html", kPageCheck, dir_.path(), &status);
   ASSERT_EQ(status, 0) << dom;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "maps/xml_text.h"
+#include "maps/file_text.h"
 
 namespace hl {
 
@@ -31,6 +31,26 @@ double max_frequency(const WordNetwork& network) {
 
 double frequency_share(const WordNetwork& network, size_t i, double max) {
   return max > 0 && i < network.frequency.size() ? std::max(0.0, network.frequency[i]) / max : 0;
+}
+
+// The strongest positive cosines of word i as "j:cosine j:cosine ...".
+std::string neighbour_list(const WordNetwork& network, size_t i) {
+  std::vector<size_t> others;
+  for (size_t j = 0; j < network.size(); ++j)
+    if (j != i && network.cosine_at(i, j) > 0) others.push_back(j);
+  const size_t n = std::min(kListedNeighbours, others.size());
+  std::partial_sort(others.begin(), others.begin() + long(n), others.end(), [&](size_t a, size_t b) {
+    const double ca = network.cosine_at(i, a), cb = network.cosine_at(i, b);
+    return ca != cb ? ca > cb : a < b;
+  });
+  std::string list;
+  for (size_t m = 0; m < n; ++m) {
+    if (m) list += ' ';
+    list += std::to_string(others[m]);
+    list += ':';
+    append_number(list, network.cosine_at(i, others[m]), 3);
+  }
+  return list;
 }
 
 }  // namespace
@@ -76,6 +96,7 @@ MapScene build_map_scene(const MapPicture& picture) {
     n.box = label_box(character_count(n.label), n.font_size);
     label_area += n.box.width * n.box.height;
     n.cluster = i < picture.clustering.cluster.size() ? picture.clustering.cluster[i] : 0;
+    n.neighbours = neighbour_list(network, i);
   }
 
   double lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;

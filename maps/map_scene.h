@@ -18,6 +18,7 @@ struct SceneNode {
   std::string label;        ///< UTF-8, not escaped
   double font_size = 0;
   LabelBox box;             ///< where the label stands
+  std::string neighbours;   ///< its strongest positive cosines, "j:cosine j:cosine ..."
 };
 
 /// Edges of one shade: the weaker, the lighter and thinner.
@@ -41,9 +42,13 @@ struct MapScene {
   std::vector<EdgeShade> shades; ///< lightest first
   std::vector<LegendRow> legend;
   size_t clusters_not_listed = 0;
+  std::string edges_markup;      ///< the edges as SVG (edges_markup() in map_markup.h),
+                                 ///< the same in the file and the page; made when empty
 };
 
 inline constexpr int kEdgeShades = 6;
+/// The neighbours listed for a word on the page: its strongest positive cosines.
+inline constexpr size_t kListedNeighbours = 5;
 inline constexpr double kLegendRowHeight = 20;
 
 MapScene build_map_scene(const MapPicture& picture);

@@ -5,8 +5,8 @@
 
 namespace hl {
 
-void write_map_svg(Store& store, const std::string& file, const MapPicture& picture) {
-  const MapScene scene = build_map_scene(picture);
+void write_map_svg(Store& store, const std::string& file, const MapPicture& picture,
+                   const MapScene& scene) {
   OutputFile out(store, file);
   out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   out.write(map_svg_markup(picture, scene, MarkupFor::kFile));

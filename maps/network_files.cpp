@@ -11,7 +11,7 @@ namespace {
 
 // A Pajek label: double quotes would end it, so they become apostrophes.
 std::string pajek_label(const std::string& label) {
-  std::string text = utf8_text(label);
+  std::string text = word_as_utf8(label);
   for (char& c : text)
     if (c == '"') c = '\'';
   return text;
@@ -27,7 +27,7 @@ void append_data(std::string& out, const char* key, std::string_view text) {
 
 void append_xml_data(std::string& out, const char* key, const std::string& bytes) {
   std::string text;
-  append_xml_escaped(text, utf8_text(bytes));
+  append_word(text, bytes);
   append_data(out, key, text);
 }
 
@@ -68,7 +68,7 @@ void write_pajek_edges(Store& store, const std::string& file, const WordNetwork&
       const double v = pair_value(network, i, j, value);
       if (!(v > 0)) continue;
       text += from;
-      text += std::to_string(j + 1);
+      append_integer(text, int64_t(j + 1));
       text += ' ';
       append_fixed(text, v, decimals);
       text += '\n';
@@ -110,7 +110,7 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
       const double cosine = network.cosine_at(i, j);
       if (!(cosine > 0)) continue;
       text += source;
-      text += std::to_string(j + 1);
+      append_integer(text, int64_t(j + 1));
       text += "\"><data key=\"cosine\">";
       const size_t at = text.size();
       append_fixed(text, cosine, network.cosine_decimals);
@@ -130,9 +130,11 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
 
 WordLinks word_links(const WordNetwork& network, size_t i, PairValue value) {
   WordLinks links;
+  // The tables are symmetric: row i holds every pair of word i.
+  const double* row = &(value == PairValue::kCosine ? network.cosine : network.coocc)[i * network.size()];
   for (size_t j = 0; j < network.size(); ++j) {
     if (j == i) continue;
-    const double v = i < j ? pair_value(network, i, j, value) : pair_value(network, j, i, value);
+    const double v = row[j];
     if (!(v > 0)) continue;
     ++links.degree;
     links.strength += v;

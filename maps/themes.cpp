@@ -29,9 +29,10 @@ std::vector<Theme> describe_themes(const WordNetwork& network, const Clustering&
     for (int w : words) {
       const size_t i = static_cast<size_t>(w);
       theme.frequency += network.frequency[i];
+      const double* row = &network.cosine[i * network.size()];  // symmetric
       for (size_t j = 0; j < network.size(); ++j) {
         if (j == i) continue;
-        const double cosine = i < j ? network.cosine_at(i, j) : network.cosine_at(j, i);
+        const double cosine = row[j];
         if (clustering.cluster[j] == theme.number) inside += cosine;
         else theme.centrality += cosine;
       }

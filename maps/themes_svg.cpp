@@ -7,7 +7,7 @@
 #include "maps/label_placement.h"
 #include "maps/map_drawing.h"
 #include "maps/map_markup.h"
-#include "maps/xml_text.h"
+#include "maps/file_text.h"
 #include "platform/store/output_file.h"
 
 namespace hl {

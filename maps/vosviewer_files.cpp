@@ -18,8 +18,7 @@ void write_vosviewer_map(Store& store, const std::string& file, const MapPicture
   for (size_t i = 0; i < network.size(); ++i) {
     text += std::to_string(i + 1);
     text += '\t';
-    // A tab or line end in a label would split its row.
-    for (char c : utf8_text(network.labels[i])) text += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    text += word_as_utf8(network.labels[i]);  // holds no tab or line end to split the row
     text += '\t';
     append_fixed(text, map.points[i].x, kCoordinateDecimals);
     text += '\t';
@@ -48,7 +47,7 @@ void write_vosviewer_network(Store& store, const std::string& file, const WordNe
       const double v = network.coocc_at(i, j);
       if (!(v > 0)) continue;
       text += from;
-      text += std::to_string(j + 1);
+      append_integer(text, int64_t(j + 1));
       text += '\t';
       append_fixed(text, v, network.coocc_decimals);
       text += '\n';

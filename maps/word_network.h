@@ -33,4 +33,10 @@ struct WordNetwork {
 WordNetwork load_network(Store& store, const std::string& cosine_table,
                          const std::string& coocc_table, const std::string& frequency_table);
 
+/// The same in steps: the words and the cosines (no co-occurrences yet, every frequency
+/// 0); the co-occurrences into that network, which touches nothing else of it; the column sums of `frequency_table` for k words.
+WordNetwork load_words_and_cosines(Store& store, const std::string& cosine_table);
+void load_cooccurrences(Store& store, const std::string& coocc_table, WordNetwork& network);
+std::vector<double> load_frequencies(Store& store, const std::string& frequency_table, size_t k);
+
 }  // namespace hl

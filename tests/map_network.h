@@ -1,11 +1,11 @@
 // The cosine network of a finished run, read from its tables with the tests' own dBASE
-// reader: words.dbf, cosine.dbf, coocc.dbf and the column sums of matrix.dbf.
+// reader: words.dbf, cosine.dbf, coocc.dbf and the column sums of matrix.dbf. The maps'
+// own load_network must read the same.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-#include "maps/themes.h"
 #include "maps/word_network.h"
 #include "similarity/word_rows.h"
 #include "tests/dbf_reader.h"
@@ -47,35 +47,6 @@ inline WordNetwork network_of_run(const std::filesystem::path& dir) {
       n.coocc.push_back(cell_value(coocc.rows[i].cells[j]));
     }
   return n;
-}
-
-/// The themes of a clustering as the strategic diagram needs them, worked out here from
-/// their definitions: size, frequency, top five words, centrality and density.
-inline std::vector<Theme> themes_of(const WordNetwork& n, const Clustering& c) {
-  std::vector<Theme> themes(size_t(c.count));
-  for (int t = 0; t < c.count; ++t) themes[size_t(t)].number = t + 1;
-  const size_t k = n.size();
-  std::vector<std::vector<int>> members(themes.size());
-  for (size_t i = 0; i < k; ++i) members[size_t(c.cluster[i] - 1)].push_back(int(i));
-  for (size_t t = 0; t < themes.size(); ++t) {
-    Theme& theme = themes[t];
-    std::vector<int> words = members[t];
-    theme.size = int(words.size());
-    std::stable_sort(words.begin(), words.end(),
-                     [&](int a, int b) { return n.frequency[size_t(a)] > n.frequency[size_t(b)]; });
-    for (size_t w = 0; w < words.size() && w < 5; ++w) theme.top_words.push_back(words[w]);
-    double inside = 0;
-    for (int i : members[t]) {
-      theme.frequency += n.frequency[size_t(i)];
-      for (size_t j = 0; j < k; ++j) {
-        if (c.cluster[j] == theme.number) inside += n.cosine_at(size_t(i), j);
-        else theme.centrality += n.cosine_at(size_t(i), j);
-      }
-    }
-    const double pairs = double(words.size()) * double(words.size() - 1);
-    theme.density = pairs > 0 ? inside / pairs : 0;
-  }
-  return themes;
 }
 
 }  // namespace hl::testing
