@@ -32,6 +32,23 @@ const std::string kKeys = "\n\n" + std::string(30, 'n');
 // below the size of any of the big inputs here, which are hundreds of megabytes.
 constexpr long kMemorySlackKb = 24 * 1024;
 
+// Under AddressSanitizer the allocator's own bookkeeping grows with the work done (by
+// some 30 MB from 300,000 to a million titles, quarantine off), so peak memory is compared
+// in the other builds only, and the many-titles run is smaller there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Peak memory of a run on a big input against that of a run on a small one.
+void expect_flat_memory(const HlRunner::Result& small, const HlRunner::Result& big,
+                        const std::string& what) {
+  ASSERT_GT(small.peak_rss_kb, 0);
+  if (!kSanitized)
+    EXPECT_LT(big.peak_rss_kb, small.peak_rss_kb + kMemorySlackKb) << what << " (kilobytes)";
+}
+
 bool big_inputs() {
   const char* v = std::getenv("HL_BIG_INPUTS");
   return v != nullptr && std::string(v) == "1";
@@ -164,20 +181,18 @@ class ManyTitlesRun {
 };
 
 TEST(InputsE2e, MillionsOfTitlesGiveTheirMatrixInFlatMemory) {
-  const int64_t titles = big_inputs() ? 10000000 : 1000000;
+  const int64_t titles = big_inputs() ? 10000000 : kSanitized ? 200000 : 1000000;
   HlRunner::Result small_run;
   {
     ManyTitlesRun small(10000);
     small_run = small.run();
     small.expect_results(small_run);
   }
-  ASSERT_GT(small_run.peak_rss_kb, 0);
   ManyTitlesRun big(titles);
   if (!big.room()) GTEST_SKIP() << "not enough free disk space for " << titles << " titles";
   const HlRunner::Result big_run = big.run();
   big.expect_results(big_run);
-  EXPECT_LT(big_run.peak_rss_kb, small_run.peak_rss_kb + kMemorySlackKb)
-      << titles << " titles against 10,000 (kilobytes)";
+  expect_flat_memory(small_run, big_run, std::to_string(titles) + " titles against 10,000");
 }
 
 // A single line of 100 MB, with no line end or followed by one and a second title.
@@ -223,7 +238,7 @@ TEST(InputsE2e, HundredMegabyteLineGivesOneTitleOfItsFirst999Bytes) {
     ASSERT_EQ(matrix.rows.size(), c.titles);
     EXPECT_EQ(count_at(matrix, 0, 0), 63);  // 999 bytes: 62 times both words, "network"
     EXPECT_EQ(count_at(matrix, 0, 1), 62);
-    EXPECT_LT(r.peak_rss_kb, small_run.peak_rss_kb + kMemorySlackKb) << "kilobytes";
+    expect_flat_memory(small_run, r, "a line of 100 MB against one of 2,000 bytes");
     std::filesystem::remove(hl.dir() / "text.txt");
     std::filesystem::remove(hl.dir() / "t.txt");
   }
