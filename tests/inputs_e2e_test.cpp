@@ -45,8 +45,9 @@ constexpr bool kSanitized = false;
 void expect_flat_memory(const HlRunner::Result& small, const HlRunner::Result& big,
                         const std::string& what) {
   ASSERT_GT(small.peak_rss_kb, 0);
-  if (!kSanitized)
+  if (!kSanitized) {
     EXPECT_LT(big.peak_rss_kb, small.peak_rss_kb + kMemorySlackKb) << what << " (kilobytes)";
+  }
 }
 
 bool big_inputs() {
