@@ -9,13 +9,13 @@
 #   - every .ntx walks with read_ntx and with Perl XBase's index_dump;
 #   - a file of the earlier run that hl had not replaced yet is byte for byte as it was;
 #   - a new run in the same directory ends normally with the files of a run in an empty one.
-# Usage: interrupts.sh <hl> <hl_table_check> <shared data directory>
-# HL_INTERRUPT_MOMENTS (default 100) sets the number of moments. Exit 77: no tmux or data.
+# Usage: interrupts.sh <hl> <hl_table_check> <shared data directory> [moments, default 100]
+# HL_INTERRUPT_MOMENTS, when set, overrides the number of moments. Exit 77: no tmux or data.
 set -u
 hl=$(realpath "$1")
 check=$(realpath "$2")
 data=$3
-moments=${HL_INTERRUPT_MOMENTS:-100}
+moments=${HL_INTERRUPT_MOMENTS:-${4:-100}}
 python=/usr/bin/python3
 command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
 command -v index_dump >/dev/null || { echo "index_dump not found: skipped"; exit 77; }
