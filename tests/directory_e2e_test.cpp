@@ -1,7 +1,9 @@
 // A run's working directory: the outputs replace their names and never write through a
-// symlink, and a second run started while one is under way changes nothing.
+// symlink, and a second run started while one waits at its introduction or is at work
+// changes nothing.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +31,12 @@ class DirectoryE2eTest : public ::testing::Test {
                               "Co-word analysis of social networks\r\n");
   }
   // Every file of the working directory with its bytes.
-  std::map<std::string, std::string> snapshot() const {
+  std::map<std::string, std::string> snapshot() const { return snapshot_of(hl); }
+  static std::map<std::string, std::string> snapshot_of(const HlRunner& run) {
     std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(hl.dir())) {
+    for (const auto& e : std::filesystem::directory_iterator(run.dir())) {
       const std::string name = e.path().filename().string();
-      files[name] = hl.read_file(name);
+      files[name] = run.read_file(name);
     }
     return files;
   }
@@ -103,9 +106,13 @@ class HeldRun {
     }
     return true;
   }
+  /// Gives hl keys and leaves its input open.
+  bool send(const std::string& keys) {
+    return ::write(keys_, keys.data(), keys.size()) == ssize_t(keys.size());
+  }
   /// Gives hl the rest of its keys, ends its input and waits for its exit status.
   int finish(const std::string& keys) {
-    if (::write(keys_, keys.data(), keys.size()) != ssize_t(keys.size())) return -1;
+    if (!send(keys)) return -1;
     ::close(std::exchange(keys_, -1));
     char buffer[4096];
     while (::read(screen_, buffer, sizeof buffer) > 0) {
@@ -143,6 +150,60 @@ TEST_F(DirectoryE2eTest, ASecondRunDuringTheFirstGetsTheInUseErrorAndChangesNoth
   EXPECT_EQ(first.finish(kKeys), 0);
   EXPECT_TRUE(hl.exists("matrix.dbf"));
   EXPECT_NE(hl.read_file("v2.txt").find("co-word analysis"), std::string::npos);
+}
+
+// Opens the FIFO at `path` for writing once a reader has it open; -1 when none comes
+// within a bound far above the time hl takes to get there.
+int open_when_read(const std::filesystem::path& path) {
+  for (int i = 0; i < 6000; ++i) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, 0);
+      return fd;
+    }
+    ::usleep(10000);
+  }
+  return -1;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  return ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+// The first run reads its titles from a FIFO, so it holds still in the middle of its
+// work, its word list built, while the second run starts with another word file.
+TEST_F(DirectoryE2eTest, ASecondRunWhileTheFirstIsAtWorkChangesNothingOfIt) {
+  std::string titles;
+  for (int i = 0; i < 2000; ++i)
+    titles += "Social network analysis " + std::to_string(i) + " of co-word analysis\r\n";
+  const std::string half = titles.substr(0, titles.size() / 2);
+  const std::string words = hl.read_file("words.txt");
+  HlRunner alone;
+  alone.write_file("words.txt", words);
+  alone.write_file("text.txt", titles);
+  ASSERT_EQ(alone.run(kKeys).status, 0);
+
+  std::filesystem::remove(hl.dir() / "text.txt");
+  ASSERT_EQ(::mkfifo((hl.dir() / "text.txt").c_str(), 0600), 0);
+  HeldRun first(hl.dir());
+  ASSERT_TRUE(first.started());
+  ASSERT_TRUE(first.send("\n\n"));
+  const int fifo = open_when_read(hl.dir() / "text.txt");
+  ASSERT_GE(fifo, 0) << "the first run never opened text.txt";
+  ASSERT_TRUE(write_all(fifo, half));
+
+  hl.write_file("words.txt", "another word list\n");
+  HlRunner::Result second = hl.run(kKeys);
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_NE(second.err.find("(DOS Error 32)"), std::string::npos) << second.err;
+
+  hl.write_file("words.txt", words);
+  EXPECT_TRUE(write_all(fifo, titles.substr(half.size())));
+  ::close(fifo);
+  EXPECT_EQ(first.finish(kKeys), 0);
+  std::filesystem::remove(hl.dir() / "text.txt");  // the FIFO beside the file
+  std::filesystem::remove(alone.dir() / "text.txt");
+  EXPECT_EQ(snapshot(), snapshot_of(alone)) << "the first run's files are those of a run alone";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs the hl binary in a fresh temporary directory with piped keys, for end-to-end tests.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,7 @@ class HlRunner {
     int status = -1;  ///< exit status, or 128 + signal
     std::string out;
     std::string err;
+    long peak_rss_kb = 0;  ///< the largest resident set of hl, in kilobytes
   };
 
   /// How hl is started: shell commands run first in the shell that starts it (such as
@@ -94,9 +96,11 @@ class HlRunner {
   /// Waits for hl started by start() and collects what it wrote.
   Result finish(pid_t pid) const {
     int raw = 0;
-    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+    struct rusage usage = {};
+    while (::wait4(pid, &raw, 0, &usage) < 0 && errno == EINTR) {
     }
     Result r;
+    r.peak_rss_kb = usage.ru_maxrss;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
     else if (WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);
     r.out = read_path(dir_ / "stdout");

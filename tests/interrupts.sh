@@ -9,13 +9,14 @@
 #   - every .ntx walks with read_ntx and with Perl XBase's index_dump;
 #   - a file of the earlier run that hl had not replaced yet is byte for byte as it was;
 #   - a new run in the same directory ends normally with the files of a run in an empty one.
-# Usage: interrupts.sh <hl> <hl_table_check> <shared data directory>
-# HL_INTERRUPT_MOMENTS (default 100) sets the number of moments. Exit 77: no tmux or data.
+# Usage: interrupts.sh <hl> <hl_table_check> <shared data directory> [moments [titles]]
+# with 100 moments and every title of titles-medium.txt by default, or its first `titles`.
+# HL_INTERRUPT_MOMENTS, when set, overrides the number of moments. Exit 77: no tmux or data.
 set -u
 hl=$(realpath "$1")
 check=$(realpath "$2")
 data=$3
-moments=${HL_INTERRUPT_MOMENTS:-100}
+moments=${HL_INTERRUPT_MOMENTS:-${4:-100}}
 python=/usr/bin/python3
 command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
 command -v index_dump >/dev/null || { echo "index_dump not found: skipped"; exit 77; }
@@ -38,7 +39,11 @@ fail() {
 
 # The inputs of the runs under test, and those of the earlier run whose files they find.
 mkdir "$work/inputs" "$work/earlier" "$work/reference"
-cp "$data/titles-medium.txt" "$work/inputs/text.txt"
+if [ -n "${5:-}" ]; then
+  head -n "$5" "$data/titles-medium.txt" > "$work/inputs/text.txt"
+else
+  cp "$data/titles-medium.txt" "$work/inputs/text.txt"
+fi
 cp "$data/words-50.txt" "$work/inputs/words.txt"
 head -n 3000 "$data/titles-small.txt" > "$work/earlier/text.txt"
 cp "$data/words-300.txt" "$work/earlier/words.txt"

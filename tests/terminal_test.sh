@@ -224,6 +224,33 @@ done
 [ "$(od -An -c "$work/obsexp/obsexp.txt" 2>/dev/null | tr -d ' \n')" = '0.667,2.000\r\n1.333,0.000\r\n032' ] ||
   fail "obsexp: obsexp.txt reads '$(od -An -c "$work/obsexp/obsexp.txt" 2>/dev/null | tr -s ' \n' ' ')'"
 
+# Escape sequences, a NUL and bytes that are no UTF-8 in the words and titles: the run
+# goes to its end and none of them reaches the terminal, which keeps its title and its
+# screen, and shows no trace of the sequences' text.
+start_session escapes
+printf 'network\n\033]2;HACKED\007graph\n\033[2J\033[?1049hscience\n' > "$work/escapes/words.txt"
+printf '%b\r\n' 'network \033]2;HACKED\007graph \033[2J\033[?1049hscience' \
+  'sci\000ence \377\376 \033]2;HACKED\007graph \033c network' \
+  '\033[2J\033[?1049hscience network' > "$work/escapes/text.txt"
+title_before=$(tmux -L "$socket" display-message -p -t escapes '#{pane_title}')
+start_hl escapes
+if wait_for escapes "Press any key to continue..."; then
+  tmux -L "$socket" send-keys -t escapes x
+  wait_for escapes "Name of file with words" && tmux -L "$socket" send-keys -t escapes Enter
+fi
+for ((i = 0; i < 100; i++)); do
+  [ -s "$work/escapes/status" ] && break
+  screen_of escapes | grep -q HACKED && fail "escapes: a sequence's text reached the screen"
+  tmux -L "$socket" send-keys -t escapes n
+  sleep 0.2
+done
+expect_end escapes 0
+[ "$(tmux -L "$socket" display-message -p -t escapes '#{pane_title}')" = "$title_before" ] ||
+  fail "escapes: the pane title was changed"
+[ "$(tmux -L "$socket" display-message -p -t escapes '#{alternate_on}')" = 0 ] ||
+  fail "escapes: the terminal was left on its alternate screen"
+[ -s "$work/escapes/chisq.dbf" ] || fail "escapes: the run did not reach the chi-square stage"
+
 # Ctrl-C at the introduction.
 start_session ctrl_c
 start_hl ctrl_c
