@@ -2,6 +2,7 @@
 // of words-N.txt from the shared data, or seeded synthetic stand-ins where it is absent.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/table.h"
+#include "platform/testing/test_host.h"
 #include "prep/cleaning.h"
 #include "values/text.h"
 
@@ -99,6 +102,28 @@ inline const std::vector<std::string>& cleaned_words(int count) {
     out.push_back(trimmed);
   }
   return cache.emplace(count, std::move(out)).first->second;
+}
+
+// words.dbf with the cleaned words of words-N.txt and their variable names, and title.dbf
+// with the normalised titles, in `dir`: the tables the occurrence matrix is built from.
+inline void write_word_and_title_tables(const std::filesystem::path& dir, int words_count) {
+  hl::TestHost host;
+  const std::vector<std::string>& words = cleaned_words(words_count);
+  hl::Store store(dir, host);
+  hl::Table& w = store.create(1, "words", {{"WORD", hl::FieldType::kCharacter, 40, 0},
+                                           {"VARNAME", hl::FieldType::kCharacter, 10, 0}});
+  for (size_t i = 0; i < words.size(); ++i) {
+    w.append_blank();
+    w.put(1, words[i]);
+    w.put(2, "v" + std::to_string(i + 1));
+  }
+  hl::Table& t = store.create(2, "title", {{"HL", hl::FieldType::kCharacter, 999, 0},
+                                           {"VARNAME", hl::FieldType::kCharacter, 10, 0},
+                                           {"ND", hl::FieldType::kNumeric, 5, 0}});
+  for (const std::string& title : title_fields()) {
+    t.append_blank();
+    t.put(1, title);
+  }
 }
 
 }  // namespace hl::bench

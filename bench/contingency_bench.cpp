@@ -24,26 +24,10 @@ constexpr const char* kTables[] = {"chisq.dbf", "expected.dbf", "obs_exp.dbf", "
 
 // words.dbf, title.dbf and matrix.dbf of the benchmark data in `dir`.
 void write_matrix(const fs::path& dir, int words_wanted) {
+  bench::write_word_and_title_tables(dir, words_wanted);
   TestHost host;
-  const std::vector<std::string>& titles = bench::title_fields();
-  const std::vector<std::string>& words = bench::cleaned_words(words_wanted);
   Store store(dir, host);
-  Table& w = store.create(1, "words", {{"WORD", FieldType::kCharacter, 40, 0},
-                                       {"VARNAME", FieldType::kCharacter, 10, 0}});
-  for (size_t i = 0; i < words.size(); ++i) {
-    w.append_blank();
-    w.put(1, words[i]);
-    w.put(2, "v" + std::to_string(i + 1));
-  }
-  Table& t = store.create(2, "title", {{"HL", FieldType::kCharacter, 999, 0},
-                                       {"VARNAME", FieldType::kCharacter, 10, 0},
-                                       {"ND", FieldType::kNumeric, 5, 0}});
-  for (const std::string& hl : titles) {
-    t.append_blank();
-    t.put(1, hl);
-  }
-  store.close_all();
-  build_occurrence_matrix(store, static_cast<int64_t>(titles.size()));
+  build_occurrence_matrix(store, static_cast<int64_t>(bench::title_fields().size()));
 }
 
 int64_t table_bytes(const fs::path& dir) {

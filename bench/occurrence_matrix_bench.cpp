@@ -22,31 +22,14 @@ void BM_BuildOccurrenceMatrix(benchmark::State& state) {
   const fs::path& dir = temp.path();
   hl::TestHost host;
   const std::vector<std::string>& titles = hl::bench::title_fields();
-  const std::vector<std::string>& words =
-      hl::bench::cleaned_words(static_cast<int>(state.range(0)));
-  {
-    hl::Store store(dir, host);
-    hl::Table& w = store.create(1, "words", {{"WORD", hl::FieldType::kCharacter, 40, 0},
-                                             {"VARNAME", hl::FieldType::kCharacter, 10, 0}});
-    for (size_t i = 0; i < words.size(); ++i) {
-      w.append_blank();
-      w.put(1, words[i]);
-      w.put(2, "v" + std::to_string(i + 1));
-    }
-    hl::Table& t = store.create(2, "title", {{"HL", hl::FieldType::kCharacter, 999, 0},
-                                             {"VARNAME", hl::FieldType::kCharacter, 10, 0},
-                                             {"ND", hl::FieldType::kNumeric, 5, 0}});
-    for (const std::string& hl : titles) {
-      t.append_blank();
-      t.put(1, hl);
-    }
-  }
+  hl::bench::write_word_and_title_tables(dir, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     hl::Store store(dir, host);
     hl::build_occurrence_matrix(store, static_cast<int64_t>(titles.size()));
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * titles.size()));
-  state.counters["words"] = static_cast<double>(words.size());
+  state.counters["words"] =
+      static_cast<double>(hl::bench::cleaned_words(static_cast<int>(state.range(0))).size());
 }
 BENCHMARK(BM_BuildOccurrenceMatrix)->Arg(50)->Arg(1024)->Unit(benchmark::kMillisecond);
 

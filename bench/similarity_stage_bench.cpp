@@ -29,26 +29,10 @@ const char* const kStageFiles[] = {"matrix2.dbf", "coocc.dbf",  "cosine.dbf", "c
 
 // words.dbf, title.dbf and matrix.dbf of the benchmark data in `dir`.
 void prepare_matrix(const fs::path& dir, int words_count) {
+  hl::bench::write_word_and_title_tables(dir, words_count);
   hl::TestHost host;
-  const std::vector<std::string>& titles = hl::bench::title_fields();
-  const std::vector<std::string>& words = hl::bench::cleaned_words(words_count);
   hl::Store store(dir, host);
-  hl::Table& w = store.create(1, "words", {{"WORD", hl::FieldType::kCharacter, 40, 0},
-                                           {"VARNAME", hl::FieldType::kCharacter, 10, 0}});
-  for (size_t i = 0; i < words.size(); ++i) {
-    w.append_blank();
-    w.put(1, words[i]);
-    w.put(2, "v" + std::to_string(i + 1));
-  }
-  hl::Table& t = store.create(2, "title", {{"HL", hl::FieldType::kCharacter, 999, 0},
-                                           {"VARNAME", hl::FieldType::kCharacter, 10, 0},
-                                           {"ND", hl::FieldType::kNumeric, 5, 0}});
-  for (const std::string& hl : titles) {
-    t.append_blank();
-    t.put(1, hl);
-  }
-  store.close_all();
-  hl::build_occurrence_matrix(store, static_cast<int64_t>(titles.size()));
+  hl::build_occurrence_matrix(store, static_cast<int64_t>(hl::bench::title_fields().size()));
 }
 
 hl::StageEnd run_stage(const fs::path& dir) {
