@@ -12,28 +12,13 @@ namespace hl {
 namespace {
 
 constexpr double kRatioFloor = 0.001;
-constexpr int kCooccurrenceWidth = 13;
-constexpr int kCooccurrenceDecimals = 3;
-
-SimilarityTables ratio_tables() {
-  SimilarityTables t;
-  t.data_table = "obsexp.dbf";
-  t.structure_source = "matrix2.dbf";
-  t.copy = "obsexp2.dbf";
-  t.coocc = "coocc2.dbf";
-  t.coocc_width = kCooccurrenceWidth;
-  t.coocc_decimals = kCooccurrenceDecimals;
-  t.cosine = "cosine2.dbf";
-  t.clear_after_stop = false;
-  return t;
-}
 
 }  // namespace
 
 void run_obsexp_routine(Store& store, Console& console, PrintOutput& print) {
   HL_ROUTINE("OBSEXP");
   build_obsexp_table(store);
-  const PassResult result = run_similarity_pass(store, console, ratio_tables());
+  const PassResult result = run_similarity_pass(store, console, observed_expected_tables());
   store.close_all();
   if (result.stopped) return;
   store.remove_file("temp.dbf");

@@ -16,15 +16,7 @@ constexpr double kMatrixFloor = 1;
 
 StageEnd run_cosine(Store& store, Console& console, PrintOutput& print) {
   HL_ROUTINE("COSINE");
-  SimilarityTables tables;
-  tables.data_table = "matrix.dbf";
-  tables.structure_source = "matrix.dbf";
-  tables.copy = "matrix2.dbf";
-  tables.coocc = "coocc.dbf";
-  tables.coocc_width = 6;
-  tables.coocc_decimals = 0;
-  tables.cosine = "cosine.dbf";
-  tables.clear_after_stop = true;
+  const SimilarityTables tables = similarity_stage_tables();
   // The export's lines are made while the pass reads matrix.dbf, which no step changes
   // until the export; they serve unless a cell needs the floor.
   DelimitedDraft export_lines(store, "matrix.txt", kMatrixFloor);

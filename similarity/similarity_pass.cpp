@@ -252,4 +252,30 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
   return Pass<double>(store, console, tables, *data, copy, cells, rows).run();
 }
 
+SimilarityTables similarity_stage_tables() {
+  SimilarityTables t;
+  t.data_table = "matrix.dbf";
+  t.structure_source = "matrix.dbf";
+  t.copy = "matrix2.dbf";
+  t.coocc = "coocc.dbf";
+  t.coocc_width = 6;
+  t.coocc_decimals = 0;
+  t.cosine = "cosine.dbf";
+  t.clear_after_stop = true;
+  return t;
+}
+
+SimilarityTables observed_expected_tables() {
+  SimilarityTables t;
+  t.data_table = "obsexp.dbf";
+  t.structure_source = "matrix2.dbf";
+  t.copy = "obsexp2.dbf";
+  t.coocc = "coocc2.dbf";
+  t.coocc_width = 13;
+  t.coocc_decimals = 3;
+  t.cosine = "cosine2.dbf";
+  t.clear_after_stop = false;
+  return t;
+}
+
 }  // namespace hl

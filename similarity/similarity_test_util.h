@@ -72,29 +72,4 @@ struct SimilarityDir {
   }
 };
 
-/// The tables of the similarity stage's pass.
-inline SimilarityTables matrix_pass() {
-  SimilarityTables t;
-  t.data_table = "matrix.dbf";
-  t.structure_source = "matrix.dbf";
-  t.copy = "matrix2.dbf";
-  t.coocc = "coocc.dbf";
-  t.cosine = "cosine.dbf";
-  return t;
-}
-
-/// The tables of the observed/expected routine's pass.
-inline SimilarityTables obsexp_pass() {
-  SimilarityTables t;
-  t.data_table = "obsexp.dbf";
-  t.structure_source = "matrix2.dbf";
-  t.copy = "obsexp2.dbf";
-  t.coocc = "coocc2.dbf";
-  t.coocc_width = 13;
-  t.coocc_decimals = 3;
-  t.cosine = "cosine2.dbf";
-  t.clear_after_stop = false;
-  return t;
-}
-
 }  // namespace hl::testing
