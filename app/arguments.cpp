@@ -1,6 +1,9 @@
 #include "app/arguments.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "app/commands.h"
 
 namespace hl {
 
@@ -29,7 +32,17 @@ const char kUsage[] =
     "2 after an unknown argument. The manual: man hl.\n";
 }  // namespace
 
-std::string usage_text() { return kUsage; }
+std::string usage_text() {
+  std::string text = kUsage;
+  if (commands().empty()) return text;
+  text += "\nCommands (hl COMMAND --help tells more):\n";
+  for (const Command& c : commands()) {
+    std::string name = "    hl " + std::string(c.name);
+    name.resize(std::max<size_t>(name.size() + 2, 16), ' ');
+    text += name + std::string(c.summary) + "\n";
+  }
+  return text;
+}
 
 std::string version_line() { return "hl " HL_VERSION "\n"; }
 

@@ -22,6 +22,7 @@
 #include <span>
 
 #include "app/arguments.h"
+#include "app/commands.h"
 #include "app/run.h"
 #include "platform/console/pipe_keys.h"
 #include "platform/console/plain_display.h"
@@ -76,6 +77,15 @@ Outcome run_console() {
 int main(int argc, char** argv) {
   hl::open_closed_standard_descriptors();  // before anything else opens a file
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  if (!arguments.empty()) {
+    if (const hl::Command* command = hl::find_command(arguments[0])) {
+      hl::install_signal_handlers();
+      const hl::CommandContext context{std::filesystem::current_path(), std::cout, std::cerr};
+      const int status = command->run(arguments.subspan(1), context);
+      std::cout.flush();
+      return status;
+    }
+  }
   if (std::optional<int> status = hl::answer_arguments(arguments, std::cout, std::cerr)) {
     return *status;
   }

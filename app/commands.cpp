@@ -1,0 +1,23 @@
+#include "app/commands.h"
+
+namespace hl {
+
+namespace {
+// One line per command; each command's folder provides its entry point.
+constexpr Command kCommands[] = {
+    {"", "", nullptr},  // placeholder so the table is never empty; not listed
+};
+}  // namespace
+
+std::span<const Command> commands() {
+  return std::span<const Command>(kCommands).subspan(1);
+}
+
+const Command* find_command(std::string_view name) {
+  for (const Command& c : commands()) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace hl

@@ -1,0 +1,21 @@
+#include "platform/base/batch_host.h"
+
+#include <cstring>
+
+namespace hl {
+
+std::string error_line(const RunError& error) {
+  std::string line = error.description;
+  if (!error.operation.empty()) line += ": " + error.operation;
+  if (error.in_use) line += ": in use by another run";
+  else if (error.os_errno != 0) line += std::string(": ") + std::strerror(error.os_errno);
+  return line;
+}
+
+ErrorChoice BatchHost::raise(const RunError& error) {
+  err_ << command_ << ": " << error_line(error) << '\n';
+  err_.flush();
+  throw RunQuit{};
+}
+
+}  // namespace hl
