@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "maps/file_text.h"
+#include "values/number_text.h"
 
 namespace hl {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "maps/file_text.h"
+#include "values/number_text.h"
 
 namespace hl {
 

@@ -4,6 +4,7 @@
 #include "maps/file_text.h"
 #include "maps/map_writers.h"
 #include "platform/store/output_file.h"
+#include "values/number_text.h"
 
 namespace hl {
 
