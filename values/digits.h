@@ -83,7 +83,7 @@ inline char* write_all(uint64_t v, char* end) {
 /// Decimals up to which round_scaled works.
 inline constexpr int kFastDecimals = 15;
 
-/// The fast rounding of a magnitude m >= 0 to d decimals: m x 10^d rounded to a whole
+/// The fast rounding of a magnitude m >= 0 to d >= 0 decimals: m x 10^d rounded to a whole
 /// number into `units`. It answers only where the exact binary value and its
 /// 15-significant-digit form round the same way: the scaled value below 10^14 (where it
 /// converts exactly and its rounding digit is among the 15), and farther from a half than
@@ -91,7 +91,7 @@ inline constexpr int kFastDecimals = 15;
 /// the error of the scaling, 2^-53, relative, with room). False when in doubt, and for
 /// inf and nan.
 inline bool round_scaled(double m, int d, uint64_t& units) {
-  if (d < 0 || d > kFastDecimals) return false;
+  if (d > kFastDecimals) return false;
   const double scaled = m * kExactPow10[static_cast<size_t>(d)];
   if (!(scaled < 1e14)) return false;
   const int64_t whole = static_cast<int64_t>(scaled);

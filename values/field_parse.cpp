@@ -29,7 +29,8 @@ struct Digits {
   bool whole_overflowed = false;
 };
 
-Digits scan(std::string_view text) {
+// Inlined into both readers: it is the bulk of reading a cell.
+[[gnu::always_inline]] inline Digits scan(std::string_view text) {
   Digits d;
   size_t i = 0;
   const size_t n = text.size();

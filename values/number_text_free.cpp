@@ -58,7 +58,7 @@ void append_units(std::string& out, uint64_t units, bool negative, int decimals,
 // The fast way of both fixed texts: false when the value is left to std::to_chars.
 bool append_fast(std::string& out, double value, int decimals, bool trim) {
   uint64_t units = 0;
-  if (!digits::round_scaled(std::fabs(value), decimals, units)) return false;
+  if (decimals < 0 || !digits::round_scaled(std::fabs(value), decimals, units)) return false;
   append_units(out, units, value < 0 && units != 0, decimals, trim);  // 0 units have no sign
   return true;
 }
