@@ -42,7 +42,6 @@ void prepare_input(Store& store, Console& console) {
   int64_t titles = prepare_titles(store);
   build_occurrence_matrix(store, titles);
 
-  store.close_all();
   for (std::string_view scratch : kScratchTables) store.remove_file(scratch);
 }
 

@@ -25,9 +25,7 @@ class InputPreparationTest : public ::testing::Test {
     Console console(keys, display, errors);
     Store store(dir.path(), console);
     prepare_input(store, console);
-    for (int slot = 1; slot <= Store::kSlots; ++slot) {
-      EXPECT_EQ(store.at(slot), nullptr) << "slot " << slot << " still open";
-    }
+    EXPECT_EQ(store.open_tables(), 0) << "a table still open";
     EXPECT_EQ(keys.remaining(), 0u);
   }
 

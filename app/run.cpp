@@ -15,10 +15,9 @@ namespace {
 constexpr int kDecimalsAtStart = 2;
 
 /// The whole run, each stage to its end before the next begins. Every stage closes the
-/// tables it opened; closing all of them again between stages guards the next one.
+/// tables it opened: their handles end with it.
 void run_stages(Store& store, Console& console) {
   HL_ROUTINE("HL");
-  store.close_all();
   set_decimals_setting(kDecimalsAtStart);
   console.clear();
 
@@ -31,7 +30,6 @@ void run_stages(Store& store, Console& console) {
     run_chisq(store, console, print);
   }
   print.close();
-  store.close_all();
 }
 
 }  // namespace

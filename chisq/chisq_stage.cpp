@@ -12,13 +12,11 @@ namespace hl {
 
 void run_chisq(Store& store, Console& console, PrintOutput& print) {
   HL_ROUTINE("CHISQ");
-  store.close_all();
   {
     const ContingencyResult tables = build_contingency_tables(store);
     store_word_statistics(store, tables);
   }
   if (ask_for_obsexp_routine(console)) run_obsexp_routine(store, console, print);
-  store.close_all();
 }
 
 }  // namespace hl

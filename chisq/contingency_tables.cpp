@@ -15,15 +15,12 @@ namespace hl {
 
 namespace {
 
-constexpr int kMatrixSlot = 1;
-constexpr int kStructureSlot = 2;
-constexpr int kFirstTableSlot = 2;  // the five tables take slots 2 to 6
 constexpr int kCellWidth = 12;
 constexpr int kCellDecimals = 6;
 constexpr int kMarginWidth = 8;
 constexpr std::string_view kRowMargin = "ROWMARGIN";
 constexpr std::string_view kRatioTable = "obsexp";
-constexpr int kSlots = 32;
+constexpr int kPipelineSlots = 32;
 constexpr std::string_view kFiguresStage = "Summing the occurrence matrix";
 constexpr std::string_view kTablesStage = "Writing the contingency tables";
 
@@ -40,14 +37,14 @@ struct MatrixFigures {
 
 void write_structure_table(Store& store, const Table& matrix) {
   store.remove_file("temp.dbf");
-  Table& temp = store.create_structure(kStructureSlot, "temp");
+  TableHandle temp = store.create_structure("temp");
   for (int n = 1; n <= matrix.field_count(); ++n) {
-    temp.append_blank();
-    put_structure_row(temp, matrix.field_name(n), "N", kCellWidth, kCellDecimals);
+    temp->append_blank();
+    put_structure_row(*temp, matrix.field_name(n), "N", kCellWidth, kCellDecimals);
   }
-  temp.append_blank();
-  put_structure_row(temp, kRowMargin, "n", kMarginWidth);  // FIELD_DEC stays blank
-  store.close(kStructureSlot);
+  temp->append_blank();
+  put_structure_row(*temp, kRowMargin, "n", kMarginWidth);  // FIELD_DEC stays blank
+  temp.close();
 }
 
 // Column sums, document frequencies, row margins and the grand total in one walk; only
@@ -82,11 +79,11 @@ class ContingencyWriter {
                     const MatrixFigures& figures)
       : store_(store), matrix_(matrix), cells_(cells), rows_(figures.columns, figures.grand_total) {
     for (int t = 0; t < kContingencyTables; ++t) {
-      tables_[size_t(t)] = &store.create_from(kFirstTableSlot + t, kTableNames[size_t(t)], "temp");
+      tables_[size_t(t)] = store.create_from(kTableNames[size_t(t)], "temp");
     }
     // The ratio table replaces its file like the others (a protected one stops the run
     // here), but gets no rows: its sums are gathered without it.
-    store.create_from(kFirstTableSlot + kContingencyTables, kRatioTable, "temp");
+    ratio_table_ = store.create_from(kRatioTable, "temp");
     const size_t words = figures.columns.size();
     sums_.fields.reserve(words);
     for (int n = 1; n <= matrix.field_count(); ++n) sums_.fields.push_back(matrix.field_name(n));
@@ -101,8 +98,14 @@ class ContingencyWriter {
     steps.read = [this](int slot, int64_t row) { read(slots_[size_t(slot)], row); };
     steps.encode = [this](int slot) { rows_.encode(slots_[size_t(slot)]); };
     steps.write = [this](int slot, int64_t) { write(slots_[size_t(slot)]); };
-    run_row_pipeline(matrix_.row_count(), kSlots, steps);
+    run_row_pipeline(matrix_.row_count(), kPipelineSlots, steps);
     return std::move(sums_);
+  }
+
+  /// Closes the tables in the order they were created.
+  void close() {
+    for (TableHandle& table : tables_) table.close();
+    ratio_table_.close();
   }
 
  private:
@@ -130,8 +133,9 @@ class ContingencyWriter {
   Table& matrix_;
   const RowCells& cells_;
   ContingencyRows rows_;
-  std::array<Table*, kContingencyTables> tables_{};
-  std::array<ContingencyRows::Row, kSlots> slots_;
+  std::array<TableHandle, kContingencyTables> tables_;
+  TableHandle ratio_table_;
+  std::array<ContingencyRows::Row, kPipelineSlots> slots_;
   WordSums sums_;
 };
 
@@ -139,14 +143,16 @@ class ContingencyWriter {
 
 ContingencyResult build_contingency_tables(Store& store) {
   ContingencyResult result;
-  Table* matrix = store.open(kMatrixSlot, "matrix");
-  if (matrix == nullptr) return result;
+  TableHandle matrix = store.open("matrix");
+  if (!matrix) return result;
   const RowCells cells(*matrix);
   write_structure_table(store, *matrix);
   MatrixFigures figures = read_figures(*matrix, cells);
-  result.sums = ContingencyWriter(store, *matrix, cells, figures).run();
+  ContingencyWriter writer(store, *matrix, cells, figures);
+  result.sums = writer.run();
   result.empty_rows = std::move(figures.empty_rows);
-  store.close_all();
+  matrix.close();
+  writer.close();
   return result;
 }
 

@@ -19,21 +19,17 @@ void run_obsexp_routine(Store& store, Console& console, PrintOutput& print) {
   HL_ROUTINE("OBSEXP");
   build_obsexp_table(store);
   const PassResult result = run_similarity_pass(store, console, observed_expected_tables());
-  store.close_all();
   if (result.stopped) return;
   store.remove_file("temp.dbf");
   store.remove_file("wftemp1.dbf");
   write_dl(store, print, "coocc2.dbf", "coocc_oe.dat");
   // The factor rows: all rows of obsexp2.dbf but the norm row, that is obsexp.dbf's rows.
   write_pajek(store, print, "cosine2.dbf", "obsexp2.dbf", true, "cos_oe.dat");
-  store.close_all();
   export_delimited(store, "obsexp.dbf", kRatioFloor, "obsexp.txt");
   show_summary(console, result);
   // As after the similarity stage: the files for today's network tools, from this
   // routine's tables, once its summary is seen.
-  store.close_all();
   write_map_files(store, observed_expected_map_files());
-  store.close_all();
 }
 
 }  // namespace hl

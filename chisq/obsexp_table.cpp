@@ -15,27 +15,23 @@ namespace hl {
 
 namespace {
 
-constexpr int kMatrixSlot = 1;
-constexpr int kExpectedSlot = 2;
-constexpr int kStructureSlot = 3;
-constexpr int kObsexpSlot = 3;
 constexpr int kRatioWidth = 11;
 constexpr int kRatioDecimals = 3;
-constexpr int kSlots = 32;
+constexpr int kPipelineSlots = 32;
 constexpr std::string_view kStage = "Writing obsexp.dbf";
 
 void write_structure_table(Store& store, const Table& matrix) {
-  Table& temp = store.create_structure(kStructureSlot, "temp");
+  TableHandle temp = store.create_structure("temp");
   for (int n = 1; n <= matrix.field_count(); ++n) {
-    temp.append_blank();
-    put_structure_row(temp, matrix.field_name(n), "N", kRatioWidth, kRatioDecimals);
+    temp->append_blank();
+    put_structure_row(*temp, matrix.field_name(n), "N", kRatioWidth, kRatioDecimals);
   }
-  store.close(kStructureSlot);
+  temp.close();
 }
 
 // One row on its way: the counts of matrix.dbf that read other than 0 and their divisors
 // in, the record of obsexp.dbf out. A count of 0 gives 0 whatever it is divided by.
-struct Slot {
+struct PipelineRow {
   std::vector<NonzeroCell> counts;
   std::vector<double> divisors;
   std::string output;
@@ -56,7 +52,7 @@ class ObsexpWriter {
       offsets_.push_back(zero_record.size());
       zero_record.append(zero, kRatioWidth);
     }
-    for (Slot& slot : slots_) slot.output = zero_record;
+    for (PipelineRow& slot : slots_) slot.output = zero_record;
     zero_record_ = std::move(zero_record);
   }
 
@@ -65,11 +61,11 @@ class ObsexpWriter {
     steps.read = [this](int slot, int64_t row) { read(slots_[size_t(slot)], row); };
     steps.encode = [this](int slot) { encode(slots_[size_t(slot)]); };
     steps.write = [this](int slot, int64_t) { write(slots_[size_t(slot)]); };
-    run_row_pipeline(matrix_.row_count(), kSlots, steps);
+    run_row_pipeline(matrix_.row_count(), kPipelineSlots, steps);
   }
 
  private:
-  void read(Slot& slot, int64_t row) {
+  void read(PipelineRow& slot, int64_t row) {
     store_.host().progress(kStage, row - 1, matrix_.row_count());
     matrix_.go_to(row);
     expected_.go_to(row);  // past its last row it reads blank, so 0
@@ -82,7 +78,7 @@ class ObsexpWriter {
     }
   }
 
-  void encode(Slot& slot) const {
+  void encode(PipelineRow& slot) const {
     slot.output = zero_record_;
     slot.wide.clear();
     for (size_t i = 0; i < slot.counts.size(); ++i) {
@@ -95,7 +91,7 @@ class ObsexpWriter {
     }
   }
 
-  void write(const Slot& slot) {
+  void write(const PipelineRow& slot) {
     obsexp_.append_records(slot.output);
     for (int field : slot.wide) store_.host().raise(data_width_error(obsexp_.field_name(field + 1)));
   }
@@ -108,19 +104,21 @@ class ObsexpWriter {
   std::vector<int> divisor_;    // per field of obsexp.dbf: that of expected.dbf, or 0
   std::vector<size_t> offsets_;  // per field of obsexp.dbf: where it lies in the record
   std::string zero_record_;
-  std::array<Slot, kSlots> slots_;
+  std::array<PipelineRow, kPipelineSlots> slots_;
 };
 
 }  // namespace
 
 void build_obsexp_table(Store& store) {
-  Table* matrix = store.open(kMatrixSlot, "matrix");
-  if (matrix == nullptr) return;
+  TableHandle matrix = store.open("matrix");
+  if (!matrix) return;
   write_structure_table(store, *matrix);
-  Table& obsexp = store.create_from(kObsexpSlot, "obsexp", "temp");
-  Table* expected = store.open(kExpectedSlot, "expected");
-  if (expected != nullptr) ObsexpWriter(store, *matrix, *expected, obsexp).run();
-  store.close_all();
+  TableHandle obsexp = store.create_from("obsexp", "temp");
+  TableHandle expected = store.open("expected");
+  if (expected) ObsexpWriter(store, *matrix, *expected, *obsexp).run();
+  matrix.close();
+  expected.close();
+  obsexp.close();
 }
 
 }  // namespace hl

@@ -98,7 +98,6 @@ void write_map_files(Store& store, const MapFiles& files) {
     if (!files.map_svg.empty()) write_map_svg(store, files.map_svg, map, drawn);
     if (!files.map_html.empty()) write_map_html(store, files.map_html, map, drawn);
   }
-  store.close_all();
 }
 
 }  // namespace hl

@@ -11,8 +11,6 @@ namespace hl {
 
 namespace {
 
-constexpr int kHlSlot = 1;
-constexpr int kTitleSlot = 2;
 constexpr int kHlField = 1;
 constexpr std::string_view kStructure = "wftemp1";
 constexpr std::string_view kHl = "hl";
@@ -36,30 +34,26 @@ bool tidy_title(Table& hl) {
 }  // namespace
 
 void create_title_tables(Store& store) {
-  if (Table* structure = store.open(kHlSlot, kStructure)) {
+  if (TableHandle structure = store.open(kStructure)) {
     put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC keeps its 0
     structure->append_blank();
     put_structure_row(*structure, "nd", "n", 5, 0);
   }
-  store.close(kHlSlot);
-  store.create_from(kHlSlot, kTitle, kStructure);
-  store.close(kHlSlot);
+  store.create_from(kTitle, kStructure).close();
 
-  if (Table* structure = store.open(kHlSlot, kStructure)) {
+  if (TableHandle structure = store.open(kStructure)) {
     structure->evaluate([&] { structure->mark_deleted(); });
     structure->pack();
     structure->append_blank();
     put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC blank
   }
-  store.close(kHlSlot);
-  store.create_from(kHlSlot, kHl, kStructure);
-  store.close(kHlSlot);
+  store.create_from(kHl, kStructure).close();
 }
 
 int64_t prepare_titles(Store& store) {
-  Table* hl = store.open(kHlSlot, kHl);
+  TableHandle hl = store.open(kHl);
   if (!hl) return 0;
-  Table* title = store.open(kTitleSlot, kTitle);
+  TableHandle title = store.open(kTitle);
   Host& host = hl->host();
   const int64_t rows = hl->row_count();
 
@@ -79,8 +73,8 @@ int64_t prepare_titles(Store& store) {
   }
   hl->pack();
   int64_t titles = hl->row_count();
-  store.close(kTitleSlot);
-  store.close(kHlSlot);
+  title.close();
+  hl.close();
   return titles;
 }
 

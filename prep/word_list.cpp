@@ -11,7 +11,6 @@ namespace hl {
 
 namespace {
 
-constexpr int kSlot = 1;
 constexpr int64_t kMaxWords = 1024;
 constexpr int64_t kWordsKeptOverLimit = 1023;
 constexpr int kWordField = 1;
@@ -67,18 +66,17 @@ void show_limit_screen(Console& console) {
 }  // namespace
 
 void create_word_table(Store& store) {
-  Table& structure = store.create_structure(kSlot, kStructure);
-  structure.append_blank();
-  put_structure_row(structure, "WORD", "C", 40, 0);
-  structure.append_blank();
-  put_structure_row(structure, "varname", "C", 10);  // FIELD_DEC blank
-  store.close(kSlot);
-  store.create_from(kSlot, kWords, kStructure);
-  store.close(kSlot);
+  TableHandle structure = store.create_structure(kStructure);
+  structure->append_blank();
+  put_structure_row(*structure, "WORD", "C", 40, 0);
+  structure->append_blank();
+  put_structure_row(*structure, "varname", "C", 10);  // FIELD_DEC blank
+  structure.close();
+  store.create_from(kWords, kStructure).close();
 }
 
 void clean_word_list(Store& store, Console& console) {
-  Table* opened = store.open(kSlot, kWords);
+  TableHandle opened = store.open(kWords);
   if (!opened) return;
   Table& words = *opened;
 
@@ -100,7 +98,7 @@ void clean_word_list(Store& store, Console& console) {
     words.pack();
     console.clear();
   }
-  store.close(kSlot);
+  opened.close();
 }
 
 }  // namespace hl

@@ -28,11 +28,9 @@ StageEnd run_cosine(Store& store, Console& console, PrintOutput& print) {
   write_dl(store, print, "coocc.dbf", "coocc.dat");
   // The pass has summed every column of matrix.dbf, which no step has changed since.
   write_pajek(store, print, "cosine.dbf", "matrix.dbf", result.column_sums, "cosine.dat");
-  store.close_all();
   write_spss_labels(store, "labels.sps");
   export_delimited(store, "matrix.dbf", kMatrixFloor, "matrix.txt", &export_lines);
   show_summary(console, result);
-  store.close_all();
   return StageEnd::kNormal;
 }
 

@@ -85,10 +85,10 @@ TEST(CosineStage, CellsBelowTheFloorAreWrittenIntoMatrixDbf) {
   SimilarityDir d;
   d.make_words({"NETWORK", "GRAPH", "3D"});
   d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
-  Table& matrix = *d.store->open(1, "matrix");
-  matrix.go_to(2);
-  matrix.put(2, "");  // a blank cell reads 0, below the floor 1
-  d.store->close(1);
+  TableHandle matrix = d.store->open("matrix");
+  matrix->go_to(2);
+  matrix->put(2, "");  // a blank cell reads 0, below the floor 1
+  matrix.close();
   d.keys.type("x");
   PrintOutput print;
   ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);

@@ -23,10 +23,6 @@ namespace hl {
 namespace {
 
 constexpr int kDecimalsOfThePass = 6;
-constexpr int kDataSlot = 1;
-constexpr int kCopySlot = 2;
-constexpr int kCooccSlot = 3;
-constexpr int kCosineSlot = 4;
 
 constexpr std::string_view kRowWalkStage = "Summing word pairs in titles";
 constexpr std::string_view kCooccStage = "Writing co-occurrences";
@@ -40,9 +36,10 @@ bool is_zero(const Number& n) { return compare(n, kZero) == 0; }
 template <typename Value>
 class Pass {
  public:
-  Pass(Store& store, Console& console, const SimilarityTables& tables, Table& data,
-       Table& copy, const RowCells& cells, DataRowWatcher* watcher)
-      : store_(store), console_(console), tables_(tables), data_(data), copy_(copy),
+  Pass(Store& store, Console& console, const SimilarityTables& tables, TableHandle data,
+       TableHandle copy, const RowCells& cells, DataRowWatcher* watcher)
+      : store_(store), console_(console), tables_(tables), data_(std::move(data)),
+        copy_(std::move(copy)),
         cells_(cells), watcher_(watcher), k_(cells.field_count()), sums_(k_) {}
 
   PassResult run() {
@@ -56,7 +53,7 @@ class Pass {
     store_cooccurrences();
     cosines(result);
     for (int j = 0; j < k_; ++j) result.column_sums.push_back(sums_.sum(j));
-    store_.close_all();
+    copy_.close();
     return result;
   }
 
@@ -65,19 +62,19 @@ class Pass {
   // into the sums; then the norm row, blank, after them.
   void copy_and_sum_rows() {
     Host& host = store_.host();
-    const int64_t rows = data_.row_count();
+    const int64_t rows = data_->row_count();
     std::vector<NonzeroCell> found;
-    for (data_.go_to(1); !data_.eof(); data_.skip()) {
-      host.progress(kRowWalkStage, data_.recno() - 1, rows);
-      copy_.append_records(data_.record());
-      const std::string_view cells = cells_.cells(data_);
+    for (data_->go_to(1); !data_->eof(); data_->skip()) {
+      host.progress(kRowWalkStage, data_->recno() - 1, rows);
+      copy_->append_records(data_->record());
+      const std::string_view cells = cells_.cells(*data_);
       cells_.find_other_than_zero_text(cells, found);
       sums_.add_row(found);
       if (watcher_ != nullptr) watcher_->row(cells_, cells, found);
     }
-    store_.close(kDataSlot);
-    n_ = copy_.row_count();
-    copy_.append_blank();
+    data_.close();
+    n_ = copy_->row_count();
+    copy_->append_blank();
   }
 
   // Column ratios in field order, the tracking of the largest and smallest, and the norm
@@ -91,17 +88,16 @@ class Pass {
         return false;
       }
       track_.add(j, divide(s, square_root(q)));
-      copy_.go_to(n_ + 1);
-      store_number(copy_, j, q);
+      copy_->go_to(n_ + 1);
+      store_number(*copy_, j, q);
     }
     return true;
   }
 
   PassResult stop() {
-    const std::string field = copy_.field_name(stopped_at_);
-    store_.close_all();
+    const std::string field = copy_->field_name(stopped_at_);
+    copy_.close();
     show_zero_column_stop(console_, field, tables_.clear_after_stop);
-    store_.close_all();
     PassResult result;
     result.stopped = true;
     return result;
@@ -109,9 +105,9 @@ class Pass {
 
   // The norm row as stored, in the copy's format (asterisks read 0).
   void read_norm_values() {
-    copy_.go_to(n_ + 1);
+    copy_->go_to(n_ + 1);
     norms_.clear();
-    for (int j = 1; j <= k_; ++j) norms_.push_back(read_number(copy_, j));
+    for (int j = 1; j <= k_; ++j) norms_.push_back(read_number(*copy_, j));
   }
 
   int result_columns(const Table& table) const {
@@ -122,8 +118,8 @@ class Pass {
   // pairs never meet: a row starts as the text of 0 throughout and only the others are
   // formatted.
   void store_cooccurrences() {
-    Table* table = store_.open(kCooccSlot, tables_.coocc);
-    if (table == nullptr) return;  // given up on the error screen
+    TableHandle table = store_.open(tables_.coocc);
+    if (!table) return;  // given up on the error screen
     Table& coocc = *table;
     CellRow row(coocc);
     const int k = result_columns(coocc);
@@ -147,7 +143,7 @@ class Pass {
       fits[static_cast<size_t>(c1)] = 1;
       put_cells(coocc, row, fits);
     }
-    store_.close(kCooccSlot);
+    table.close();
   }
 
   size_t pair_index(int c1, int c2) const {
@@ -167,12 +163,12 @@ class Pass {
   // A pair without a co-occurrence (and the diagonal, whose blank cell reads 0) has the
   // cosine 0, which adds nothing to the sums: its cell keeps the row's text of 0.
   void cosines(PassResult& result) {
-    Table* coocc = store_.open(kCooccSlot, tables_.coocc);
-    Table* table = store_.open(kCosineSlot, tables_.cosine);
-    if (coocc == nullptr || table == nullptr) return;  // given up on the error screen
+    TableHandle coocc = store_.open(tables_.coocc);
+    TableHandle table = store_.open(tables_.cosine);
+    if (!coocc || !table) return;  // given up on the error screen
     CellRow coocc_cells(*coocc);
     const int coocc_k = result_columns(*coocc);
-    store_.close(kCooccSlot);
+    coocc.close();
     Table& cosine = *table;
     CellRow row(cosine);
     const int k = result_columns(cosine);
@@ -202,7 +198,7 @@ class Pass {
       }
       put_cells(cosine, row, fits);
     }
-    store_.close(kCosineSlot);
+    table.close();
     const Number pairs = multiply(Number::of_integer(k_), Number::of_integer(k_ - 1));
     result.mean_cosine = divide(VMEAN, pairs);
     result.mean_positive_cosine = divide(VMEAN2, VMEANCOUNT);
@@ -211,8 +207,8 @@ class Pass {
   Store& store_;
   Console& console_;
   const SimilarityTables& tables_;
-  Table& data_;
-  Table& copy_;
+  TableHandle data_;  ///< closed once its rows are copied
+  TableHandle copy_;
   const RowCells& cells_;
   DataRowWatcher* watcher_;
   int64_t n_ = 0;
@@ -235,21 +231,22 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
   // A data table given up on the error screen ends the pass as a stop.
   PassResult given_up;
   given_up.stopped = true;
-  Table* data = store.open(kDataSlot, tables.data_table);
-  if (data == nullptr) return given_up;
+  TableHandle data = store.open(tables.data_table);
+  if (!data) return given_up;
   if (data->field_count() == 0) {
     // No word variables: nothing to copy, no column, no pair.
-    store.close_all();
+    data.close();
     return PassResult{};
   }
   std::vector<FieldDef> fields;
   for (int f = 1; f <= data->field_count(); ++f) fields.push_back(data->field(f));
-  Table& copy = store.create(kCopySlot, tables.copy, fields);
+  TableHandle copy = store.create(tables.copy, fields);
   const RowCells cells(*data);
   if (cells.all_integer()) {
-    return Pass<int64_t>(store, console, tables, *data, copy, cells, rows).run();
+    return Pass<int64_t>(store, console, tables, std::move(data), std::move(copy), cells, rows)
+        .run();
   }
-  return Pass<double>(store, console, tables, *data, copy, cells, rows).run();
+  return Pass<double>(store, console, tables, std::move(data), std::move(copy), cells, rows).run();
 }
 
 SimilarityTables similarity_stage_tables() {

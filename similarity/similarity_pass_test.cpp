@@ -104,15 +104,17 @@ TEST(SimilarityPass, EdgeCases) {
 TEST(SimilarityPass, CopyHoldsEveryRowAsItLiesMarksAndBlanksIncluded) {
   SimilarityDir d;
   d.make_table("matrix", 2, 7, 0, {{1, 2}, {3, 0}, {0, 1}});
-  Table& data = *d.store->open(1, "matrix");
-  data.go_to(2);
-  data.mark_deleted();
-  data.put(2, "");  // a blank cell reads 0
-  d.store->close(1);
+  TableHandle data = d.store->open("matrix");
+  data->go_to(2);
+  data->mark_deleted();
+  data->put(2, "");  // a blank cell reads 0
+  data.close();
   ASSERT_FALSE(run_similarity_pass(*d.store, d.console, similarity_stage_tables()).stopped);
 
-  Table& source = *d.store->open(1, "matrix");
-  Table& copy = *d.store->open(2, "matrix2");
+  TableHandle source_table = d.store->open("matrix");
+  TableHandle copy_table = d.store->open("matrix2");
+  Table& source = *source_table;
+  Table& copy = *copy_table;
   ASSERT_EQ(copy.row_count(), 4);
   for (int64_t row = 1; row <= 3; ++row) {
     source.go_to(row);
@@ -123,7 +125,6 @@ TEST(SimilarityPass, CopyHoldsEveryRowAsItLiesMarksAndBlanksIncluded) {
   copy.go_to(4);
   EXPECT_EQ(copy.get(1), "     10");
   EXPECT_EQ(copy.get(2), "      5");
-  d.store->close_all();
 }
 
 TEST(SimilarityPass, ZeroSecondColumnStopsWithItsScreenAndLeavesTheTablesAsTheyAre) {

@@ -9,17 +9,17 @@ constexpr unsigned char kFirstLabelled = 65;
 constexpr unsigned char kLastLabelled = 127;
 }  // namespace
 
-std::vector<WordRow> read_word_rows(Store& store, int slot) {
+std::vector<WordRow> read_word_rows(Store& store) {
   std::vector<WordRow> rows;
-  Table* words = store.open(slot, "words");
-  if (words == nullptr) return rows;
+  TableHandle words = store.open("words");
+  if (!words) return rows;
   const int word = words->field_number("WORD");
   const int varname = words->field_number("VARNAME");
   for (words->go_top(); !words->eof(); words->skip()) {
     rows.push_back({word ? std::string(words->get(word)) : std::string(),
                     varname ? std::string(words->get(varname)) : std::string()});
   }
-  store.close(slot);
+  words.close();
   return rows;
 }
 
