@@ -9,6 +9,7 @@
 #include "app/word_file_name.h"
 #include "matrix/occurrence_matrix.h"
 #include "platform/base/trace.h"
+#include "platform/store/catalogue.h"
 #include "prep/line_files.h"
 #include "prep/title_tables.h"
 #include "prep/word_list.h"
@@ -16,12 +17,12 @@
 namespace hl {
 
 namespace {
-constexpr std::string_view kTitleFile = "text.txt";
-constexpr std::string_view kWordCopy = "v2.txt";
-constexpr std::string_view kTitleCopy = "t.txt";
-constexpr std::string_view kWordTable = "words.dbf";
-constexpr std::string_view kTitleTable = "hl.dbf";
-constexpr std::string_view kScratchTables[] = {"wftemp1.dbf", "temp.dbf"};
+constexpr std::string_view kTitleFile = catalogue::kTitleText;
+constexpr std::string_view kWordCopy = catalogue::kWordCopy;
+constexpr std::string_view kTitleCopy = catalogue::kTitleCopy;
+constexpr std::string_view kWordTable = catalogue::kWords;
+constexpr std::string_view kTitleTable = catalogue::kTitles;
+constexpr std::string_view kScratchTables[] = {catalogue::kInputStructure, catalogue::kStructure};
 }  // namespace
 
 void prepare_input(Store& store, Console& console) {

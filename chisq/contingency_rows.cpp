@@ -3,14 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/store/catalogue.h"
 #include "values/number_text.h"
 
 namespace hl {
 
 namespace {
 
-constexpr int kCellWidth = 12;
-constexpr int kCellDecimals = 6;
+constexpr int kCellWidth = catalogue::kContingencyCell.width;
+constexpr int kCellDecimals = catalogue::kContingencyCell.decimals;
 constexpr int kMarginWidth = 8;
 // Margins with cells of their own; a title of another margin gets every cell made.
 constexpr size_t kMostMargins = 32;

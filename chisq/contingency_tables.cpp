@@ -7,6 +7,7 @@
 #include "chisq/contingency_rows.h"
 #include "chisq/row_pipeline.h"
 #include "platform/base/run_error.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/structure_rows.h"
 #include "similarity/row_cells.h"
 #include "values/number_text.h"
@@ -15,19 +16,19 @@ namespace hl {
 
 namespace {
 
-constexpr int kCellWidth = 12;
-constexpr int kCellDecimals = 6;
-constexpr int kMarginWidth = 8;
-constexpr std::string_view kRowMargin = "ROWMARGIN";
-constexpr std::string_view kRatioTable = "obsexp";
+constexpr int kCellWidth = catalogue::kContingencyCell.width;
+constexpr int kCellDecimals = catalogue::kContingencyCell.decimals;
+constexpr int kMarginWidth = catalogue::kRowMargin.width;
+constexpr std::string_view kRowMargin = catalogue::kRowMarginField;
+constexpr std::string_view kRatioTable = catalogue::kRatios;
 constexpr int kPipelineSlots = 32;
 constexpr std::string_view kFiguresStage = "Summing the occurrence matrix";
 constexpr std::string_view kTablesStage = "Writing the contingency tables";
 
 // The tables written, chisq.dbf first, then its copies in their order. expected.dbf gets
 // only the rows whose ROWMARGIN is not 0: the empty-row removal takes the others anyway.
-constexpr std::array<std::string_view, kContingencyTables> kTableNames = {"chisq", "expected",
-                                                                          "obs_exp", "tfidf"};
+constexpr std::array<std::string_view, kContingencyTables> kTableNames =
+    catalogue::kContingencyTables;
 
 struct MatrixFigures {
   std::vector<ColumnFigures> columns;
@@ -36,8 +37,8 @@ struct MatrixFigures {
 };
 
 void write_structure_table(Store& store, const Table& matrix) {
-  store.remove_file("temp.dbf");
-  TableHandle temp = store.create_structure("temp");
+  store.remove_file(catalogue::kStructure);
+  TableHandle temp = store.create_structure(catalogue::kStructure);
   for (int n = 1; n <= matrix.field_count(); ++n) {
     temp->append_blank();
     put_structure_row(*temp, matrix.field_name(n), "N", kCellWidth, kCellDecimals);
@@ -79,11 +80,11 @@ class ContingencyWriter {
                     const MatrixFigures& figures)
       : store_(store), matrix_(matrix), cells_(cells), rows_(figures.columns, figures.grand_total) {
     for (int t = 0; t < kContingencyTables; ++t) {
-      tables_[size_t(t)] = store.create_from(kTableNames[size_t(t)], "temp");
+      tables_[size_t(t)] = store.create_from(kTableNames[size_t(t)], catalogue::kStructure);
     }
     // The ratio table replaces its file like the others (a protected one stops the run
     // here), but gets no rows: its sums are gathered without it.
-    ratio_table_ = store.create_from(kRatioTable, "temp");
+    ratio_table_ = store.create_from(kRatioTable, catalogue::kStructure);
     const size_t words = figures.columns.size();
     sums_.fields.reserve(words);
     for (int n = 1; n <= matrix.field_count(); ++n) sums_.fields.push_back(matrix.field_name(n));
@@ -143,7 +144,7 @@ class ContingencyWriter {
 
 ContingencyResult build_contingency_tables(Store& store) {
   ContingencyResult result;
-  TableHandle matrix = store.open("matrix");
+  TableHandle matrix = store.open(catalogue::kMatrix);
   if (!matrix) return result;
   const RowCells cells(*matrix);
   write_structure_table(store, *matrix);

@@ -6,6 +6,7 @@
 
 #include "chisq/row_pipeline.h"
 #include "platform/base/run_error.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
 #include "similarity/row_cells.h"
@@ -15,13 +16,13 @@ namespace hl {
 
 namespace {
 
-constexpr int kRatioWidth = 11;
-constexpr int kRatioDecimals = 3;
+constexpr int kRatioWidth = catalogue::kRatioCell.width;
+constexpr int kRatioDecimals = catalogue::kRatioCell.decimals;
 constexpr int kPipelineSlots = 32;
 constexpr std::string_view kStage = "Writing obsexp.dbf";
 
 void write_structure_table(Store& store, const Table& matrix) {
-  TableHandle temp = store.create_structure("temp");
+  TableHandle temp = store.create_structure(catalogue::kStructure);
   for (int n = 1; n <= matrix.field_count(); ++n) {
     temp->append_blank();
     put_structure_row(*temp, matrix.field_name(n), "N", kRatioWidth, kRatioDecimals);
@@ -110,11 +111,11 @@ class ObsexpWriter {
 }  // namespace
 
 void build_obsexp_table(Store& store) {
-  TableHandle matrix = store.open("matrix");
+  TableHandle matrix = store.open(catalogue::kMatrix);
   if (!matrix) return;
   write_structure_table(store, *matrix);
-  TableHandle obsexp = store.create_from("obsexp", "temp");
-  TableHandle expected = store.open("expected");
+  TableHandle obsexp = store.create_from(catalogue::kRatios, catalogue::kStructure);
+  TableHandle expected = store.open(catalogue::kExpected);
   if (expected) ObsexpWriter(store, *matrix, *expected, *obsexp).run();
   matrix.close();
   expected.close();

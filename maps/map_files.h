@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 
 namespace hl {
@@ -25,7 +26,8 @@ struct MapFiles {
   std::string map_html;          ///< cosine.html
 };
 
-/// The files of the similarity stage, and those of the observed/expected routine.
+/// The map files of `run`; of the similarity stage, and of the observed/expected routine.
+MapFiles map_files_of(const catalogue::PassRun& run);
 MapFiles similarity_map_files();
 MapFiles observed_expected_map_files();
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
@@ -12,9 +13,9 @@ namespace hl {
 namespace {
 
 constexpr int kHlField = 1;
-constexpr std::string_view kStructure = "wftemp1";
-constexpr std::string_view kHl = "hl";
-constexpr std::string_view kTitle = "title";
+constexpr std::string_view kStructure = catalogue::kInputStructure;
+constexpr std::string_view kHl = catalogue::kTitles;
+constexpr std::string_view kTitle = catalogue::kSearchTitles;
 
 /// hl.dbf's own cleaning of one title: tabs become spaces. True when the title is kept,
 /// that is, when it is not blank and does not begin with a control character.
@@ -35,9 +36,9 @@ bool tidy_title(Table& hl) {
 
 void create_title_tables(Store& store) {
   if (TableHandle structure = store.open(kStructure)) {
-    put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC keeps its 0
+    put_structure_row(*structure, "hl", "c", catalogue::kTitleWidth);  // FIELD_DEC keeps its 0
     structure->append_blank();
-    put_structure_row(*structure, "nd", "n", 5, 0);
+    put_structure_row(*structure, "nd", "n", catalogue::kTitleNumberWidth, 0);
   }
   store.create_from(kTitle, kStructure).close();
 
@@ -45,7 +46,7 @@ void create_title_tables(Store& store) {
     structure->evaluate([&] { structure->mark_deleted(); });
     structure->pack();
     structure->append_blank();
-    put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC blank
+    put_structure_row(*structure, "hl", "c", catalogue::kTitleWidth);  // FIELD_DEC blank
   }
   store.create_from(kHl, kStructure).close();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr int64_t kMaxWords = 1024;
 constexpr int64_t kWordsKeptOverLimit = 1023;
 constexpr int kWordField = 1;
-constexpr std::string_view kStructure = "wftemp1";
-constexpr std::string_view kWords = "words";
 constexpr std::string_view kIndexFile = "word.ntx";
 
 /// Upper case, filter, S and EN cuts row by row; the entries that clean away are marked.
@@ -48,7 +47,7 @@ void mark_duplicates(Table& words) {
 }
 
 void name_variables(Table& words) {
-  int varname = words.field_number("VARNAME");
+  int varname = words.field_number(catalogue::kVariableField);
   for (words.go_top(); !words.eof(); words.skip()) {
     words.put(varname, "v" + std::to_string(words.recno()));
   }
@@ -66,17 +65,17 @@ void show_limit_screen(Console& console) {
 }  // namespace
 
 void create_word_table(Store& store) {
-  TableHandle structure = store.create_structure(kStructure);
+  TableHandle structure = store.create_structure(catalogue::kInputStructure);
   structure->append_blank();
-  put_structure_row(*structure, "WORD", "C", 40, 0);
+  put_structure_row(*structure, catalogue::kWordField, "C", catalogue::kWordWidth, 0);
   structure->append_blank();
-  put_structure_row(*structure, "varname", "C", 10);  // FIELD_DEC blank
+  put_structure_row(*structure, "varname", "C", catalogue::kVariableWidth);  // FIELD_DEC blank
   structure.close();
-  store.create_from(kWords, kStructure).close();
+  store.create_from(catalogue::kWords, catalogue::kInputStructure).close();
 }
 
 void clean_word_list(Store& store, Console& console) {
-  TableHandle opened = store.open(kWords);
+  TableHandle opened = store.open(catalogue::kWords);
   if (!opened) return;
   Table& words = *opened;
 

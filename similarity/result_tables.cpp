@@ -1,5 +1,6 @@
 #include "similarity/result_tables.h"
 
+#include "platform/store/catalogue.h"
 #include "platform/store/structure_table.h"
 
 namespace hl {
@@ -7,7 +8,7 @@ namespace hl {
 namespace {
 
 constexpr int kStructureNumberWidth = 3;
-constexpr std::string_view kStructureTable = "temp";
+constexpr std::string_view kStructureTable = catalogue::kStructure;
 
 // Sets the length and decimals of every row of the structure table.
 void set_every_format(Store& store, int width, int decimals) {

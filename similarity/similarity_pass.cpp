@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/trace.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/field_io.h"
 #include "similarity/cell_row.h"
 #include "similarity/pair_sums.h"
@@ -249,30 +250,20 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
   return Pass<double>(store, console, tables, std::move(data), std::move(copy), cells, rows).run();
 }
 
-SimilarityTables similarity_stage_tables() {
+SimilarityTables pass_tables(const catalogue::PassRun& run) {
   SimilarityTables t;
-  t.data_table = "matrix.dbf";
-  t.structure_source = "matrix.dbf";
-  t.copy = "matrix2.dbf";
-  t.coocc = "coocc.dbf";
-  t.coocc_width = 6;
-  t.coocc_decimals = 0;
-  t.cosine = "cosine.dbf";
-  t.clear_after_stop = true;
+  t.data_table = run.data_table;
+  t.structure_source = run.structure_source;
+  t.copy = run.copy;
+  t.coocc = run.cooccurrences;
+  t.coocc_width = run.cooccurrence_cell.width;
+  t.coocc_decimals = run.cooccurrence_cell.decimals;
+  t.cosine = run.cosines;
+  t.clear_after_stop = run.clear_after_stop;
   return t;
 }
 
-SimilarityTables observed_expected_tables() {
-  SimilarityTables t;
-  t.data_table = "obsexp.dbf";
-  t.structure_source = "matrix2.dbf";
-  t.copy = "obsexp2.dbf";
-  t.coocc = "coocc2.dbf";
-  t.coocc_width = 13;
-  t.coocc_decimals = 3;
-  t.cosine = "cosine2.dbf";
-  t.clear_after_stop = false;
-  return t;
-}
+SimilarityTables similarity_stage_tables() { return pass_tables(catalogue::kCosineRun); }
+SimilarityTables observed_expected_tables() { return pass_tables(catalogue::kRatioRun); }
 
 }  // namespace hl

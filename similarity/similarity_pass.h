@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "similarity/data_row_watcher.h"
 #include "values/number.h"
@@ -25,6 +26,8 @@ struct SimilarityTables {
   bool clear_after_stop = true;  ///< clear the screen after the key on the zero-column stop
 };
 
+/// The tables of the pass of `run`.
+SimilarityTables pass_tables(const catalogue::PassRun& run);
 /// The tables of the similarity stage's pass: matrix.dbf to coocc.dbf N(6,0) and cosine.dbf.
 SimilarityTables similarity_stage_tables();
 /// The tables of the observed/expected routine's pass: obsexp.dbf to coocc2.dbf N(13,3) and

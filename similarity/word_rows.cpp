@@ -1,5 +1,6 @@
 #include "similarity/word_rows.h"
 
+#include "platform/store/catalogue.h"
 #include "values/text.h"
 
 namespace hl {
@@ -11,10 +12,10 @@ constexpr unsigned char kLastLabelled = 127;
 
 std::vector<WordRow> read_word_rows(Store& store) {
   std::vector<WordRow> rows;
-  TableHandle words = store.open("words");
+  TableHandle words = store.open(catalogue::kWords);
   if (!words) return rows;
-  const int word = words->field_number("WORD");
-  const int varname = words->field_number("VARNAME");
+  const int word = words->field_number(catalogue::kWordField);
+  const int varname = words->field_number(catalogue::kVariableField);
   for (words->go_top(); !words->eof(); words->skip()) {
     rows.push_back({word ? std::string(words->get(word)) : std::string(),
                     varname ? std::string(words->get(varname)) : std::string()});
