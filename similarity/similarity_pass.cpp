@@ -48,8 +48,8 @@ class Pass {
     if (!column_ratios()) return stop();
     PassResult result;
     const Number n = Number::of_integer(n_);
-    result.upper_bound = divide(multiply(track_.H1, track_.H2), n);
-    result.lower_bound = divide(multiply(track_.H4, track_.H5), n);
+    result.upper_bound = divide(multiply(track_.high1, track_.high2), n);
+    result.lower_bound = divide(multiply(track_.low1, track_.low2), n);
     read_norm_values();
     store_cooccurrences();
     cosines(result);
@@ -174,35 +174,37 @@ class Pass {
     CellRow row(cosine);
     const int k = result_columns(cosine);
     std::vector<char> fits;
-    Number VMEAN = kZero, VMEAN2 = kZero, VMEANCOUNT = kZero;
+    // The sums of the mean cosines (VMEAN, VMEAN2 and VMEANCOUNT of old).
+    Number cosine_sum = kZero, positive_cosine_sum = kZero, positive_cosines = kZero;
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
       store_.host().progress(kCosineStage, c1, k);
       cosine.go_to(c1 + 1);
       row.set_zero(k, fits);
-      const Number& VM1 = norms_[static_cast<size_t>(c1)];
-      const bool row_counts = c1 < coocc_k && compare(VM1, kZero) > 0;
+      const Number& norm1 = norms_[static_cast<size_t>(c1)];  // VM1
+      const bool row_counts = c1 < coocc_k && compare(norm1, kZero) > 0;
       for (int c2 = 0; row_counts && c2 < coocc_k && c2 < k; ++c2) {
         if (c2 == c1) continue;
         const Value v = sums_.product(c1, c2);
         if (v == 0) continue;
-        const Number& VM2 = norms_[static_cast<size_t>(c2)];
-        const Number H2A = stored_cooccurrence(coocc_cells, c1, c2, v);
-        if (is_zero(H2A) || compare(VM2, kZero) <= 0) continue;
-        const Number H3 = divide(H2A, square_root(multiply(VM1, VM2)));
-        VMEAN = add(VMEAN, H3);
-        if (compare(H3, kZero) > 0) {
-          VMEAN2 = add(VMEAN2, H3);
-          VMEANCOUNT = add(VMEANCOUNT, kOne);
+        const Number& norm2 = norms_[static_cast<size_t>(c2)];                  // VM2
+        const Number cooccurrence = stored_cooccurrence(coocc_cells, c1, c2, v);  // H2A
+        if (is_zero(cooccurrence) || compare(norm2, kZero) <= 0) continue;
+        // H3
+        const Number cosine_value = divide(cooccurrence, square_root(multiply(norm1, norm2)));
+        cosine_sum = add(cosine_sum, cosine_value);
+        if (compare(cosine_value, kZero) > 0) {
+          positive_cosine_sum = add(positive_cosine_sum, cosine_value);
+          positive_cosines = add(positive_cosines, kOne);
         }
-        fits[static_cast<size_t>(c2)] = row.set(c2, H3);
+        fits[static_cast<size_t>(c2)] = row.set(c2, cosine_value);
       }
       put_cells(cosine, row, fits);
     }
     table.close();
     const Number pairs = multiply(Number::of_integer(k_), Number::of_integer(k_ - 1));
-    result.mean_cosine = divide(VMEAN, pairs);
-    result.mean_positive_cosine = divide(VMEAN2, VMEANCOUNT);
+    result.mean_cosine = divide(cosine_sum, pairs);
+    result.mean_positive_cosine = divide(positive_cosine_sum, positive_cosines);
   }
 
   Store& store_;
