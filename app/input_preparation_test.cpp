@@ -1,4 +1,4 @@
-#include "app/input_preparation.h"
+#include "prep/prep_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "matrix/matrix_stage.h"
 #include "platform/testing/test_dir.h"
 #include "platform/testing/test_display.h"
 #include "platform/testing/scripted_keys.h"
@@ -15,6 +16,14 @@ namespace hl {
 namespace {
 
 using testing::TestDir;
+
+// The input preparation as the driver runs it: its two stages.
+void prepare_input(Store& store, Console& console) {
+  PrintOutput print;
+  StageRun run{store, console, print};
+  run_prep(run);
+  run_matrix(run);
+}
 
 class InputPreparationTest : public ::testing::Test {
  protected:

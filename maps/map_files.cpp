@@ -36,9 +36,6 @@ MapFiles map_files_of(const catalogue::PassRun& run) {
   return f;
 }
 
-MapFiles similarity_map_files() { return map_files_of(catalogue::kCosineRun); }
-MapFiles observed_expected_map_files() { return map_files_of(catalogue::kRatioRun); }
-
 void write_map_files(Store& store, const MapFiles& files) {
   HL_ROUTINE("MAPS");
   WordNetwork network = load_words_and_cosines(store, files.cosine_table);

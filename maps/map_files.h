@@ -26,10 +26,8 @@ struct MapFiles {
   std::string map_html;          ///< cosine.html
 };
 
-/// The map files of `run`; of the similarity stage, and of the observed/expected routine.
+/// The map files of `run`: those of the cosine run, or of the observed/expected run.
 MapFiles map_files_of(const catalogue::PassRun& run);
-MapFiles similarity_map_files();
-MapFiles observed_expected_map_files();
 
 /// Clusters, layout and every file named in `files`.
 void write_map_files(Store& store, const MapFiles& files);

@@ -20,7 +20,7 @@ struct WorkedExample : ::testing::Test {
   void SetUp() override {
     d.make_words({"NETWORK", "GRAPH", "3D"});
     d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
-    ASSERT_FALSE(run_similarity_pass(*d.store, d.console, similarity_stage_tables()).stopped);
+    ASSERT_FALSE(run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun)).stopped);
   }
   SimilarityDir d;
   PrintOutput print;
@@ -86,7 +86,7 @@ TEST(NetworkFiles, OneWord) {
   SimilarityDir d;
   d.make_words({"NETWORK"});
   d.make_table("matrix", 1, 7, 0, {{2}});
-  ASSERT_FALSE(run_similarity_pass(*d.store, d.console, similarity_stage_tables()).stopped);
+  ASSERT_FALSE(run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun)).stopped);
   PrintOutput print;
   write_dl(*d.store, print, "coocc.dbf", "coocc.dat");
   write_pajek(*d.store, print, "cosine.dbf", "matrix.dbf", false, "cosine.dat");

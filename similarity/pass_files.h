@@ -6,7 +6,7 @@
 #include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "similarity/delimited_draft.h"
-#include "similarity/print_output.h"
+#include "platform/stage/print_output.h"
 #include "similarity/similarity_pass.h"
 
 namespace hl {

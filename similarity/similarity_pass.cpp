@@ -265,7 +265,4 @@ SimilarityTables pass_tables(const catalogue::PassRun& run) {
   return t;
 }
 
-SimilarityTables similarity_stage_tables() { return pass_tables(catalogue::kCosineRun); }
-SimilarityTables observed_expected_tables() { return pass_tables(catalogue::kRatioRun); }
-
 }  // namespace hl

@@ -15,6 +15,7 @@
 #include "platform/testing/test_display.h"
 #include "platform/testing/test_host.h"
 #include "similarity/similarity_pass.h"
+#include "similarity/similarity_stage.h"
 
 namespace hl::testing {
 
@@ -57,6 +58,13 @@ struct SimilarityDir {
       t.put(2, "v" + std::to_string(i + 1));
     }
     t_table.close();
+  }
+
+  /// The similarity stage on the cosine run (or `pass`), as the driver runs it.
+  StageEnd run_stage(PrintOutput& print, const catalogue::PassRun& pass = catalogue::kCosineRun) {
+    StageRun run{*store, console, print};
+    run.pass = &pass;
+    return run_similarity(run);
   }
 
   /// Every row of a table as the texts of its fields.

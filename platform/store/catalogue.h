@@ -113,6 +113,7 @@ inline constexpr std::string_view kRatioCosineSvg = "cos_oe.svg";
 /// The cosine run on matrix.dbf and the observed/expected run on obsexp.dbf are its two
 /// values; an empty file name is a file that run does not write.
 struct PassRun {
+  const char* routine;                ///< its name in the trace of active routines
   std::string_view data_table;        ///< one row per title, one field per word variable
   std::string_view structure_source;  ///< whose fields the result tables get
   std::string_view copy;              ///< the data table's copy with the norm row
@@ -126,22 +127,23 @@ struct PassRun {
   bool factors_from_the_pass;         ///< the pass's column sums serve as those sums
   std::string_view labels_file;
   std::string_view text_file;         ///< the data table as delimited text
-  double floor;                       ///< cells below it are written as 0 into the data table
+  double floor;
+  bool export_drafted;                ///< the export's lines are made during the pass                       ///< cells below it are written as 0 into the data table
   std::string_view cosine_net, cooccurrence_net, graphml, vosviewer_map, vosviewer_network,
       clusters_csv, themes_csv, map_svg, themes_svg, map_html;
 };
 
 inline constexpr PassRun kCosineRun{
-    kMatrix, kMatrix, kMatrixCopy, kCooccurrences, kCooccurrenceCell, kCosines,
-    true, kCooccurrenceDl, kCosinePajek, kMatrix, true, kSpssLabels, kMatrixText, 1,
+    "COSINE", kMatrix, kMatrix, kMatrixCopy, kCooccurrences, kCooccurrenceCell, kCosines,
+    true, kCooccurrenceDl, kCosinePajek, kMatrix, true, kSpssLabels, kMatrixText, 1, true,
     kCosineNet, kCooccurrenceNet, kCosineGraphml, kVosviewerMap, kVosviewerNetwork,
     kClustersCsv, kThemesCsv, kCosineSvg, kThemesSvg, kCosineHtml};
 
 // The factor rows: all rows of obsexp2.dbf but the norm row, that is obsexp.dbf's rows.
 inline constexpr PassRun kRatioRun{
-    kRatios, kMatrixCopy, kRatiosCopy, kRatioCooccurrences, kRatioCooccurrenceCell,
+    "OBSEXP", kRatios, kMatrixCopy, kRatiosCopy, kRatioCooccurrences, kRatioCooccurrenceCell,
     kRatioCosines, false, kRatioCooccurrenceDl, kRatioCosinePajek, kRatiosCopy, false, {},
-    kRatioText, 0.001, kRatioCosineNet, kRatioCooccurrenceNet, kRatioCosineGraphml, {}, {},
+    kRatioText, 0.001, false, kRatioCosineNet, kRatioCooccurrenceNet, kRatioCosineGraphml, {}, {},
     {}, {}, kRatioCosineSvg, {}, {}};
 
 }  // namespace hl::catalogue

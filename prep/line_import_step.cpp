@@ -1,4 +1,4 @@
-#include "app/line_import_step.h"
+#include "prep/line_import_step.h"
 
 #include "platform/base/trace.h"
 #include "prep/line_files.h"
