@@ -143,12 +143,12 @@ void ContingencyRows::encode(Row& row) const {
       std::memcpy(out[size_t(t)] + 1, from, cells);
     }
     for (const NonzeroCell& c : row.counts)
-      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.field), out, row.wide));
+      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.cell), out, row.wide));
     return;
   }
   size_t next = 0;  // the next of row.counts
   for (size_t j = 0; j < words_; ++j) {
-    const bool counted = next < row.counts.size() && size_t(row.counts[next].field) == j;
+    const bool counted = next < row.counts.size() && size_t(row.counts[next].cell) == j;
     row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, out, row.wide));
   }
 }

@@ -60,7 +60,7 @@ MatrixFigures read_figures(Table& matrix, const RowCells& cells) {
     cells.find_nonzero(cells.cells(matrix), counts);
     for (const NonzeroCell& c : counts) {
       const double value = c.value.as_double();
-      ColumnFigures& column = m.columns[size_t(c.field)];
+      ColumnFigures& column = m.columns[size_t(c.cell)];
       column.column_sum += value;
       if (value > 0) ++column.documents;
     }
@@ -125,8 +125,8 @@ class ContingencyWriter {
       tables_[size_t(t)]->append_records(row.records[size_t(t)]);
     }
     rows_.add_to(row, sums_);
-    for (int field : row.wide) {
-      store_.host().raise(data_width_error(tables_[0]->field_name(field + 1)));
+    for (int cell : row.wide) {
+      store_.host().raise(data_width_error(tables_[0]->field_name(field_of_cell(cell))));
     }
   }
 

@@ -36,7 +36,7 @@ struct PipelineRow {
   std::vector<NonzeroCell> counts;
   std::vector<double> divisors;
   std::string output;
-  std::vector<int> wide;  // the fields (0-based) too wide
+  std::vector<int> wide;  // the cells too wide
 };
 
 class ObsexpWriter {
@@ -73,7 +73,7 @@ class ObsexpWriter {
     cells_.find_nonzero(cells_.cells(matrix_), slot.counts);
     slot.divisors.clear();
     for (const NonzeroCell& c : slot.counts) {
-      const size_t j = size_t(c.field);
+      const size_t j = size_t(c.cell);
       const int field = j < divisor_.size() ? divisor_[j] : 0;
       slot.divisors.push_back(field > 0 ? read_number(expected_, field).as_double() : 0);
     }
@@ -83,7 +83,7 @@ class ObsexpWriter {
     slot.output = zero_record_;
     slot.wide.clear();
     for (size_t i = 0; i < slot.counts.size(); ++i) {
-      const size_t j = size_t(slot.counts[i].field);
+      const size_t j = size_t(slot.counts[i].cell);
       if (j >= offsets_.size()) break;
       const double e = slot.divisors[i];
       const double ratio = e == 0 ? 0 : slot.counts[i].value.as_double() / e;
@@ -94,7 +94,8 @@ class ObsexpWriter {
 
   void write(const PipelineRow& slot) {
     obsexp_.append_records(slot.output);
-    for (int field : slot.wide) store_.host().raise(data_width_error(obsexp_.field_name(field + 1)));
+    for (int cell : slot.wide)
+      store_.host().raise(data_width_error(obsexp_.field_name(field_of_cell(cell))));
   }
 
   Store& store_;

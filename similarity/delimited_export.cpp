@@ -31,7 +31,7 @@ void write_rows(Store& store, Table& table, double floor, std::string_view file,
     layout.find_other_than_zero_text(layout.cells(table), found);
     lines.line(layout.cells(table), found, line, floored);
     // The cell := 0, written back only where its text changes.
-    for (int f : floored) table.put(f + 1, lines.zero_text(f));
+    for (int cell : floored) table.put(field_of_cell(cell), lines.zero_text(cell));
     out.write(line);
   }
 }

@@ -81,16 +81,17 @@ class Pass {
   // Column ratios in field order, the tracking of the largest and smallest, and the norm
   // row. False at the first column whose sum of squares is 0.
   bool column_ratios() {
-    for (int j = 1; j <= k_; ++j) {
-      const Number s = sums_.sum(j - 1);  // the norm row's cell is still blank: 0
-      const Number q = sums_.sum_of_squares(j - 1);
+    for (int cell = 0; cell < k_; ++cell) {
+      const int field = field_of_cell(cell);
+      const Number s = sums_.sum(cell);  // the norm row's cell is still blank: 0
+      const Number q = sums_.sum_of_squares(cell);
       if (is_zero(q)) {
-        stopped_at_ = j;
+        stopped_at_ = field;
         return false;
       }
-      track_.add(j, divide(s, square_root(q)));
+      track_.add(field, divide(s, square_root(q)));
       copy_->go_to(n_ + 1);
-      store_number(*copy_, j, q);
+      store_number(*copy_, field, q);
     }
     return true;
   }
@@ -108,7 +109,7 @@ class Pass {
   void read_norm_values() {
     copy_->go_to(n_ + 1);
     norms_.clear();
-    for (int j = 1; j <= k_; ++j) norms_.push_back(read_number(*copy_, j));
+    for (int cell = 0; cell < k_; ++cell) norms_.push_back(read_number(*copy_, field_of_cell(cell)));
   }
 
   int result_columns(const Table& table) const {

@@ -23,6 +23,11 @@ namespace hl {
 
 class Store;
 
+/// Field numbers count from 1, as the table's own do. The cells of a row, side by side as
+/// in the record (RowCells, CellRow, the contingency rows), count from 0 by their place in
+/// the row; this is the one place where a cell's place becomes a field number.
+constexpr int field_of_cell(int cell) { return cell + 1; }
+
 /// An open table. Record numbers count from 1; a position outside 1..row_count() is
 /// end-of-table, with recno() == row_count() + 1 and blank field values.
 class Table {
