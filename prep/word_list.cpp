@@ -15,7 +15,7 @@ namespace {
 constexpr int64_t kMaxWords = 1024;
 constexpr int64_t kWordsKeptOverLimit = 1023;
 constexpr int kWordField = 1;
-constexpr std::string_view kIndexFile = "word.ntx";
+constexpr std::string_view kIndexFile = catalogue::kWordIndex;
 
 /// Upper case, filter, S and EN cuts row by row; the entries that clean away are marked.
 void clean_rows(Table& words) {
