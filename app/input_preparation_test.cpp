@@ -1,4 +1,4 @@
-#include "app/input_preparation.h"
+#include "prep/prep_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "matrix/matrix_stage.h"
 #include "platform/testing/test_dir.h"
 #include "platform/testing/test_display.h"
 #include "platform/testing/scripted_keys.h"
@@ -15,6 +16,14 @@ namespace hl {
 namespace {
 
 using testing::TestDir;
+
+// The input preparation as the driver runs it: its two stages.
+void prepare_input(Store& store, Console& console) {
+  PrintOutput print;
+  StageRun run{store, console, print};
+  run_prep(run);
+  run_matrix(run);
+}
 
 class InputPreparationTest : public ::testing::Test {
  protected:
@@ -25,9 +34,7 @@ class InputPreparationTest : public ::testing::Test {
     Console console(keys, display, errors);
     Store store(dir.path(), console);
     prepare_input(store, console);
-    for (int slot = 1; slot <= Store::kSlots; ++slot) {
-      EXPECT_EQ(store.at(slot), nullptr) << "slot " << slot << " still open";
-    }
+    EXPECT_EQ(store.open_tables(), 0) << "a table still open";
     EXPECT_EQ(keys.remaining(), 0u);
   }
 

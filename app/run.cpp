@@ -1,11 +1,13 @@
 #include "app/run.h"
 
-#include "app/input_preparation.h"
 #include "chisq/chisq_stage.h"
-#include "maps/map_files.h"
-#include "platform/store/table.h"
+#include "maps/maps_stage.h"
+#include "matrix/matrix_stage.h"
 #include "platform/base/trace.h"
-#include "similarity/cosine_stage.h"
+#include "platform/stage/stage.h"
+#include "platform/store/catalogue.h"
+#include "prep/prep_stage.h"
+#include "similarity/similarity_stage.h"
 #include "values/number.h"
 
 namespace hl {
@@ -14,24 +16,39 @@ namespace {
 
 constexpr int kDecimalsAtStart = 2;
 
-/// The whole run, each stage to its end before the next begins. Every stage closes the
-/// tables it opened; closing all of them again between stages guards the next one.
+/// One step of the run: a stage, and the run of the similarity pass it works on.
+struct Step {
+  StageEnd (*stage)(StageRun&);
+  const catalogue::PassRun* pass;
+};
+
+/// The stages in their order. The chi-square stage ends the run unless the user asks for
+/// the observed/expected routine, whose pass and maps follow.
+constexpr Step kSteps[] = {
+    {run_prep, nullptr},
+    {run_matrix, nullptr},
+    {run_similarity, &catalogue::kCosineRun},
+    {run_maps, &catalogue::kCosineRun},
+    {run_chisq, nullptr},
+    {run_similarity, &catalogue::kRatioRun},
+    {run_maps, &catalogue::kRatioRun},
+};
+
+/// The whole run, each stage to its end before the next begins, up to the first that
+/// ends the run. Every stage closes the tables it opened: their handles end with it.
 void run_stages(Store& store, Console& console) {
   HL_ROUTINE("HL");
-  store.close_all();
   set_decimals_setting(kDecimalsAtStart);
   console.clear();
 
-  prepare_input(store, console);
-
   // The DL and Pajek writers share one open file, which the end of the run closes.
   PrintOutput print;
-  if (run_cosine(store, console, print) == StageEnd::kNormal) {
-    write_map_files(store, similarity_map_files());
-    run_chisq(store, console, print);
+  StageRun run{store, console, print};
+  for (const Step& step : kSteps) {
+    run.pass = step.pass;
+    if (step.stage(run) == StageEnd::kStop) break;
   }
   print.close();
-  store.close_all();
 }
 
 }  // namespace

@@ -110,16 +110,18 @@ inline void write_word_and_title_tables(const std::filesystem::path& dir, int wo
   hl::TestHost host;
   const std::vector<std::string>& words = cleaned_words(words_count);
   hl::Store store(dir, host);
-  hl::Table& w = store.create(1, "words", {{"WORD", hl::FieldType::kCharacter, 40, 0},
-                                           {"VARNAME", hl::FieldType::kCharacter, 10, 0}});
+  hl::TableHandle words_table = store.create("words", {{"WORD", hl::FieldType::kCharacter, 40, 0},
+                                                       {"VARNAME", hl::FieldType::kCharacter, 10, 0}});
+  hl::Table& w = *words_table;
   for (size_t i = 0; i < words.size(); ++i) {
     w.append_blank();
     w.put(1, words[i]);
     w.put(2, "v" + std::to_string(i + 1));
   }
-  hl::Table& t = store.create(2, "title", {{"HL", hl::FieldType::kCharacter, 999, 0},
-                                           {"VARNAME", hl::FieldType::kCharacter, 10, 0},
-                                           {"ND", hl::FieldType::kNumeric, 5, 0}});
+  hl::TableHandle title_table = store.create("title", {{"HL", hl::FieldType::kCharacter, 999, 0},
+                                                       {"VARNAME", hl::FieldType::kCharacter, 10, 0},
+                                                       {"ND", hl::FieldType::kNumeric, 5, 0}});
+  hl::Table& t = *title_table;
   for (const std::string& title : title_fields()) {
     t.append_blank();
     t.put(1, title);

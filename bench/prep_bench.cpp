@@ -66,9 +66,10 @@ void BM_ImportLines(benchmark::State& state) {
   Store store(dir.path(), host);
   normalise_line_ends(store, "in.txt", "t.txt");
   for (auto _ : state) {
-    Table& t = store.create(1, "hl", {{"HL", FieldType::kCharacter, 999, 0}});
+    TableHandle t_table = store.create("hl", {{"HL", FieldType::kCharacter, 999, 0}});
+    Table& t = *t_table;
     import_lines(t, "t.txt");
-    store.close(1);
+    t_table.close();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }

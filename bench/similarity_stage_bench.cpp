@@ -18,7 +18,7 @@
 #include "platform/testing/scripted_keys.h"
 #include "platform/testing/test_dir.h"
 #include "platform/testing/test_host.h"
-#include "similarity/cosine_stage.h"
+#include "similarity/similarity_stage.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ hl::StageEnd run_stage(const fs::path& dir) {
   hl::Console console(keys, display, errors);
   hl::Store store(dir, console);
   hl::PrintOutput print;
-  const hl::StageEnd end = hl::run_cosine(store, console, print);
+  hl::StageRun run{store, console, print};
+  run.pass = &hl::catalogue::kCosineRun;
+  const hl::StageEnd end = hl::run_similarity(run);
   print.close();
   return end;
 }
@@ -91,7 +93,7 @@ void BM_MapsAndClusters(benchmark::State& state) {
   }
   hl::TestHost host;
   hl::Store store(temp.path(), host);
-  for (auto _ : state) hl::write_map_files(store, hl::similarity_map_files());
+  for (auto _ : state) hl::write_map_files(store, hl::map_files_of(hl::catalogue::kCosineRun));
   state.counters["graphml_MB"] =
       static_cast<double>(fs::file_size(temp / "cosine.graphml")) / (1 << 20);
 }

@@ -40,13 +40,14 @@ void BM_AppendRecord(benchmark::State& state) {
   const std::vector<FieldDef> fields = contingency_fields();
   const size_t record_length = make_layout(fields).record_length;
   for (auto _ : state) {
-    Table& t = store.create(1, "chisq", fields);
+    TableHandle t_table = store.create("chisq", fields);
+    Table& t = *t_table;
     for (int r = 0; r < kRows; ++r) {
       t.append_blank();
       for (int f = 1; f <= kWordFields; ++f) t.put(f, kCell);
       t.put(kWordFields + 1, kMargin);
     }
-    store.close(1);
+    t_table.close();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kRows * int64_t(record_length));
   state.counters["rows"] = benchmark::Counter(double(state.iterations()) * kRows,
@@ -80,25 +81,29 @@ BENCHMARK(BM_WriteBaseline)->Unit(benchmark::kMillisecond);
 constexpr int kPackRows = 2000;
 constexpr size_t kBlock = size_t(1) << 20;
 
-void make_marked_table(Store& store) {
-  Table& t = store.create(1, "packed", contingency_fields());
+TableHandle make_marked_table(Store& store) {
+  TableHandle t_table = store.create("packed", contingency_fields());
+  Table& t = *t_table;
   for (int r = 1; r <= kPackRows; ++r) {
     t.append_blank();
     for (int f = 1; f <= kWordFields; ++f) t.put(f, kCell);
     if (r % 2 == 0) t.mark_deleted();
   }
   t.flush();
+  return t_table;
 }
 
 void BM_PackHalfMarked(benchmark::State& state) {
   BenchDir dir;
   TestHost host;
   Store store(dir.path(), host);
+  TableHandle table;
   for (auto _ : state) {
     state.PauseTiming();
-    make_marked_table(store);
+    table.close();
+    table = make_marked_table(store);
     state.ResumeTiming();
-    store.at(1)->pack();
+    table->pack();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kPackRows *
                           int64_t(make_layout(contingency_fields()).record_length));
@@ -109,8 +114,7 @@ void BM_PackBaseline(benchmark::State& state) {
   BenchDir dir;
   TestHost host;
   Store store(dir.path(), host);
-  make_marked_table(store);
-  store.close_all();
+  make_marked_table(store).close();
   const size_t length = make_layout(contingency_fields()).record_length;
   std::vector<char> block(kBlock);
   for (auto _ : state) {

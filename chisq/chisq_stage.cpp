@@ -1,24 +1,24 @@
-// CHISQ: the contingency tables, the word statistics and empty-row removal, then the
-// prompt and, on request, the observed/expected routine.
 #include "chisq/chisq_stage.h"
 
 #include "chisq/contingency_tables.h"
 #include "chisq/obsexp_prompt.h"
-#include "chisq/obsexp_routine.h"
+#include "chisq/obsexp_table.h"
 #include "chisq/word_statistics.h"
 #include "platform/base/trace.h"
 
 namespace hl {
 
-void run_chisq(Store& store, Console& console, PrintOutput& print) {
+StageEnd run_chisq(StageRun& run) {
   HL_ROUTINE("CHISQ");
-  store.close_all();
   {
-    const ContingencyResult tables = build_contingency_tables(store);
-    store_word_statistics(store, tables);
+    const ContingencyResult tables = build_contingency_tables(run.store);
+    store_word_statistics(run.store, tables);
   }
-  if (ask_for_obsexp_routine(console)) run_obsexp_routine(store, console, print);
-  store.close_all();
+  if (!ask_for_obsexp_routine(run.console)) return StageEnd::kStop;
+  // The observed/expected routine follows: the network part of the analysis again, on
+  // the ratios of obsexp.dbf instead of the counts of matrix.dbf.
+  build_obsexp_table(run.store);
+  return StageEnd::kNormal;
 }
 
 }  // namespace hl

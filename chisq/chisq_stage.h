@@ -1,13 +1,13 @@
-// The chi-square stage CHISQ.
+// The chi-square stage (CHISQ).
 #pragma once
 
-#include "platform/console/console.h"
-#include "platform/store/table.h"
-#include "similarity/print_output.h"
+#include "platform/stage/stage.h"
 
 namespace hl {
 
-/// Runs the chi-square stage to its end.
-void run_chisq(Store& store, Console& console, PrintOutput& print);
+/// The contingency tables, the word statistics and the empty-row removal, then the
+/// prompt for the observed/expected routine: on request obsexp.dbf is built for its pass
+/// and the stage ends kNormal; otherwise kStop, the end of the run.
+StageEnd run_chisq(StageRun& run);
 
 }  // namespace hl

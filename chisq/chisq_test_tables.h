@@ -21,13 +21,15 @@ inline void write_matrix_and_words(const std::filesystem::path& dir, Host& host,
   std::vector<FieldDef> fields;
   for (size_t j = 1; j <= words; ++j)
     fields.push_back({"V" + std::to_string(j), FieldType::kNumeric, 7, 0});
-  Table& matrix = store.create(1, "matrix", fields);
+  TableHandle matrix_table = store.create("matrix", fields);
+  Table& matrix = *matrix_table;
   for (const std::vector<int>& row : rows) {
     matrix.append_blank();
     for (size_t j = 0; j < row.size(); ++j) store_integer(matrix, int(j + 1), row[j]);
   }
-  Table& w = store.create(2, "words", {{"WORD", FieldType::kCharacter, 40, 0},
+  TableHandle w_table = store.create("words", {{"WORD", FieldType::kCharacter, 40, 0},
                                        {"VARNAME", FieldType::kCharacter, 10, 0}});
+  Table& w = *w_table;
   for (size_t j = 1; j <= words; ++j) {
     w.append_blank();
     w.put(1, "W" + std::to_string(j));
@@ -40,8 +42,8 @@ inline std::vector<std::vector<std::string>> cells_of(const std::filesystem::pat
                                                       Host& host, const std::string& name) {
   Store store(dir, host);
   std::vector<std::vector<std::string>> rows;
-  Table* t = store.open(1, name);
-  if (t == nullptr) return rows;
+  TableHandle t = store.open(name);
+  if (!t) return rows;
   for (t->go_top(); !t->eof(); t->skip()) {
     std::vector<std::string> row;
     for (int n = 1; n <= t->field_count(); ++n) row.emplace_back(trim(left_trim(t->get(n))));

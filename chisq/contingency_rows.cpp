@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/store/catalogue.h"
 #include "values/number_text.h"
 
 namespace hl {
 
 namespace {
 
-constexpr int kCellWidth = 12;
-constexpr int kCellDecimals = 6;
+constexpr int kCellWidth = catalogue::kContingencyCell.width;
+constexpr int kCellDecimals = catalogue::kContingencyCell.decimals;
 constexpr int kMarginWidth = 8;
 // Margins with cells of their own; a title of another margin gets every cell made.
 constexpr size_t kMostMargins = 32;
@@ -150,12 +151,12 @@ void ContingencyRows::encode(Row& row) const {
       std::memcpy(out[size_t(t)] + 1, from, cells);
     }
     for (const NonzeroCell& c : row.counts)
-      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.field), out, row.wide));
+      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.cell), out, row.wide));
     return;
   }
   size_t next = 0;  // the next of row.counts
   for (size_t j = 0; j < words_; ++j) {
-    const bool counted = next < row.counts.size() && size_t(row.counts[next].field) == j;
+    const bool counted = next < row.counts.size() && size_t(row.counts[next].cell) == j;
     row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, out, row.wide));
   }
 }

@@ -21,7 +21,7 @@ class ContingencyRows {
  public:
   /// The stored cells of one word of a row, as the word statistics add them up.
   struct CellSums {
-    size_t field;  ///< 0-based
+    size_t field;  ///< the cell, by its place in the row
     double chi_square, difference, tfidf, ratio;  ///< difference as its absolute value
   };
   struct MarginCells;
@@ -33,7 +33,7 @@ class ContingencyRows {
     std::array<std::string, kContingencyTables> records;
     std::vector<CellSums> counted;  ///< with shared cells: those of the counted words
     std::vector<CellSums> cells;    ///< without: those of every word
-    std::vector<int> wide;          ///< fields (0-based) that got asterisks, in order
+    std::vector<int> wide;          ///< the cells that got asterisks, in order
   };
 
   ContingencyRows(const std::vector<ColumnFigures>& columns, double grand_total);

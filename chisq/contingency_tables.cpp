@@ -7,6 +7,7 @@
 #include "chisq/contingency_rows.h"
 #include "chisq/row_pipeline.h"
 #include "platform/base/run_error.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/structure_rows.h"
 #include "similarity/row_cells.h"
 #include "values/number_text.h"
@@ -15,22 +16,19 @@ namespace hl {
 
 namespace {
 
-constexpr int kMatrixSlot = 1;
-constexpr int kStructureSlot = 2;
-constexpr int kFirstTableSlot = 2;  // the five tables take slots 2 to 6
-constexpr int kCellWidth = 12;
-constexpr int kCellDecimals = 6;
-constexpr int kMarginWidth = 8;
-constexpr std::string_view kRowMargin = "ROWMARGIN";
-constexpr std::string_view kRatioTable = "obsexp";
-constexpr int kSlots = 32;
+constexpr int kCellWidth = catalogue::kContingencyCell.width;
+constexpr int kCellDecimals = catalogue::kContingencyCell.decimals;
+constexpr int kMarginWidth = catalogue::kRowMargin.width;
+constexpr std::string_view kRowMargin = catalogue::kRowMarginField;
+constexpr std::string_view kRatioTable = catalogue::kRatios;
+constexpr int kPipelineSlots = 32;
 constexpr std::string_view kFiguresStage = "Summing the occurrence matrix";
 constexpr std::string_view kTablesStage = "Writing the contingency tables";
 
 // The tables written, chisq.dbf first, then its copies in their order. expected.dbf gets
 // only the rows whose ROWMARGIN is not 0: the empty-row removal takes the others anyway.
-constexpr std::array<std::string_view, kContingencyTables> kTableNames = {"chisq", "expected",
-                                                                          "obs_exp", "tfidf"};
+constexpr std::array<std::string_view, kContingencyTables> kTableNames =
+    catalogue::kContingencyTables;
 
 struct MatrixFigures {
   std::vector<ColumnFigures> columns;
@@ -39,15 +37,15 @@ struct MatrixFigures {
 };
 
 void write_structure_table(Store& store, const Table& matrix) {
-  store.remove_file("temp.dbf");
-  Table& temp = store.create_structure(kStructureSlot, "temp");
+  store.remove_file(catalogue::kStructure);
+  TableHandle temp = store.create_structure(catalogue::kStructure);
   for (int n = 1; n <= matrix.field_count(); ++n) {
-    temp.append_blank();
-    put_structure_row(temp, matrix.field_name(n), "N", kCellWidth, kCellDecimals);
+    temp->append_blank();
+    put_structure_row(*temp, matrix.field_name(n), "N", kCellWidth, kCellDecimals);
   }
-  temp.append_blank();
-  put_structure_row(temp, kRowMargin, "n", kMarginWidth);  // FIELD_DEC stays blank
-  store.close(kStructureSlot);
+  temp->append_blank();
+  put_structure_row(*temp, kRowMargin, "n", kMarginWidth);  // FIELD_DEC stays blank
+  temp.close();
 }
 
 // Column sums, document frequencies, row margins and the grand total in one walk; only
@@ -62,7 +60,7 @@ MatrixFigures read_figures(Table& matrix, const RowCells& cells) {
     cells.find_nonzero(cells.cells(matrix), counts);
     for (const NonzeroCell& c : counts) {
       const double value = c.value.as_double();
-      ColumnFigures& column = m.columns[size_t(c.field)];
+      ColumnFigures& column = m.columns[size_t(c.cell)];
       column.column_sum += value;
       if (value > 0) ++column.documents;
     }
@@ -82,11 +80,11 @@ class ContingencyWriter {
                     const MatrixFigures& figures)
       : store_(store), matrix_(matrix), cells_(cells), rows_(figures.columns, figures.grand_total) {
     for (int t = 0; t < kContingencyTables; ++t) {
-      tables_[size_t(t)] = &store.create_from(kFirstTableSlot + t, kTableNames[size_t(t)], "temp");
+      tables_[size_t(t)] = store.create_from(kTableNames[size_t(t)], catalogue::kStructure);
     }
     // The ratio table replaces its file like the others (a protected one stops the run
     // here), but gets no rows: its sums are gathered without it.
-    store.create_from(kFirstTableSlot + kContingencyTables, kRatioTable, "temp");
+    ratio_table_ = store.create_from(kRatioTable, catalogue::kStructure);
     const size_t words = figures.columns.size();
     sums_.fields.reserve(words);
     for (int n = 1; n <= matrix.field_count(); ++n) sums_.fields.push_back(matrix.field_name(n));
@@ -101,8 +99,14 @@ class ContingencyWriter {
     steps.read = [this](int slot, int64_t row) { read(slots_[size_t(slot)], row); };
     steps.encode = [this](int slot) { rows_.encode(slots_[size_t(slot)]); };
     steps.write = [this](int slot, int64_t) { write(slots_[size_t(slot)]); };
-    run_row_pipeline(matrix_.row_count(), kSlots, steps);
+    run_row_pipeline(matrix_.row_count(), kPipelineSlots, steps);
     return std::move(sums_);
+  }
+
+  /// Closes the tables in the order they were created.
+  void close() {
+    for (TableHandle& table : tables_) table.close();
+    ratio_table_.close();
   }
 
  private:
@@ -121,8 +125,8 @@ class ContingencyWriter {
       tables_[size_t(t)]->append_records(row.records[size_t(t)]);
     }
     rows_.add_to(row, sums_);
-    for (int field : row.wide) {
-      store_.host().raise(data_width_error(tables_[0]->field_name(field + 1)));
+    for (int cell : row.wide) {
+      store_.host().raise(data_width_error(tables_[0]->field_name(field_of_cell(cell))));
     }
   }
 
@@ -130,8 +134,9 @@ class ContingencyWriter {
   Table& matrix_;
   const RowCells& cells_;
   ContingencyRows rows_;
-  std::array<Table*, kContingencyTables> tables_{};
-  std::array<ContingencyRows::Row, kSlots> slots_;
+  std::array<TableHandle, kContingencyTables> tables_;
+  TableHandle ratio_table_;
+  std::array<ContingencyRows::Row, kPipelineSlots> slots_;
   WordSums sums_;
 };
 
@@ -139,14 +144,16 @@ class ContingencyWriter {
 
 ContingencyResult build_contingency_tables(Store& store) {
   ContingencyResult result;
-  Table* matrix = store.open(kMatrixSlot, "matrix");
-  if (matrix == nullptr) return result;
+  TableHandle matrix = store.open(catalogue::kMatrix);
+  if (!matrix) return result;
   const RowCells cells(*matrix);
   write_structure_table(store, *matrix);
   MatrixFigures figures = read_figures(*matrix, cells);
-  result.sums = ContingencyWriter(store, *matrix, cells, figures).run();
+  ContingencyWriter writer(store, *matrix, cells, figures);
+  result.sums = writer.run();
   result.empty_rows = std::move(figures.empty_rows);
-  store.close_all();
+  matrix.close();
+  writer.close();
   return result;
 }
 

@@ -99,8 +99,8 @@ TEST_F(ContingencyTablesTest, StructureTableDescribesTheWordFieldsThenRowMarginT
   EXPECT_EQ(cells("temp"), (Rows{{"V1", "N", "12", "6"}, {"V2", "N", "12", "6"},
                                  {"ROWMARGIN", "n", "8", ""}}));
   Store store(dir_.path(), host_);
-  Table* chisq = store.open(1, "chisq");
-  ASSERT_NE(chisq, nullptr);
+  TableHandle chisq = store.open("chisq");
+  ASSERT_TRUE(chisq);
   ASSERT_EQ(chisq->field_count(), 3);
   EXPECT_EQ(chisq->field(1).width, 12);
   EXPECT_EQ(chisq->field(1).decimals, 6);

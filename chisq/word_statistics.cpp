@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/base/run_error.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
 #include "values/text.h"
@@ -12,44 +13,39 @@ namespace hl {
 
 namespace {
 
-constexpr int kWordsSlot = 1;
-constexpr int kStructureSlot = 2;
-constexpr int kMatrixSlot = 2;
-
-constexpr int kStatisticWidth = 12;
-constexpr int kStatisticDecimals = 6;
-constexpr int kFrequencyWidth = 8;
+constexpr int kStatisticWidth = catalogue::kStatistic.width;
+constexpr int kStatisticDecimals = catalogue::kStatistic.decimals;
+constexpr int kFrequencyWidth = catalogue::kFrequency.width;
 
 // words.dbf anew with the five statistic fields, its words and variable names kept.
 void rebuild_word_table(Store& store) {
-  store.remove_file("words2.dbf");
-  if (Table* words = store.open(kWordsSlot, "words")) {
-    words->copy_to("words2");
-    store.remove_file("temp.dbf");
-    words->write_structure("temp");
+  store.remove_file(catalogue::kWordsCopy);
+  if (TableHandle words = store.open(catalogue::kWords)) {
+    words->copy_to(catalogue::kWordsCopy);
+    store.remove_file(catalogue::kStructure);
+    words->write_structure(catalogue::kStructure);
   }
-  store.close(kWordsSlot);
-  Table* temp = store.open(kStructureSlot, "temp");
-  if (temp == nullptr) temp = &store.create_structure(kStructureSlot, "temp");
+  TableHandle temp = store.open(catalogue::kStructure);
+  if (!temp) temp = store.create_structure(catalogue::kStructure);
   // The names as written here; the table stores them upper case.
   temp->append_blank();
-  put_structure_row(*temp, "WordFrq", "n", kFrequencyWidth);  // FIELD_DEC stays blank
-  for (std::string_view name : {"chi_sq", "obs_exp", "obsexp", "tfidf"}) {
+  put_structure_row(*temp, catalogue::kFrequencyField, "n", kFrequencyWidth);  // FIELD_DEC stays blank
+  for (std::string_view name : catalogue::kStatisticFields) {
     temp->append_blank();
     put_structure_row(*temp, name, "n", kStatisticWidth, kStatisticDecimals);
   }
-  store.close(kStructureSlot);
-  Table& words = store.create_from(kWordsSlot, "words", "temp");
-  if (store.file_exists("words2.dbf")) words.append_from("words2");
-  store.close(kWordsSlot);
-  store.remove_file("words2.dbf");
+  temp.close();
+  TableHandle words = store.create_from(catalogue::kWords, catalogue::kStructure);
+  if (store.file_exists(catalogue::kWordsCopy)) words->append_from(catalogue::kWordsCopy);
+  words.close();
+  store.remove_file(catalogue::kWordsCopy);
 }
 
 // Each word row gets the sums of the field its VARNAME names.
 void fill_statistics(Store& store, const WordSums& sums) {
-  Table* words = store.open(kWordsSlot, "words");
-  if (words == nullptr) return;
-  const int varname = words->field_number("VARNAME");
+  TableHandle words = store.open(catalogue::kWords);
+  if (!words) return;
+  const int varname = words->field_number(catalogue::kVariableField);
   const int frequency = words->field_number("WORDFRQ");
   const int chi_square = words->field_number("CHI_SQ");
   const int difference = words->field_number("OBS_EXP");
@@ -72,7 +68,7 @@ void fill_statistics(Store& store, const WordSums& sums) {
     store_decimal(*words, tfidf, sums.tfidf[j]);
     store_decimal(*words, ratio, sums.ratio[j]);
   }
-  store.close(kWordsSlot);
+  words.close();
 }
 
 // Marks the rows of matrix.dbf whose ROWMARGIN is 0 and packs it, so that its row k and
@@ -80,14 +76,14 @@ void fill_statistics(Store& store, const WordSums& sums) {
 // such rows the file stays as it is.
 void remove_empty_rows(Store& store, const std::vector<int64_t>& empty_rows) {
   if (empty_rows.empty()) return;
-  Table* matrix = store.open(kMatrixSlot, "matrix");
-  if (matrix == nullptr) return;
+  TableHandle matrix = store.open(catalogue::kMatrix);
+  if (!matrix) return;
   for (int64_t recno : empty_rows) {
     matrix->go_to(recno);
     matrix->mark_deleted();
   }
   matrix->pack();
-  store.close_all();
+  matrix.close();
 }
 
 }  // namespace
@@ -95,10 +91,8 @@ void remove_empty_rows(Store& store, const std::vector<int64_t>& empty_rows) {
 void store_word_statistics(Store& store, const ContingencyResult& tables) {
   rebuild_word_table(store);
   fill_statistics(store, tables.sums);
-  store.close_all();
-  store.remove_file("obsexp.dbf");  // the ratio table, needed for nothing after its sums
+  store.remove_file(catalogue::kRatios);  // the ratio table, needed for nothing after its sums
   remove_empty_rows(store, tables.empty_rows);
-  store.close_all();
 }
 
 }  // namespace hl

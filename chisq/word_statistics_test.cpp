@@ -77,7 +77,7 @@ TEST_F(WordStatisticsTest, AVariableNameWithoutItsFieldEndsOnTheErrorScreen) {
   testing::write_matrix_and_words(dir_.path(), host_, {{1}}, 1);
   {
     Store store(dir_.path(), host_);
-    Table* words = store.open(1, "words");
+    TableHandle words = store.open("words");
     words->put(2, "v9");
   }
   Store store(dir_.path(), host_);

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t rows = 0;
   {
     hl::Store store(dir.path(), host);
-    hl::Table* table = store.open(1, "t");
-    if (table == nullptr) return 0;
+    hl::TableHandle table = store.open("t");
+    if (!table) return 0;
     for (table->go_top(); !table->eof(); table->skip()) {
       for (int n = 1; n <= table->field_count(); ++n) (void)table->get(n);
       ++rows;

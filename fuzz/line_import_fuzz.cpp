@@ -38,13 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i == 0 || copy[i - 1] != '\r') __builtin_trap();
     ++line_ends;
   }
-  hl::Table& table = store.create(1, "t", fields);
+  hl::TableHandle handle = store.create("t", fields);
+  hl::Table& table = *handle;
   hl::import_lines(table, "t.txt");
   if (size_t(table.row_count()) > line_ends + 1) __builtin_trap();
   for (table.go_top(); !table.eof(); table.skip()) {
     for (int n = 1; n <= table.field_count(); ++n)
       if (table.get(n).size() != size_t(fields[size_t(n - 1)].width)) __builtin_trap();
   }
-  store.close_all();
+  handle.close();
   return 0;
 }

@@ -14,36 +14,25 @@
 #include "maps/themes.h"
 #include "maps/word_network.h"
 #include "platform/base/trace.h"
+#include "platform/store/catalogue.h"
 
 namespace hl {
 
-MapFiles similarity_map_files() {
+MapFiles map_files_of(const catalogue::PassRun& run) {
   MapFiles f;
-  f.cosine_table = "cosine";
-  f.coocc_table = "coocc";
-  f.frequency_table = "matrix";
-  f.cosine_net = "cosine.net";
-  f.coocc_net = "coocc.net";
-  f.graphml = "cosine.graphml";
-  f.vosviewer_map = "vosviewer_map.txt";
-  f.vosviewer_network = "vosviewer_network.txt";
-  f.clusters_csv = "clusters.csv";
-  f.themes_csv = "themes.csv";
-  f.map_svg = "cosine.svg";
-  f.themes_svg = "themes.svg";
-  f.map_html = "cosine.html";
-  return f;
-}
-
-MapFiles observed_expected_map_files() {
-  MapFiles f;
-  f.cosine_table = "cosine2";
-  f.coocc_table = "coocc2";
-  f.frequency_table = "matrix";
-  f.cosine_net = "cos_oe.net";
-  f.coocc_net = "coocc_oe.net";
-  f.graphml = "cos_oe.graphml";
-  f.map_svg = "cos_oe.svg";
+  f.cosine_table = run.cosines;
+  f.coocc_table = run.cooccurrences;
+  f.frequency_table = catalogue::kMatrix;
+  f.cosine_net = run.cosine_net;
+  f.coocc_net = run.cooccurrence_net;
+  f.graphml = run.graphml;
+  f.vosviewer_map = run.vosviewer_map;
+  f.vosviewer_network = run.vosviewer_network;
+  f.clusters_csv = run.clusters_csv;
+  f.themes_csv = run.themes_csv;
+  f.map_svg = run.map_svg;
+  f.themes_svg = run.themes_svg;
+  f.map_html = run.map_html;
   return f;
 }
 
@@ -98,7 +87,6 @@ void write_map_files(Store& store, const MapFiles& files) {
     if (!files.map_svg.empty()) write_map_svg(store, files.map_svg, map, drawn);
     if (!files.map_html.empty()) write_map_html(store, files.map_html, map, drawn);
   }
-  store.close_all();
 }
 
 }  // namespace hl

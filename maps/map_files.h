@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 
 namespace hl {
@@ -25,9 +26,8 @@ struct MapFiles {
   std::string map_html;          ///< cosine.html
 };
 
-/// The files of the similarity stage, and those of the observed/expected routine.
-MapFiles similarity_map_files();
-MapFiles observed_expected_map_files();
+/// The map files of `run`: those of the cosine run, or of the observed/expected run.
+MapFiles map_files_of(const catalogue::PassRun& run);
 
 /// Clusters, layout and every file named in `files`.
 void write_map_files(Store& store, const MapFiles& files);

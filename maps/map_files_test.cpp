@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/store_test_util.h"
-#include "similarity/cosine_stage.h"
+#include "similarity/similarity_stage.h"
 #include "similarity/similarity_test_util.h"
 
 namespace hl::testing {
@@ -18,14 +18,14 @@ class MapFilesTest : public ::testing::Test {
     d.make_table("matrix", 5, 7, 0, {{1, 1, 1, 0, 1}, {1, 0, 2, 1, 0}, {0, 0, 0, 1, 0}});
     d.keys.type("x");
     PrintOutput print;
-    ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+    ASSERT_EQ(d.run_stage(print), StageEnd::kNormal);
     print.close();
   }
   SimilarityDir d;
 };
 
 TEST_F(MapFilesTest, EdgeListsHoldThePairsAboveZeroAsTheirCellTexts) {
-  write_map_files(*d.store, similarity_map_files());
+  write_map_files(*d.store, map_files_of(catalogue::kCosineRun));
   EXPECT_EQ(d.dir.read("cosine.net"),
             "*Vertices 5\n1 \"Network\"\n2 \"Graph\"\n3 \"3D\"\n4 \"R&d\"\n5 \"\xC3\xA9T\"\n*Edges\n"
             "1 2 0.707107\n1 3 0.948683\n1 4 0.500000\n1 5 0.707107\n2 3 0.447214\n2 5 1.000000\n"
@@ -62,9 +62,9 @@ TEST(MapFilesCsv, WordsThatLookLikeFormulasAreWrittenAsText) {
   d.make_table("matrix", 5, 7, 0, {{1, 1, 1, 0, 1}, {1, 0, 2, 1, 0}, {0, 0, 0, 1, 0}});
   d.keys.type("x");
   PrintOutput print;
-  ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  ASSERT_EQ(d.run_stage(print), StageEnd::kNormal);
   print.close();
-  write_map_files(*d.store, similarity_map_files());
+  write_map_files(*d.store, map_files_of(catalogue::kCosineRun));
   const std::string clusters = d.dir.read("clusters.csv");
   for (const char* row : {"\nv1,'-", "\nv2,'=", "\nv3,Network,", "\nv4,'@", "\nv5,'+"})
     EXPECT_NE(clusters.find(row), std::string::npos) << row << " in " << clusters;
@@ -81,7 +81,7 @@ TEST_F(MapFilesTest, ObservedExpectedFilesComeFromTheRoutinesTables) {
   d.make_words({"NETWORK", "GRAPH"});
   for (const char* file : {"cosine.net", "coocc.net", "cosine.graphml", "vosviewer_map.txt"})
     d.dir.write(file, "the similarity stage's");
-  write_map_files(*d.store, observed_expected_map_files());
+  write_map_files(*d.store, map_files_of(catalogue::kRatioRun));
   EXPECT_EQ(d.dir.read("cos_oe.net"), "*Vertices 2\n1 \"Network\"\n2 \"Graph\"\n*Edges\n1 2 0.447460\n");
   EXPECT_EQ(d.dir.read("coocc_oe.net"), "*Vertices 2\n1 \"Network\"\n2 \"Graph\"\n*Edges\n1 2 1.334\n");
   const std::string graphml = d.dir.read("cos_oe.graphml");
@@ -95,7 +95,7 @@ TEST_F(MapFilesTest, ObservedExpectedFilesComeFromTheRoutinesTables) {
 
 // A failed write shows the write error; Retry writes the whole file.
 TEST_F(MapFilesTest, AFailedWriteIsRetriedAndTheFileComesWhole) {
-  write_map_files(*d.store, similarity_map_files());
+  write_map_files(*d.store, map_files_of(catalogue::kCosineRun));
   const std::string want = d.dir.read("cosine.net");
   d.dir.write("cosine.net", "old");
   TestEnv env;
@@ -122,7 +122,7 @@ TEST_F(MapFilesTest, QuitOnAWriteErrorEndsTheFilesWithTheOldOnesKept) {
   TestEnv env;
   env.disk_full = true;
   d.store = std::make_unique<Store>(d.dir.path(), d.host, env);
-  EXPECT_THROW(write_map_files(*d.store, similarity_map_files()), RunQuit);
+  EXPECT_THROW(write_map_files(*d.store, map_files_of(catalogue::kCosineRun)), RunQuit);
   ASSERT_EQ(d.host.errors.size(), 1u);
   EXPECT_EQ(d.host.errors[0].operation, "cosine.net");
   EXPECT_EQ(d.dir.read("cosine.net"), "old");

@@ -16,7 +16,9 @@ class WholeColumnSums : public ::testing::Test {
   Table& make(const std::vector<std::string>& rows, int width = 3, int decimals = 0) {
     std::vector<FieldDef> fields;
     for (const char* name : {"V1", "V2", "V3"}) fields.push_back({name, FieldType::kNumeric, width, decimals});
-    Table& t = store.create(1, "matrix", fields);
+    table.close();  // the table of that name, before it is made anew
+    table = store.create("matrix", fields);
+    Table& t = *table;
     for (const std::string& row : rows) {
       t.append_blank();
       t.put_run(1, row);
@@ -31,6 +33,8 @@ class WholeColumnSums : public ::testing::Test {
   TestDir dir;
   TestHost host;
   Store store{dir.path(), host};
+  TableHandle table;  ///< what make() made, open until the test ends
+  ~WholeColumnSums() noexcept override = default;
 };
 
 TEST_F(WholeColumnSums, SumRightAlignedCountsAsTheGeneralReadingDoes) {

@@ -17,8 +17,6 @@ namespace hl {
 
 namespace {
 
-constexpr int kWordsSlot = 1;
-constexpr int kTableSlot = 2;
 
 // The k × k cells of a word-by-word table into `cells`; returns its fields' decimals. The
 // tables are symmetric, so only the cells above the diagonal are read and each is put on
@@ -28,8 +26,8 @@ constexpr int kTableSlot = 2;
 int read_square(Store& store, const std::string& name, size_t k, std::vector<double>& cells,
                 int decimals_if_absent) {
   cells.assign(k * k, 0.0);
-  Table* table = store.open(kTableSlot, name);
-  if (table == nullptr) return decimals_if_absent;
+  TableHandle table = store.open(name);
+  if (!table) return decimals_if_absent;
   const RowCells layout(*table);
   const size_t fields = std::min(k, static_cast<size_t>(layout.field_count()));
   const int decimals = fields > 0 ? layout.decimals(0) : decimals_if_absent;
@@ -62,21 +60,21 @@ int read_square(Store& store, const std::string& name, size_t k, std::vector<dou
       i = ends[j];
     }
   }
-  store.close(kTableSlot);
+  table.close();
   return decimals;
 }
 
 std::vector<double> column_frequencies(Store& store, const std::string& name, size_t k) {
   std::vector<double> frequency(k, 0.0);
-  Table* table = store.open(kTableSlot, name);
-  if (table == nullptr) return frequency;
+  TableHandle table = store.open(name);
+  if (!table) return frequency;
   if (const std::optional<std::vector<int64_t>> counts = whole_column_sums(*table)) {
     for (size_t j = 0; j < k && j < counts->size(); ++j) frequency[j] = static_cast<double>((*counts)[j]);
   } else {
     const std::vector<Number> sums = column_sums(*table, table->row_count());
     for (size_t j = 0; j < k && j < sums.size(); ++j) frequency[j] = sums[j].as_double();
   }
-  store.close(kTableSlot);
+  table.close();
   return frequency;
 }
 
@@ -84,7 +82,7 @@ std::vector<double> column_frequencies(Store& store, const std::string& name, si
 
 WordNetwork load_words_and_cosines(Store& store, const std::string& cosine_table) {
   WordNetwork network;
-  for (const WordRow& row : read_word_rows(store, kWordsSlot)) {
+  for (const WordRow& row : read_word_rows(store)) {
     network.words.emplace_back(trim(row.word));
     network.labels.push_back(display_label(row.word));
     network.varnames.emplace_back(trim(row.varname));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "matrix/pattern_counter.h"
+#include "platform/store/catalogue.h"
 #include "values/number_text.h"
 #include "values/text.h"
 #include "platform/store/structure_rows.h"
@@ -19,15 +20,10 @@ namespace hl {
 
 namespace {
 
-constexpr int kWordsSlot = 1;
-constexpr int kStructureSlot = 2;
-constexpr int kMatrixSlot = 3;
-constexpr int kTitleSlot = 4;
-
-constexpr int kCellWidth = 7;
+constexpr int kCellWidth = catalogue::kCountCell.width;
 constexpr int64_t kTitlesPerPoll = 256;  // how often the cancel key is looked for
-constexpr std::string_view kTitleField = "HL";
-constexpr size_t kTitleWidth = 999;
+constexpr std::string_view kTitleField = catalogue::kTitleField;
+constexpr size_t kTitleWidth = catalogue::kTitleWidth;
 
 struct WordVariable {
   std::string name;     // VARNAME without trailing spaces
@@ -36,27 +32,27 @@ struct WordVariable {
 
 std::vector<WordVariable> read_word_variables(Store& store) {
   std::vector<WordVariable> words;
-  Table* table = store.open(kWordsSlot, "words");
-  if (table == nullptr) return words;
-  const int word = table->field_number("WORD");
-  const int varname = table->field_number("VARNAME");
+  TableHandle table = store.open(catalogue::kWords);
+  if (!table) return words;
+  const int word = table->field_number(catalogue::kWordField);
+  const int varname = table->field_number(catalogue::kVariableField);
   for (table->go_top(); !table->eof(); table->skip()) {
     WordVariable w;
     w.name = std::string(trim(table->get(varname)));
     w.pattern = " " + std::string(trim(table->get(word))) + " ";
     words.push_back(std::move(w));
   }
-  store.close(kWordsSlot);
+  table.close();
   return words;
 }
 
 void write_structure_table(Store& store, const std::vector<WordVariable>& words) {
-  Table& temp = store.create_structure(kStructureSlot, "temp");
+  TableHandle temp = store.create_structure(catalogue::kStructure);
   for (const WordVariable& w : words) {
-    temp.append_blank();
-    put_structure_row(temp, w.name, "N", kCellWidth);  // FIELD_DEC stays blank
+    temp->append_blank();
+    put_structure_row(*temp, w.name, "N", kCellWidth);  // FIELD_DEC stays blank
   }
-  store.close(kStructureSlot);
+  temp.close();
 }
 
 // The cells of one matrix row as they lie side by side in the record: every cell holds
@@ -81,7 +77,8 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   const std::vector<WordVariable> words = read_word_variables(store);
   write_structure_table(store, words);
 
-  Table& matrix = store.create_from(kMatrixSlot, "matrix", "temp");
+  TableHandle matrix_table = store.create_from(catalogue::kMatrix, catalogue::kStructure);
+  Table& matrix = *matrix_table;
 
   std::vector<std::string> patterns;
   patterns.reserve(words.size());
@@ -90,10 +87,11 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   try {
     counter.emplace(patterns);
   } catch (const std::length_error&) {
-    raise_quit_only(store.host(), too_large_error("matrix.dbf"));
+    raise_quit_only(store.host(), too_large_error(std::string(catalogue::kMatrix)));
   }
 
-  Table* title = store.open(kTitleSlot, "title");
+  TableHandle title_table = store.open(catalogue::kSearchTitles);
+  Table* title = title_table.get();
   const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
   if (title != nullptr) title->go_top();
   const std::string blank_title(kTitleWidth, ' ');
@@ -136,7 +134,8 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
       }
     }
   }
-  store.close_all();
+  matrix_table.close();
+  title_table.close();
 }
 
 }  // namespace hl

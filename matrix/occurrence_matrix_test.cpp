@@ -37,8 +37,9 @@ class OccurrenceMatrixTest : public ::testing::Test {
   // words.dbf as the word list builder leaves it: row n has VARNAME "v"n.
   void write_words(const std::vector<std::string>& words) {
     Store store(dir_, host_);
-    Table& t = store.create(1, "words", {{"WORD", FieldType::kCharacter, 40, 0},
+    TableHandle t_table = store.create("words", {{"WORD", FieldType::kCharacter, 40, 0},
                                          {"VARNAME", FieldType::kCharacter, 10, 0}});
+    Table& t = *t_table;
     for (size_t i = 0; i < words.size(); ++i) {
       t.append_blank();
       t.put(1, words[i]);
@@ -48,9 +49,10 @@ class OccurrenceMatrixTest : public ::testing::Test {
   // title.dbf as the title tables leave it.
   void write_titles(const std::vector<std::string>& titles) {
     Store store(dir_, host_);
-    Table& t = store.create(1, "title", {{"HL", FieldType::kCharacter, 999, 0},
+    TableHandle t_table = store.create("title", {{"HL", FieldType::kCharacter, 999, 0},
                                          {"VARNAME", FieldType::kCharacter, 10, 0},
                                          {"ND", FieldType::kNumeric, 5, 0}});
+    Table& t = *t_table;
     for (const std::string& title : titles) {
       t.append_blank();
       t.put(1, title);
@@ -59,18 +61,16 @@ class OccurrenceMatrixTest : public ::testing::Test {
   void build(int64_t titles) {
     Store store(dir_, host_);
     build_occurrence_matrix(store, titles);
-    for (int slot = 1; slot <= Store::kSlots; ++slot) {
-      EXPECT_EQ(store.at(slot), nullptr) << "slot " << slot << " left open";
-    }
+    EXPECT_EQ(store.open_tables(), 0) << "a table left open";
   }
 
   // matrix.dbf as rows of raw cell texts.
   std::vector<std::vector<std::string>> read_matrix(std::vector<FieldDef>* fields = nullptr) {
     Store store(dir_, host_);
-    Table* t = store.open(1, "matrix");
-    EXPECT_NE(t, nullptr);
+    TableHandle t = store.open("matrix");
+    EXPECT_TRUE(t);
     std::vector<std::vector<std::string>> rows;
-    if (t == nullptr) return rows;
+    if (!t) return rows;
     if (fields != nullptr) {
       for (int n = 1; n <= t->field_count(); ++n) fields->push_back(t->field(n));
     }
@@ -141,7 +141,8 @@ TEST_F(OccurrenceMatrixTest, FieldsFollowTheWordVariablesAndTempDescribesThem) {
   // A stale matrix.dbf of another shape is replaced.
   {
     Store store(dir_, host_);
-    Table& old = store.create(1, "matrix", {{"OLD", FieldType::kCharacter, 3, 0}});
+    TableHandle old_table = store.create("matrix", {{"OLD", FieldType::kCharacter, 3, 0}});
+    Table& old = *old_table;
     old.append_blank();
     old.append_blank();
   }
@@ -165,8 +166,8 @@ TEST_F(OccurrenceMatrixTest, FieldsFollowTheWordVariablesAndTempDescribesThem) {
 
   // temp.dbf stays behind: one row per word, FIELD_DEC never written.
   Store store(dir_, host_);
-  Table* temp = store.open(1, "temp");
-  ASSERT_NE(temp, nullptr);
+  TableHandle temp = store.open("temp");
+  ASSERT_TRUE(temp);
   ASSERT_EQ(temp->row_count(), 1024);
   temp->go_to(1023);
   EXPECT_EQ(temp->get("FIELD_NAME"), field_text("v1023", 10));

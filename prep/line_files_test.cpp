@@ -392,8 +392,9 @@ class LineImport : public LineFilesTest {
   /// A table A C3, B C2 (record length 5, read window 9) filled from `copy`.
   std::vector<std::string> import(const std::string& copy) {
     dir_.write("t.txt", copy);
-    Table& t = store_.create(1, "lines", {{"A", FieldType::kCharacter, 3, 0},
+    TableHandle t_table = store_.create("lines", {{"A", FieldType::kCharacter, 3, 0},
                                           {"B", FieldType::kCharacter, 2, 0}});
+    Table& t = *t_table;
     import_lines(t, dir_ / "t.txt");
     return rows(t);
   }
@@ -444,8 +445,9 @@ TEST_F(LineImport, RowsPerLine) {
 
 TEST_F(LineImport, SplitsTheLineOverTheFields) {
   dir_.write("v2.txt", std::string(40, 'w') + std::string(10, 'v') + "123456789012\r\nnext\r\n");
-  Table& t = store_.create(1, "words", {{"WORD", FieldType::kCharacter, 40, 0},
+  TableHandle t_table = store_.create("words", {{"WORD", FieldType::kCharacter, 40, 0},
                                         {"VARNAME", FieldType::kCharacter, 10, 0}});
+  Table& t = *t_table;
   import_lines(t, dir_ / "v2.txt");
   ASSERT_EQ(t.row_count(), 2);
   t.go_top();
@@ -458,7 +460,8 @@ TEST_F(LineImport, SplitsTheLineOverTheFields) {
 
 TEST_F(LineImport, LongTitleThenTheNextOne) {
   dir_.write("t.txt", std::string(1200, 't') + "\r\nsecond\r\n");
-  Table& t = store_.create(1, "hl", {{"HL", FieldType::kCharacter, 999, 0}});
+  TableHandle t_table = store_.create("hl", {{"HL", FieldType::kCharacter, 999, 0}});
+  Table& t = *t_table;
   t.append_blank();
   t.put(1, "existing");
   import_lines(t, dir_ / "t.txt");
@@ -483,7 +486,8 @@ TEST_F(LineImport, ReportsTheBytesReadOfTheWholeCopy) {
 }
 
 TEST_F(LineImport, MissingCopyRaisesTheOpenErrorAndAppendsNothing) {
-  Table& t = store_.create(1, "lines", {{"A", FieldType::kCharacter, 3, 0}});
+  TableHandle t_table = store_.create("lines", {{"A", FieldType::kCharacter, 3, 0}});
+  Table& t = *t_table;
   host_.answers = {ErrorChoice::kRetry, ErrorChoice::kDefault};
   import_lines(t, dir_ / "t.txt");
   EXPECT_EQ(t.row_count(), 0);
@@ -504,7 +508,8 @@ TEST_F(LineImport, ReadErrorNamesTheCopyAndRetryImportsEveryLine) {
   std::string copy;
   for (int i = 0; i < 20000; ++i) copy += "line " + std::to_string(i) + "\r\n";
   dir_.write("t.txt", copy);
-  Table& t = store_.create(1, "hl", {{"HL", FieldType::kCharacter, 20, 0}});
+  TableHandle t_table = store_.create("hl", {{"HL", FieldType::kCharacter, 20, 0}});
+  Table& t = *t_table;
   env_.good_reads = 1;
   env_.failing_reads = 1;
   host_.answers = {ErrorChoice::kRetry};
@@ -528,9 +533,11 @@ TEST_F(LineImport, LineFeedOnlyFileGivesTheSameRowsAsCrLf) {
   dir_.write("crlf.txt", "first\r\nsecond title\r\n\r\nlast");
   normalise("lf.txt", "a.txt");
   normalise("crlf.txt", "b.txt");
-  Table& a = store_.create(1, "a", {{"HL", FieldType::kCharacter, 999, 0}});
+  TableHandle a_table = store_.create("a", {{"HL", FieldType::kCharacter, 999, 0}});
+  Table& a = *a_table;
   import_lines(a, dir_ / "a.txt");
-  Table& b = store_.create(2, "b", {{"HL", FieldType::kCharacter, 999, 0}});
+  TableHandle b_table = store_.create("b", {{"HL", FieldType::kCharacter, 999, 0}});
+  Table& b = *b_table;
   import_lines(b, dir_ / "b.txt");
   EXPECT_EQ(rows(a), rows(b));
   EXPECT_EQ(a.row_count(), 4);
@@ -539,7 +546,8 @@ TEST_F(LineImport, LineFeedOnlyFileGivesTheSameRowsAsCrLf) {
 TEST_F(LineImport, CrLfSplitBetweenChunksEndsTheRowAsAnyOther) {
   dir_.write("in.txt", std::string(511, 'a') + "\r\nb\n");
   normalise("in.txt", "t.txt");
-  Table& t = store_.create(1, "hl", {{"HL", FieldType::kCharacter, 999, 0}});
+  TableHandle t_table = store_.create("hl", {{"HL", FieldType::kCharacter, 999, 0}});
+  Table& t = *t_table;
   import_lines(t, dir_ / "t.txt");
   EXPECT_EQ(rows(t), (std::vector<std::string>{std::string(511, 'a') + std::string(488, ' '),
                                                "b" + std::string(998, ' ')}));
@@ -550,9 +558,11 @@ TEST_F(LineImport, CrOnlyFileGivesTheSameRowsAsLineFeeds) {
   dir_.write("cr.txt", "first\rsecond title\r\rlast\r");
   normalise("lf.txt", "a.txt");
   normalise("cr.txt", "b.txt");
-  Table& a = store_.create(1, "a", {{"HL", FieldType::kCharacter, 20, 0}});
+  TableHandle a_table = store_.create("a", {{"HL", FieldType::kCharacter, 20, 0}});
+  Table& a = *a_table;
   import_lines(a, dir_ / "a.txt");
-  Table& b = store_.create(2, "b", {{"HL", FieldType::kCharacter, 20, 0}});
+  TableHandle b_table = store_.create("b", {{"HL", FieldType::kCharacter, 20, 0}});
+  Table& b = *b_table;
   import_lines(b, dir_ / "b.txt");
   // The empty line of the CR file is gone with its CR CR pair; blank rows are dropped later.
   std::vector<std::string> lf_rows = rows(a);
@@ -564,13 +574,15 @@ TEST_F(LineImport, CrOnlyFileGivesTheSameRowsAsLineFeeds) {
 
 TEST_F(LineImport, SpacesAfterTheLastLineEnd) {
   // In a short last chunk they are not copied; in a full chunk they give one more row.
-  Table& t = store_.create(1, "lines", {{"A", FieldType::kCharacter, 5, 0}});
+  TableHandle t_table = store_.create("lines", {{"A", FieldType::kCharacter, 5, 0}});
+  Table& t = *t_table;
   dir_.write("short.txt", "ab\n   ");
   normalise("short.txt", "t.txt");
   import_lines(t, dir_ / "t.txt");
   EXPECT_EQ(rows(t), std::vector<std::string>{"ab   "});
 
-  Table& u = store_.create(2, "full", {{"A", FieldType::kCharacter, 5, 0}});
+  TableHandle u_table = store_.create("full", {{"A", FieldType::kCharacter, 5, 0}});
+  Table& u = *u_table;
   dir_.write("full.txt", std::string(509, 'c') + "\n  ");
   normalise("full.txt", "u.txt");
   import_lines(u, dir_ / "u.txt");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
@@ -11,12 +12,10 @@ namespace hl {
 
 namespace {
 
-constexpr int kHlSlot = 1;
-constexpr int kTitleSlot = 2;
 constexpr int kHlField = 1;
-constexpr std::string_view kStructure = "wftemp1";
-constexpr std::string_view kHl = "hl";
-constexpr std::string_view kTitle = "title";
+constexpr std::string_view kStructure = catalogue::kInputStructure;
+constexpr std::string_view kHl = catalogue::kTitles;
+constexpr std::string_view kTitle = catalogue::kSearchTitles;
 
 /// hl.dbf's own cleaning of one title: tabs become spaces. True when the title is kept,
 /// that is, when it is not blank and does not begin with a control character.
@@ -36,30 +35,26 @@ bool tidy_title(Table& hl) {
 }  // namespace
 
 void create_title_tables(Store& store) {
-  if (Table* structure = store.open(kHlSlot, kStructure)) {
-    put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC keeps its 0
+  if (TableHandle structure = store.open(kStructure)) {
+    put_structure_row(*structure, "hl", "c", catalogue::kTitleWidth);  // FIELD_DEC keeps its 0
     structure->append_blank();
-    put_structure_row(*structure, "nd", "n", 5, 0);
+    put_structure_row(*structure, "nd", "n", catalogue::kTitleNumberWidth, 0);
   }
-  store.close(kHlSlot);
-  store.create_from(kHlSlot, kTitle, kStructure);
-  store.close(kHlSlot);
+  store.create_from(kTitle, kStructure).close();
 
-  if (Table* structure = store.open(kHlSlot, kStructure)) {
+  if (TableHandle structure = store.open(kStructure)) {
     structure->evaluate([&] { structure->mark_deleted(); });
     structure->pack();
     structure->append_blank();
-    put_structure_row(*structure, "hl", "c", 999);  // FIELD_DEC blank
+    put_structure_row(*structure, "hl", "c", catalogue::kTitleWidth);  // FIELD_DEC blank
   }
-  store.close(kHlSlot);
-  store.create_from(kHlSlot, kHl, kStructure);
-  store.close(kHlSlot);
+  store.create_from(kHl, kStructure).close();
 }
 
 int64_t prepare_titles(Store& store) {
-  Table* hl = store.open(kHlSlot, kHl);
+  TableHandle hl = store.open(kHl);
   if (!hl) return 0;
-  Table* title = store.open(kTitleSlot, kTitle);
+  TableHandle title = store.open(kTitle);
   Host& host = hl->host();
   const int64_t rows = hl->row_count();
 
@@ -79,8 +74,8 @@ int64_t prepare_titles(Store& store) {
   }
   hl->pack();
   int64_t titles = hl->row_count();
-  store.close(kTitleSlot);
-  store.close(kHlSlot);
+  title.close();
+  hl.close();
   return titles;
 }
 

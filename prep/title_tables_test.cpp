@@ -33,23 +33,23 @@ class TitleTables : public ::testing::Test {
     create_word_table(store_);
     create_title_tables(store_);
     normalise_line_ends(store_, "text.txt", "t.txt");
-    Table* hl = store_.open(1, "hl");
-    EXPECT_NE(hl, nullptr);
+    TableHandle hl = store_.open("hl");
+    EXPECT_TRUE(hl);
     if (hl) import_lines(*hl, dir_ / "t.txt");
-    store_.close_all();
+    hl.close();
     return prepare_titles(store_);
   }
   /// Field 1 of every row of a table.
   std::vector<std::string> column(std::string_view table, int field = 1) {
     std::vector<std::string> out;
-    Table* t = store_.open(1, table);
-    EXPECT_NE(t, nullptr);
+    TableHandle t = store_.open(table);
+    EXPECT_TRUE(t);
     if (!t) return out;
     for (t->go_top(); !t->eof(); t->skip()) {
       EXPECT_FALSE(t->deleted());
       out.emplace_back(t->get(field));
     }
-    store_.close(1);
+    t.close();
     return out;
   }
 
@@ -63,17 +63,17 @@ TEST_F(TitleTables, CreationGivesTheStatedStructures) {
   dir_.write("title.dbf", "junk");
   create_title_tables(store_);
 
-  Table* s = store_.open(1, "wftemp1");
-  ASSERT_NE(s, nullptr);
+  TableHandle s = store_.open("wftemp1");
+  ASSERT_TRUE(s);
   ASSERT_EQ(s->row_count(), 1);
   EXPECT_EQ(s->get("FIELD_NAME"), "hl        ");
   EXPECT_EQ(s->get("FIELD_TYPE"), "c");
   EXPECT_EQ(s->get("FIELD_LEN"), "999");
   EXPECT_EQ(s->get("FIELD_DEC"), "   ");
-  store_.close(1);
+  s.close();
 
-  Table* title = store_.open(1, "title");
-  ASSERT_NE(title, nullptr);
+  TableHandle title = store_.open("title");
+  ASSERT_TRUE(title);
   EXPECT_EQ(title->row_count(), 0);
   ASSERT_EQ(title->field_count(), 3);
   EXPECT_EQ(title->field(1).name, "HL");
@@ -85,14 +85,14 @@ TEST_F(TitleTables, CreationGivesTheStatedStructures) {
   EXPECT_EQ(title->field(3).type, FieldType::kNumeric);
   EXPECT_EQ(title->field(3).width, 5);
   EXPECT_EQ(title->field(3).decimals, 0);
-  store_.close(1);
+  title.close();
 
-  Table* hl = store_.open(1, "hl");
-  ASSERT_NE(hl, nullptr);
+  TableHandle hl = store_.open("hl");
+  ASSERT_TRUE(hl);
   ASSERT_EQ(hl->field_count(), 1);
   EXPECT_EQ(hl->field(1).name, "HL");
   EXPECT_EQ(hl->field(1).width, 999);
-  store_.close(1);
+  hl.close();
 
   // The width 999 stands in the header as length 231 and decimals 3.
   std::string header = dir_.read("hl.dbf").substr(32, 32);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
@@ -11,13 +12,10 @@ namespace hl {
 
 namespace {
 
-constexpr int kSlot = 1;
 constexpr int64_t kMaxWords = 1024;
 constexpr int64_t kWordsKeptOverLimit = 1023;
 constexpr int kWordField = 1;
-constexpr std::string_view kStructure = "wftemp1";
-constexpr std::string_view kWords = "words";
-constexpr std::string_view kIndexFile = "word.ntx";
+constexpr std::string_view kIndexFile = catalogue::kWordIndex;
 
 /// Upper case, filter, S and EN cuts row by row; the entries that clean away are marked.
 void clean_rows(Table& words) {
@@ -49,7 +47,7 @@ void mark_duplicates(Table& words) {
 }
 
 void name_variables(Table& words) {
-  int varname = words.field_number("VARNAME");
+  int varname = words.field_number(catalogue::kVariableField);
   for (words.go_top(); !words.eof(); words.skip()) {
     words.put(varname, "v" + std::to_string(words.recno()));
   }
@@ -67,18 +65,17 @@ void show_limit_screen(Console& console) {
 }  // namespace
 
 void create_word_table(Store& store) {
-  Table& structure = store.create_structure(kSlot, kStructure);
-  structure.append_blank();
-  put_structure_row(structure, "WORD", "C", 40, 0);
-  structure.append_blank();
-  put_structure_row(structure, "varname", "C", 10);  // FIELD_DEC blank
-  store.close(kSlot);
-  store.create_from(kSlot, kWords, kStructure);
-  store.close(kSlot);
+  TableHandle structure = store.create_structure(catalogue::kInputStructure);
+  structure->append_blank();
+  put_structure_row(*structure, catalogue::kWordField, "C", catalogue::kWordWidth, 0);
+  structure->append_blank();
+  put_structure_row(*structure, "varname", "C", catalogue::kVariableWidth);  // FIELD_DEC blank
+  structure.close();
+  store.create_from(catalogue::kWords, catalogue::kInputStructure).close();
 }
 
 void clean_word_list(Store& store, Console& console) {
-  Table* opened = store.open(kSlot, kWords);
+  TableHandle opened = store.open(catalogue::kWords);
   if (!opened) return;
   Table& words = *opened;
 
@@ -100,7 +97,7 @@ void clean_word_list(Store& store, Console& console) {
     words.pack();
     console.clear();
   }
-  store.close(kSlot);
+  opened.close();
 }
 
 }  // namespace hl

@@ -50,24 +50,24 @@ class WordList : public ::testing::Test {
   std::vector<Word> build_from(const std::filesystem::path& file) {
     create_word_table(store_);
     normalise_line_ends(store_, file, "v2.txt");
-    Table* words = store_.open(1, "words");
-    EXPECT_NE(words, nullptr);
+    TableHandle words = store_.open("words");
+    EXPECT_TRUE(words);
     if (words) import_lines(*words, dir_ / "v2.txt");
-    store_.close_all();
+    words.close();
     clean_word_list(store_, console_);
     return read_words();
   }
   std::vector<Word> read_words() {
     std::vector<Word> out;
-    Table* t = store_.open(1, "words");
-    EXPECT_NE(t, nullptr);
+    TableHandle t = store_.open("words");
+    EXPECT_TRUE(t);
     if (!t) return out;
     EXPECT_EQ(t->field_count(), 2);
     for (t->go_top(); !t->eof(); t->skip()) {
       EXPECT_FALSE(t->deleted());
       out.push_back({std::string(trim(t->get(1))), std::string(trim(t->get(2)))});
     }
-    store_.close(1);
+    t.close();
     return out;
   }
 
@@ -83,8 +83,8 @@ class WordList : public ::testing::Test {
 TEST_F(WordList, CreationWritesTheStructureTableAndAnEmptyWordTable) {
   dir_.write("words.dbf", "not a table at all");
   create_word_table(store_);
-  Table* s = store_.open(1, "wftemp1");
-  ASSERT_NE(s, nullptr);
+  TableHandle s = store_.open("wftemp1");
+  ASSERT_TRUE(s);
   ASSERT_EQ(s->row_count(), 2);
   s->go_top();
   EXPECT_EQ(s->get("FIELD_NAME"), "WORD      ");
@@ -96,10 +96,10 @@ TEST_F(WordList, CreationWritesTheStructureTableAndAnEmptyWordTable) {
   EXPECT_EQ(s->get("FIELD_TYPE"), "C");
   EXPECT_EQ(s->get("FIELD_LEN"), " 10");
   EXPECT_EQ(s->get("FIELD_DEC"), "   ");
-  store_.close(1);
+  s.close();
 
-  Table* w = store_.open(1, "words");
-  ASSERT_NE(w, nullptr);
+  TableHandle w = store_.open("words");
+  ASSERT_TRUE(w);
   EXPECT_EQ(w->row_count(), 0);
   ASSERT_EQ(w->field_count(), 2);
   EXPECT_EQ(w->field(1).name, "WORD");
@@ -201,8 +201,7 @@ TEST_F(WordList, LimitScreenTextsKeepTheirTrailingSpaces) {
   create_word_table(store_);
   dir_.write("words.txt", numbered_words(1025));
   normalise_line_ends(store_, "words.txt", "v2.txt");
-  import_lines(*store_.open(1, "words"), dir_ / "v2.txt");
-  store_.close_all();
+  import_lines(*store_.open("words"), dir_ / "v2.txt");
   clean_word_list(store_, console);
   const std::vector<std::pair<int, int>> expected = {
       {0, 0}, {1, 0}, {2, 44}, {3, 43}, {4, 0}, {5, 28}, {5, 29}, {0, 0}};
@@ -217,7 +216,6 @@ TEST_F(WordList, InputsThatGiveNoWords) {
   ASSERT_EQ(host_.errors.size(), 1u);
   EXPECT_EQ(host_.errors[0].kind, ErrorKind::kOpen);
   EXPECT_EQ(host_.errors[0].operation, (dir_ / "absent.txt").string());
-  store_.close_all();
   EXPECT_TRUE(build(std::string(300, '\r')).empty());
 }
 

@@ -11,8 +11,8 @@ namespace hl {
 
 CellRow::CellRow(const Table& table) {
   size_t width = 0;
-  for (int n = 1; n <= table.field_count(); ++n) {
-    const FieldDef& f = table.field(n);
+  for (int cell = 0; cell < table.field_count(); ++cell) {
+    const FieldDef& f = table.field(field_of_cell(cell));
     widths_.push_back(f.width);
     decimals_.push_back(f.decimals);
     starts_.push_back(width);
@@ -56,7 +56,7 @@ void put_cells(Table& table, const CellRow& row, const std::vector<char>& fits) 
   if (table.field_count() == 0) return;
   table.put_run(1, row.bytes());
   for (size_t f = 0; f < fits.size(); ++f) {
-    if (!fits[f]) table.host().raise(data_width_error(table.field(static_cast<int>(f) + 1).name));
+    if (!fits[f]) table.host().raise(data_width_error(table.field_name(field_of_cell(int(f)))));
   }
 }
 

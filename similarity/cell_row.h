@@ -16,7 +16,7 @@ class CellRow {
   /// Cells in the formats of `table`'s fields, all blank.
   explicit CellRow(const Table& table);
 
-  void blank(int field);  ///< 0-based
+  void blank(int field);  ///< a cell by its place in the row, from 0
   /// The first `count` cells to the number text of 0, the others blank; `fits` false for
   /// each of those fields where 0 does not fit, true for every other field.
   void set_zero(int count, std::vector<char>& fits);

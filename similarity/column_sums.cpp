@@ -14,7 +14,7 @@ std::vector<Number> column_sums(Table& table, int64_t rows, std::string_view sta
     host.progress(stage, table.recno() - 1, rows);
     layout.find_nonzero(layout.cells(table), nonzero);
     for (const NonzeroCell& c : nonzero) {
-      Number& sum = sums[static_cast<size_t>(c.field)];
+      Number& sum = sums[static_cast<size_t>(c.cell)];
       sum = add(sum, c.value);
     }
   }

@@ -14,7 +14,6 @@ namespace hl {
 
 namespace {
 
-constexpr int kDataSlot = 1;
 constexpr char kEndOfFile = 26;
 
 void write_rows(Store& store, Table& table, double floor, std::string_view file,
@@ -32,7 +31,7 @@ void write_rows(Store& store, Table& table, double floor, std::string_view file,
     layout.find_other_than_zero_text(layout.cells(table), found);
     lines.line(layout.cells(table), found, line, floored);
     // The cell := 0, written back only where its text changes.
-    for (int f : floored) table.put(f + 1, lines.zero_text(f));
+    for (int cell : floored) table.put(field_of_cell(cell), lines.zero_text(cell));
     out.write(line);
   }
 }
@@ -43,8 +42,8 @@ void export_delimited(Store& store, std::string_view data_table, double floor,
                       std::string_view file, DelimitedDraft* draft) {
   HL_ROUTINE("EXPORT");
   OutputFile out(store, std::string(file));
-  Table* table = store.open(kDataSlot, data_table);
-  if (table != nullptr && table->row_count() > 0) {
+  TableHandle table = store.open(data_table);
+  if (table && table->row_count() > 0) {
     if (draft != nullptr && draft->ready(table->row_count())) {
       draft->hand_over(out);
     } else {
@@ -53,7 +52,7 @@ void export_delimited(Store& store, std::string_view data_table, double floor,
     out.write(std::string_view(&kEndOfFile, 1));
   }
   out.commit();
-  store.close(kDataSlot);
+  table.close();
 }
 
 }  // namespace hl

@@ -27,17 +27,17 @@ void DelimitedLines::line(std::string_view cells,
   floored.clear();
   int f = 0;
   for (const NonzeroCell& c : other_than_zero_text) {
-    zero_line_.append(f, c.field, line);
+    zero_line_.append(f, c.cell, line);
     if (compare(c.value, floor_) < 0) {
-      floored.push_back(c.field);
-      line += left_trim(zero_text(c.field));
+      floored.push_back(c.cell);
+      line += left_trim(zero_text(c.cell));
     } else {
       // Kept as it stands: asterisks as they are (they read 0), a blank as the text of 0.
-      const std::string_view text = left_trim(layout_.cell(cells, c.field));
-      line += text.empty() ? left_trim(zero_text(c.field)) : text;
+      const std::string_view text = left_trim(layout_.cell(cells, c.cell));
+      line += text.empty() ? left_trim(zero_text(c.cell)) : text;
     }
     line += ',';
-    f = c.field + 1;
+    f = c.cell + 1;
   }
   zero_line_.append(f, layout_.field_count(), line);
   if (!line.empty()) line.pop_back();  // the comma after the last field

@@ -19,7 +19,7 @@ class DelimitedLines {
   DelimitedLines(const RowCells& layout, double floor);
 
   /// The line of a row from its cells and those of them that differ from the text of 0.
-  /// `floored` gets every field (0-based) whose cell the floor sets to 0 (its text then
+  /// `floored` gets every cell (its place in the row) that the floor sets to 0 (its text then
   /// changes to the field's text of 0, which the line holds).
   void line(std::string_view cells, const std::vector<NonzeroCell>& other_than_zero_text,
             std::string& line, std::vector<int>& floored) const;

@@ -8,30 +8,25 @@
 
 namespace hl {
 
-namespace {
-constexpr int kWordsSlot = 1;
-constexpr int kCooccSlot = 2;
-}  // namespace
-
 void write_dl(Store& store, PrintOutput& print, std::string_view coocc_table,
               std::string_view file) {
   HL_ROUTINE("DLWRITE");
   OutputFile& out = print.name_file(store, std::string(file), kNetworkCreateSubCode);
-  const std::vector<WordRow> words = read_word_rows(store, kWordsSlot);
-  Table* coocc = store.open(kCooccSlot, coocc_table);
+  const std::vector<WordRow> words = read_word_rows(store);
+  TableHandle coocc = store.open(coocc_table);
 
   std::string head;
   add_line(head, "DL");
-  add_line(head, "N=" + std::to_string(coocc != nullptr ? coocc->row_count() : 0));
+  add_line(head, "N=" + std::to_string(coocc ? coocc->row_count() : 0));
   add_line(head, "FORMAT = FULLMATRIX DIAGONAL PRESENT");
   add_line(head, "LABELS:");
   for (const WordRow& w : words) add_line(head, display_label(w.word));
   add_line(head, "DATA:");
   out.write(head);
-  if (coocc != nullptr) write_matrix_lines(out, *coocc);
+  if (coocc) write_matrix_lines(out, *coocc);
   out.write("\r\n");  // the empty last line
   out.commit();
-  store.close(kCooccSlot);
+  coocc.close();
 }
 
 }  // namespace hl

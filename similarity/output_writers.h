@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/store/table.h"
-#include "similarity/print_output.h"
+#include "platform/stage/print_output.h"
 #include "values/number.h"
 
 namespace hl {

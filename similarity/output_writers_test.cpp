@@ -20,7 +20,7 @@ struct WorkedExample : ::testing::Test {
   void SetUp() override {
     d.make_words({"NETWORK", "GRAPH", "3D"});
     d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
-    ASSERT_FALSE(run_similarity_pass(*d.store, d.console, similarity_stage_tables()).stopped);
+    ASSERT_FALSE(run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun)).stopped);
   }
   SimilarityDir d;
   PrintOutput print;
@@ -86,7 +86,7 @@ TEST(NetworkFiles, OneWord) {
   SimilarityDir d;
   d.make_words({"NETWORK"});
   d.make_table("matrix", 1, 7, 0, {{2}});
-  ASSERT_FALSE(run_similarity_pass(*d.store, d.console, similarity_stage_tables()).stopped);
+  ASSERT_FALSE(run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun)).stopped);
   PrintOutput print;
   write_dl(*d.store, print, "coocc.dbf", "coocc.dat");
   write_pajek(*d.store, print, "cosine.dbf", "matrix.dbf", false, "cosine.dat");
@@ -101,14 +101,15 @@ TEST(NetworkFiles, OneWord) {
 TEST(NetworkFiles, CellTextsOfBlankAsteriskAndThreeDecimalCells) {
   SimilarityDir d;
   d.make_words({"A", "B"});
-  Table& t = d.store->create(1, "coocc2", {{"V1", FieldType::kNumeric, 13, 3},
+  TableHandle t_table = d.store->create("coocc2", {{"V1", FieldType::kNumeric, 13, 3},
                                           {"V2", FieldType::kNumeric, 13, 3}});
+  Table& t = *t_table;
   t.append_blank();
   t.put(2, "        1.334");
   t.append_blank();
   t.put(1, "*************");
   t.put(2, "       -0.000");
-  d.store->close(1);
+  t_table.close();
   PrintOutput print;
   write_dl(*d.store, print, "coocc2.dbf", "coocc_oe.dat");
   const std::string dl = d.dir.read("coocc_oe.dat");
@@ -150,7 +151,8 @@ TEST(DelimitedExport, FloorIsWrittenIntoTheTableAndBlanksBecomeZero) {
       std::vector<FieldDef> fields;
       for (size_t j = 0; j < c.cells.size(); ++j)
         fields.push_back({"V" + std::to_string(j + 1), FieldType::kNumeric, c.width, c.decimals});
-      Table& t = d.store->create(1, "data", fields);
+      TableHandle t_table = d.store->create("data", fields);
+      Table& t = *t_table;
       for (int row = 0; row < 2; ++row) {
         t.append_blank();
         for (size_t j = 0; j < c.cells.size(); ++j) t.put(static_cast<int>(j) + 1, c.cells[j]);
@@ -164,7 +166,7 @@ TEST(DelimitedExport, FloorIsWrittenIntoTheTableAndBlanksBecomeZero) {
           draft.row(layout, layout.cells(t), found);
         }
       }
-      d.store->close(1);
+      t_table.close();
       export_delimited(*d.store, "data.dbf", c.floor, "data.txt", with_draft ? &draft : nullptr);
       EXPECT_EQ(d.dir.read("data.txt"), c.line + "\r\n" + c.line + "\r\n\x1A");
       EXPECT_EQ(d.rows("data"), (std::vector<std::vector<std::string>>(2, c.after)));
@@ -208,7 +210,7 @@ TEST_F(WorkedExample, FileThatCannotBeCreatedRaisesTheCreateErrorWithItsCode) {
     EXPECT_EQ(d.host.errors[0].kind, ErrorKind::kCreate);
     EXPECT_EQ(d.host.errors[0].sub_code, w.create_sub_code);
     EXPECT_EQ(d.host.errors[0].operation, w.file);
-    d.store->close_all();
+    EXPECT_EQ(d.store->open_tables(), 0) << "a run that ends leaves no table open";
   }
 }
 

@@ -32,7 +32,7 @@ class PairSums {
       const Value v = value_of(c.value);
       if (v == 0) continue;
       values_.push_back(v);
-      fields_.push_back(static_cast<size_t>(c.field));
+      fields_.push_back(static_cast<size_t>(c.cell));
     }
     for (size_t a = 0; a < values_.size(); ++a) {
       const size_t i = fields_[a];
@@ -44,10 +44,10 @@ class PairSums {
     }
   }
 
-  /// Column i (0-based): the sum and the sum of squares of its cells.
+  /// The cell i of every row: the sum and the sum of squares of its cells.
   Number sum(int i) const { return number_of(sums_[static_cast<size_t>(i)]); }
   Number sum_of_squares(int i) const { return number_of(squares_[static_cast<size_t>(i)]); }
-  /// The sum of the products of columns i and j (0-based, i != j).
+  /// The sum of the products of cells i and j (i != j) of every row.
   Value product(int i, int j) const {
     if (i > j) std::swap(i, j);
     const size_t row = start(static_cast<size_t>(i));

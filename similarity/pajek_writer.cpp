@@ -13,20 +13,16 @@ namespace hl {
 
 namespace {
 
-constexpr int kWordsSlot = 1;
-constexpr int kCosineSlot = 2;
-constexpr int kFactorSlot = 3;
 constexpr std::string_view kFactorStage = "Summing vertex factors";
 
 // The sum of every field of the factor table over its factor rows (all rows, or all but
 // the last); none when the table was given up.
 std::vector<Number> factor_sums(Store& store, std::string_view factor_table, bool skip_last_row) {
   std::vector<Number> sums;
-  if (Table* factors = store.open(kFactorSlot, factor_table)) {
+  if (TableHandle factors = store.open(factor_table)) {
     const int64_t rows = factors->row_count() - (skip_last_row ? 1 : 0);
     sums = column_sums(*factors, rows, kFactorStage);
   }
-  store.close(kFactorSlot);
   return sums;
 }
 
@@ -36,10 +32,9 @@ std::vector<std::string> vertex_factors(Store& store, const std::vector<WordRow>
                                         std::string_view factor_table,
                                         const std::vector<Number>& field_sums) {
   std::vector<int> fields;
-  if (Table* factors = store.open(kFactorSlot, factor_table)) {
+  if (TableHandle factors = store.open(factor_table)) {
     for (const WordRow& w : words) fields.push_back(factors->field_number(trim(w.varname)));
   }
-  store.close(kFactorSlot);
   std::vector<std::string> texts;
   for (size_t i = 0; i < words.size(); ++i) {
     const size_t field = i < fields.size() ? static_cast<size_t>(fields[i]) : 0;
@@ -56,23 +51,23 @@ void write_file(Store& store, PrintOutput& print, std::string_view cosine_table,
                 std::string_view factor_table, const std::vector<Number>* known_sums,
                 bool skip_last_row, std::string_view file) {
   OutputFile& out = print.name_file(store, std::string(file), kNetworkCreateSubCode);
-  const std::vector<WordRow> words = read_word_rows(store, kWordsSlot);
+  const std::vector<WordRow> words = read_word_rows(store);
   const std::vector<std::string> factors = vertex_factors(
       store, words, factor_table,
       known_sums != nullptr ? *known_sums : factor_sums(store, factor_table, skip_last_row));
-  Table* cosine = store.open(kCosineSlot, cosine_table);
+  TableHandle cosine = store.open(cosine_table);
 
   std::string head;
-  add_line(head, "*Vertices " + std::to_string(cosine != nullptr ? cosine->row_count() : 0));
+  add_line(head, "*Vertices " + std::to_string(cosine ? cosine->row_count() : 0));
   for (size_t i = 0; i < words.size(); ++i) {
     add_line(head, std::to_string(i + 1) + " \"" + display_label(words[i].word) +
                        "\" 0.0 0.0 0.0  x_fact " + factors[i] + " y_fact " + factors[i]);
   }
   add_line(head, "*Matrix ");
   out.write(head);
-  if (cosine != nullptr) write_matrix_lines(out, *cosine);
+  if (cosine) write_matrix_lines(out, *cosine);
   out.commit();
-  store.close(kCosineSlot);
+  cosine.close();
 }
 
 }  // namespace

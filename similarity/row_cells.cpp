@@ -27,13 +27,13 @@ bool is_zero(const Number& n) { return n.is_integer() ? n.integer == 0 : n.decim
 RowCells::RowCells(const Table& table) {
   const int fields = table.field_count();
   size_t width = 0;
-  for (int n = 1; n <= fields; ++n) {
-    const FieldDef& f = table.field(n);
+  for (int cell = 0; cell < fields; ++cell) {
+    const FieldDef& f = table.field(field_of_cell(cell));
     widths_.push_back(f.width);
     decimals_.push_back(f.decimals);
     starts_.push_back(width);
     width += static_cast<size_t>(f.width);
-    field_at_.insert(field_at_.end(), static_cast<size_t>(f.width), n - 1);
+    field_at_.insert(field_at_.end(), static_cast<size_t>(f.width), cell);
     if (f.decimals != 0) all_integer_ = false;
   }
   starts_.push_back(width);

@@ -12,9 +12,10 @@
 
 namespace hl {
 
-/// A cell found by a RowCells scan: its field (0-based) and its value as read.
+/// A cell found by a RowCells scan: its place in the row (from 0; the table's field
+/// field_of_cell(cell)) and its value as read.
 struct NonzeroCell {
-  int field;
+  int cell;
   Number value;
 };
 
@@ -29,7 +30,7 @@ class RowCells {
 
   /// The bytes of every field of the table's current row, side by side as in the record.
   std::string_view cells(const Table& table) const;
-  /// The bytes of field `field` (0-based) within `cells`.
+  /// The bytes of the cell `field` (its place in the row, from 0) within `cells`.
   std::string_view cell(std::string_view cells, int field) const {
     return cells.substr(starts_[static_cast<size_t>(field)],
                         static_cast<size_t>(widths_[static_cast<size_t>(field)]));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/trace.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/field_io.h"
 #include "similarity/cell_row.h"
 #include "similarity/pair_sums.h"
@@ -23,10 +24,6 @@ namespace hl {
 namespace {
 
 constexpr int kDecimalsOfThePass = 6;
-constexpr int kDataSlot = 1;
-constexpr int kCopySlot = 2;
-constexpr int kCooccSlot = 3;
-constexpr int kCosineSlot = 4;
 
 constexpr std::string_view kRowWalkStage = "Summing word pairs in titles";
 constexpr std::string_view kCooccStage = "Writing co-occurrences";
@@ -40,9 +37,10 @@ bool is_zero(const Number& n) { return compare(n, kZero) == 0; }
 template <typename Value>
 class Pass {
  public:
-  Pass(Store& store, Console& console, const SimilarityTables& tables, Table& data,
-       Table& copy, const RowCells& cells, DataRowWatcher* watcher)
-      : store_(store), console_(console), tables_(tables), data_(data), copy_(copy),
+  Pass(Store& store, Console& console, const SimilarityTables& tables, TableHandle data,
+       TableHandle copy, const RowCells& cells, DataRowWatcher* watcher)
+      : store_(store), console_(console), tables_(tables), data_(std::move(data)),
+        copy_(std::move(copy)),
         cells_(cells), watcher_(watcher), k_(cells.field_count()), sums_(k_) {}
 
   PassResult run() {
@@ -50,13 +48,13 @@ class Pass {
     if (!column_ratios()) return stop();
     PassResult result;
     const Number n = Number::of_integer(n_);
-    result.upper_bound = divide(multiply(track_.H1, track_.H2), n);
-    result.lower_bound = divide(multiply(track_.H4, track_.H5), n);
+    result.upper_bound = divide(multiply(track_.high1, track_.high2), n);
+    result.lower_bound = divide(multiply(track_.low1, track_.low2), n);
     read_norm_values();
     store_cooccurrences();
     cosines(result);
     for (int j = 0; j < k_; ++j) result.column_sums.push_back(sums_.sum(j));
-    store_.close_all();
+    copy_.close();
     return result;
   }
 
@@ -65,43 +63,43 @@ class Pass {
   // into the sums; then the norm row, blank, after them.
   void copy_and_sum_rows() {
     Host& host = store_.host();
-    const int64_t rows = data_.row_count();
+    const int64_t rows = data_->row_count();
     std::vector<NonzeroCell> found;
-    for (data_.go_to(1); !data_.eof(); data_.skip()) {
-      host.progress(kRowWalkStage, data_.recno() - 1, rows);
-      copy_.append_records(data_.record());
-      const std::string_view cells = cells_.cells(data_);
+    for (data_->go_to(1); !data_->eof(); data_->skip()) {
+      host.progress(kRowWalkStage, data_->recno() - 1, rows);
+      copy_->append_records(data_->record());
+      const std::string_view cells = cells_.cells(*data_);
       cells_.find_other_than_zero_text(cells, found);
       sums_.add_row(found);
       if (watcher_ != nullptr) watcher_->row(cells_, cells, found);
     }
-    store_.close(kDataSlot);
-    n_ = copy_.row_count();
-    copy_.append_blank();
+    data_.close();
+    n_ = copy_->row_count();
+    copy_->append_blank();
   }
 
   // Column ratios in field order, the tracking of the largest and smallest, and the norm
   // row. False at the first column whose sum of squares is 0.
   bool column_ratios() {
-    for (int j = 1; j <= k_; ++j) {
-      const Number s = sums_.sum(j - 1);  // the norm row's cell is still blank: 0
-      const Number q = sums_.sum_of_squares(j - 1);
+    for (int cell = 0; cell < k_; ++cell) {
+      const int field = field_of_cell(cell);
+      const Number s = sums_.sum(cell);  // the norm row's cell is still blank: 0
+      const Number q = sums_.sum_of_squares(cell);
       if (is_zero(q)) {
-        stopped_at_ = j;
+        stopped_at_ = field;
         return false;
       }
-      track_.add(j, divide(s, square_root(q)));
-      copy_.go_to(n_ + 1);
-      store_number(copy_, j, q);
+      track_.add(field, divide(s, square_root(q)));
+      copy_->go_to(n_ + 1);
+      store_number(*copy_, field, q);
     }
     return true;
   }
 
   PassResult stop() {
-    const std::string field = copy_.field_name(stopped_at_);
-    store_.close_all();
+    const std::string field = copy_->field_name(stopped_at_);
+    copy_.close();
     show_zero_column_stop(console_, field, tables_.clear_after_stop);
-    store_.close_all();
     PassResult result;
     result.stopped = true;
     return result;
@@ -109,9 +107,9 @@ class Pass {
 
   // The norm row as stored, in the copy's format (asterisks read 0).
   void read_norm_values() {
-    copy_.go_to(n_ + 1);
+    copy_->go_to(n_ + 1);
     norms_.clear();
-    for (int j = 1; j <= k_; ++j) norms_.push_back(read_number(copy_, j));
+    for (int cell = 0; cell < k_; ++cell) norms_.push_back(read_number(*copy_, field_of_cell(cell)));
   }
 
   int result_columns(const Table& table) const {
@@ -122,8 +120,8 @@ class Pass {
   // pairs never meet: a row starts as the text of 0 throughout and only the others are
   // formatted.
   void store_cooccurrences() {
-    Table* table = store_.open(kCooccSlot, tables_.coocc);
-    if (table == nullptr) return;  // given up on the error screen
+    TableHandle table = store_.open(tables_.coocc);
+    if (!table) return;  // given up on the error screen
     Table& coocc = *table;
     CellRow row(coocc);
     const int k = result_columns(coocc);
@@ -147,7 +145,7 @@ class Pass {
       fits[static_cast<size_t>(c1)] = 1;
       put_cells(coocc, row, fits);
     }
-    store_.close(kCooccSlot);
+    table.close();
   }
 
   size_t pair_index(int c1, int c2) const {
@@ -167,52 +165,54 @@ class Pass {
   // A pair without a co-occurrence (and the diagonal, whose blank cell reads 0) has the
   // cosine 0, which adds nothing to the sums: its cell keeps the row's text of 0.
   void cosines(PassResult& result) {
-    Table* coocc = store_.open(kCooccSlot, tables_.coocc);
-    Table* table = store_.open(kCosineSlot, tables_.cosine);
-    if (coocc == nullptr || table == nullptr) return;  // given up on the error screen
+    TableHandle coocc = store_.open(tables_.coocc);
+    TableHandle table = store_.open(tables_.cosine);
+    if (!coocc || !table) return;  // given up on the error screen
     CellRow coocc_cells(*coocc);
     const int coocc_k = result_columns(*coocc);
-    store_.close(kCooccSlot);
+    coocc.close();
     Table& cosine = *table;
     CellRow row(cosine);
     const int k = result_columns(cosine);
     std::vector<char> fits;
-    Number VMEAN = kZero, VMEAN2 = kZero, VMEANCOUNT = kZero;
+    // The sums of the mean cosines (VMEAN, VMEAN2 and VMEANCOUNT of old).
+    Number cosine_sum = kZero, positive_cosine_sum = kZero, positive_cosines = kZero;
     for (int c1 = 0; c1 < k; ++c1) {
       console_.poll_cancel();
       store_.host().progress(kCosineStage, c1, k);
       cosine.go_to(c1 + 1);
       row.set_zero(k, fits);
-      const Number& VM1 = norms_[static_cast<size_t>(c1)];
-      const bool row_counts = c1 < coocc_k && compare(VM1, kZero) > 0;
+      const Number& norm1 = norms_[static_cast<size_t>(c1)];  // VM1
+      const bool row_counts = c1 < coocc_k && compare(norm1, kZero) > 0;
       for (int c2 = 0; row_counts && c2 < coocc_k && c2 < k; ++c2) {
         if (c2 == c1) continue;
         const Value v = sums_.product(c1, c2);
         if (v == 0) continue;
-        const Number& VM2 = norms_[static_cast<size_t>(c2)];
-        const Number H2A = stored_cooccurrence(coocc_cells, c1, c2, v);
-        if (is_zero(H2A) || compare(VM2, kZero) <= 0) continue;
-        const Number H3 = divide(H2A, square_root(multiply(VM1, VM2)));
-        VMEAN = add(VMEAN, H3);
-        if (compare(H3, kZero) > 0) {
-          VMEAN2 = add(VMEAN2, H3);
-          VMEANCOUNT = add(VMEANCOUNT, kOne);
+        const Number& norm2 = norms_[static_cast<size_t>(c2)];                  // VM2
+        const Number cooccurrence = stored_cooccurrence(coocc_cells, c1, c2, v);  // H2A
+        if (is_zero(cooccurrence) || compare(norm2, kZero) <= 0) continue;
+        // H3
+        const Number cosine_value = divide(cooccurrence, square_root(multiply(norm1, norm2)));
+        cosine_sum = add(cosine_sum, cosine_value);
+        if (compare(cosine_value, kZero) > 0) {
+          positive_cosine_sum = add(positive_cosine_sum, cosine_value);
+          positive_cosines = add(positive_cosines, kOne);
         }
-        fits[static_cast<size_t>(c2)] = row.set(c2, H3);
+        fits[static_cast<size_t>(c2)] = row.set(c2, cosine_value);
       }
       put_cells(cosine, row, fits);
     }
-    store_.close(kCosineSlot);
+    table.close();
     const Number pairs = multiply(Number::of_integer(k_), Number::of_integer(k_ - 1));
-    result.mean_cosine = divide(VMEAN, pairs);
-    result.mean_positive_cosine = divide(VMEAN2, VMEANCOUNT);
+    result.mean_cosine = divide(cosine_sum, pairs);
+    result.mean_positive_cosine = divide(positive_cosine_sum, positive_cosines);
   }
 
   Store& store_;
   Console& console_;
   const SimilarityTables& tables_;
-  Table& data_;
-  Table& copy_;
+  TableHandle data_;  ///< closed once its rows are copied
+  TableHandle copy_;
   const RowCells& cells_;
   DataRowWatcher* watcher_;
   int64_t n_ = 0;
@@ -235,43 +235,31 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
   // A data table given up on the error screen ends the pass as a stop.
   PassResult given_up;
   given_up.stopped = true;
-  Table* data = store.open(kDataSlot, tables.data_table);
-  if (data == nullptr) return given_up;
+  TableHandle data = store.open(tables.data_table);
+  if (!data) return given_up;
   // Without word variables the pass still writes its copy (the rows and the norm row, no
   // field), which the observed/expected routine takes its fields from.
   std::vector<FieldDef> fields;
   for (int f = 1; f <= data->field_count(); ++f) fields.push_back(data->field(f));
-  Table& copy = store.create(kCopySlot, tables.copy, fields);
+  TableHandle copy = store.create(tables.copy, fields);
   const RowCells cells(*data);
   if (cells.all_integer()) {
-    return Pass<int64_t>(store, console, tables, *data, copy, cells, rows).run();
+    return Pass<int64_t>(store, console, tables, std::move(data), std::move(copy), cells, rows)
+        .run();
   }
-  return Pass<double>(store, console, tables, *data, copy, cells, rows).run();
+  return Pass<double>(store, console, tables, std::move(data), std::move(copy), cells, rows).run();
 }
 
-SimilarityTables similarity_stage_tables() {
+SimilarityTables pass_tables(const catalogue::PassRun& run) {
   SimilarityTables t;
-  t.data_table = "matrix.dbf";
-  t.structure_source = "matrix.dbf";
-  t.copy = "matrix2.dbf";
-  t.coocc = "coocc.dbf";
-  t.coocc_width = 6;
-  t.coocc_decimals = 0;
-  t.cosine = "cosine.dbf";
-  t.clear_after_stop = true;
-  return t;
-}
-
-SimilarityTables observed_expected_tables() {
-  SimilarityTables t;
-  t.data_table = "obsexp.dbf";
-  t.structure_source = "matrix2.dbf";
-  t.copy = "obsexp2.dbf";
-  t.coocc = "coocc2.dbf";
-  t.coocc_width = 13;
-  t.coocc_decimals = 3;
-  t.cosine = "cosine2.dbf";
-  t.clear_after_stop = false;
+  t.data_table = run.data_table;
+  t.structure_source = run.structure_source;
+  t.copy = run.copy;
+  t.coocc = run.cooccurrences;
+  t.coocc_width = run.cooccurrence_cell.width;
+  t.coocc_decimals = run.cooccurrence_cell.decimals;
+  t.cosine = run.cosines;
+  t.clear_after_stop = run.clear_after_stop;
   return t;
 }
 

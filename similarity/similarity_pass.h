@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "similarity/data_row_watcher.h"
 #include "values/number.h"
@@ -25,11 +26,10 @@ struct SimilarityTables {
   bool clear_after_stop = true;  ///< clear the screen after the key on the zero-column stop
 };
 
-/// The tables of the similarity stage's pass: matrix.dbf to coocc.dbf N(6,0) and cosine.dbf.
-SimilarityTables similarity_stage_tables();
-/// The tables of the observed/expected routine's pass: obsexp.dbf to coocc2.dbf N(13,3) and
+/// The tables of the pass of `run`: for the cosine run matrix.dbf to coocc.dbf N(6,0) and
+/// cosine.dbf; for the observed/expected run obsexp.dbf to coocc2.dbf N(13,3) and
 /// cosine2.dbf, the fields named after matrix2.dbf, no screen clear after the stop.
-SimilarityTables observed_expected_tables();
+SimilarityTables pass_tables(const catalogue::PassRun& run);
 
 /// A stop (a column whose values are all 0), or the four numbers of the summary screen.
 struct PassResult {

@@ -36,7 +36,7 @@ std::string fixture_rows(const std::string& name) {
 TEST(SimilarityPass, WorkedExampleOfThreeWords) {
   SimilarityDir d;
   d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
-  const PassResult r = run_similarity_pass(*d.store, d.console, similarity_stage_tables());
+  const PassResult r = run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun));
 
   ASSERT_FALSE(r.stopped);
   EXPECT_EQ(decimals_setting(), 6);
@@ -91,7 +91,7 @@ TEST(SimilarityPass, EdgeCases) {
     SCOPED_TRACE(c.name);
     SimilarityDir d;
     d.make_table("matrix", c.k, 7, 0, c.rows);
-    const PassResult r = run_similarity_pass(*d.store, d.console, similarity_stage_tables());
+    const PassResult r = run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun));
     ASSERT_FALSE(r.stopped);
     EXPECT_EQ(six(r.lower_bound), c.lower);
     EXPECT_EQ(six(r.upper_bound), c.upper);
@@ -104,15 +104,17 @@ TEST(SimilarityPass, EdgeCases) {
 TEST(SimilarityPass, CopyHoldsEveryRowAsItLiesMarksAndBlanksIncluded) {
   SimilarityDir d;
   d.make_table("matrix", 2, 7, 0, {{1, 2}, {3, 0}, {0, 1}});
-  Table& data = *d.store->open(1, "matrix");
-  data.go_to(2);
-  data.mark_deleted();
-  data.put(2, "");  // a blank cell reads 0
-  d.store->close(1);
-  ASSERT_FALSE(run_similarity_pass(*d.store, d.console, similarity_stage_tables()).stopped);
+  TableHandle data = d.store->open("matrix");
+  data->go_to(2);
+  data->mark_deleted();
+  data->put(2, "");  // a blank cell reads 0
+  data.close();
+  ASSERT_FALSE(run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun)).stopped);
 
-  Table& source = *d.store->open(1, "matrix");
-  Table& copy = *d.store->open(2, "matrix2");
+  TableHandle source_table = d.store->open("matrix");
+  TableHandle copy_table = d.store->open("matrix2");
+  Table& source = *source_table;
+  Table& copy = *copy_table;
   ASSERT_EQ(copy.row_count(), 4);
   for (int64_t row = 1; row <= 3; ++row) {
     source.go_to(row);
@@ -123,7 +125,6 @@ TEST(SimilarityPass, CopyHoldsEveryRowAsItLiesMarksAndBlanksIncluded) {
   copy.go_to(4);
   EXPECT_EQ(copy.get(1), "     10");
   EXPECT_EQ(copy.get(2), "      5");
-  d.store->close_all();
 }
 
 TEST(SimilarityPass, ZeroSecondColumnStopsWithItsScreenAndLeavesTheTablesAsTheyAre) {
@@ -132,7 +133,7 @@ TEST(SimilarityPass, ZeroSecondColumnStopsWithItsScreenAndLeavesTheTablesAsTheyA
     SimilarityDir d;
     d.keys.type("x");
     d.make_table("matrix", 3, 7, 0, {{1, 0, 1}, {1, 0, 0}});
-    SimilarityTables tables = similarity_stage_tables();
+    SimilarityTables tables = pass_tables(catalogue::kCosineRun);
     tables.clear_after_stop = clear_after;
     const PassResult r = run_similarity_pass(*d.store, d.console, tables);
 
@@ -162,7 +163,7 @@ TEST(SimilarityPass, ObservedExpectedRatiosWithThreeDecimals) {
   SimilarityDir d;
   d.make_table("matrix2", 2, 7, 0, {{1, 1}, {2, 0}, {5, 1}});  // gives the field names
   d.make_table("obsexp", 2, 11, 3, {{0.667, 2.0}, {1.333, 0.0}});
-  const PassResult r = run_similarity_pass(*d.store, d.console, observed_expected_tables());
+  const PassResult r = run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kRatioRun));
 
   ASSERT_FALSE(r.stopped);
   EXPECT_EQ(d.rows("obsexp2").back(), (std::vector<std::string>{"      2.222", "      4.000"}));
@@ -179,7 +180,7 @@ TEST(SimilarityPass, ObservedExpectedRatiosWithThreeDecimals) {
 TEST(SimilarityPass, CooccurrenceTooWideRaisesTheDataWidthErrorAndReadsZero) {
   SimilarityDir d;
   d.make_table("matrix", 2, 7, 0, {{1000, 1000}, {1, 0}});
-  const PassResult r = run_similarity_pass(*d.store, d.console, similarity_stage_tables());
+  const PassResult r = run_similarity_pass(*d.store, d.console, pass_tables(catalogue::kCosineRun));
 
   ASSERT_FALSE(r.stopped);
   ASSERT_EQ(d.host.errors.size(), 2u);
@@ -258,8 +259,8 @@ TEST(SimilarityPass, SameTablesAndMeansAsThePlainAlgorithm) {
     SimilarityTables tables;
     const char* data;
   };
-  const Case cases[] = {{"counts", 7, 0, 6, 0, similarity_stage_tables(), "matrix"},
-                        {"ratios", 11, 3, 13, 3, observed_expected_tables(), "obsexp"}};
+  const Case cases[] = {{"counts", 7, 0, 6, 0, pass_tables(catalogue::kCosineRun), "matrix"},
+                        {"ratios", 11, 3, 13, 3, pass_tables(catalogue::kRatioRun), "obsexp"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::mt19937 rng(2024);

@@ -15,6 +15,7 @@
 #include "platform/testing/test_display.h"
 #include "platform/testing/test_host.h"
 #include "similarity/similarity_pass.h"
+#include "similarity/similarity_stage.h"
 
 namespace hl::testing {
 
@@ -34,7 +35,8 @@ struct SimilarityDir {
     std::vector<FieldDef> fields;
     for (int j = 1; j <= k; ++j)
       fields.push_back({"V" + std::to_string(j), FieldType::kNumeric, width, decimals});
-    Table& t = store->create(1, name, fields);
+    TableHandle t_table = store->create(name, fields);
+    Table& t = *t_table;
     for (const std::vector<double>& row : rows) {
       t.append_blank();
       for (size_t j = 0; j < row.size(); ++j) {
@@ -42,32 +44,40 @@ struct SimilarityDir {
         else store_decimal(t, static_cast<int>(j) + 1, row[j]);
       }
     }
-    store->close(1);
+    t_table.close();
   }
 
   /// words.dbf with WORD and VARNAME v1, v2, ...
   void make_words(const std::vector<std::string>& words) {
-    Table& t = store->create(1, "words", {{"WORD", FieldType::kCharacter, 40, 0},
+    TableHandle t_table = store->create("words", {{"WORD", FieldType::kCharacter, 40, 0},
                                           {"VARNAME", FieldType::kCharacter, 10, 0}});
+    Table& t = *t_table;
     for (size_t i = 0; i < words.size(); ++i) {
       t.append_blank();
       t.put(1, words[i]);
       t.put(2, "v" + std::to_string(i + 1));
     }
-    store->close(1);
+    t_table.close();
+  }
+
+  /// The similarity stage on the cosine run (or `pass`), as the driver runs it.
+  StageEnd run_stage(PrintOutput& print, const catalogue::PassRun& pass = catalogue::kCosineRun) {
+    StageRun run{*store, console, print};
+    run.pass = &pass;
+    return run_similarity(run);
   }
 
   /// Every row of a table as the texts of its fields.
   std::vector<std::vector<std::string>> rows(const std::string& name) {
     std::vector<std::vector<std::string>> out;
-    Table* t = store->open(7, name);
-    if (t == nullptr) return out;
+    TableHandle t = store->open(name);
+    if (!t) return out;
     for (t->go_top(); !t->eof(); t->skip()) {
       std::vector<std::string> row;
       for (int n = 1; n <= t->field_count(); ++n) row.emplace_back(t->get(n));
       out.push_back(row);
     }
-    store->close(7);
+    t.close();
     return out;
   }
 };

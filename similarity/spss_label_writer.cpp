@@ -9,7 +9,6 @@
 namespace hl {
 
 namespace {
-constexpr int kWordsSlot = 1;
 constexpr int kLabelsCreateSubCode = 2013;
 constexpr char kEndOfFile = 26;
 }  // namespace
@@ -19,7 +18,7 @@ void write_spss_labels(Store& store, std::string_view file) {
   OutputFile out(store, std::string(file), kLabelsCreateSubCode);
   std::string text;
   add_line(text, "Variable labels ");
-  for (const WordRow& w : read_word_rows(store, kWordsSlot)) {
+  for (const WordRow& w : read_word_rows(store)) {
     add_line(text, w.varname + "'" + w.word + "'/");
   }
   add_line(text, ".");

@@ -1,5 +1,6 @@
 #include "similarity/word_rows.h"
 
+#include "platform/store/catalogue.h"
 #include "values/text.h"
 
 namespace hl {
@@ -9,17 +10,17 @@ constexpr unsigned char kFirstLabelled = 65;
 constexpr unsigned char kLastLabelled = 127;
 }  // namespace
 
-std::vector<WordRow> read_word_rows(Store& store, int slot) {
+std::vector<WordRow> read_word_rows(Store& store) {
   std::vector<WordRow> rows;
-  Table* words = store.open(slot, "words");
-  if (words == nullptr) return rows;
-  const int word = words->field_number("WORD");
-  const int varname = words->field_number("VARNAME");
+  TableHandle words = store.open(catalogue::kWords);
+  if (!words) return rows;
+  const int word = words->field_number(catalogue::kWordField);
+  const int varname = words->field_number(catalogue::kVariableField);
   for (words->go_top(); !words->eof(); words->skip()) {
     rows.push_back({word ? std::string(words->get(word)) : std::string(),
                     varname ? std::string(words->get(varname)) : std::string()});
   }
-  store.close(slot);
+  words.close();
   return rows;
 }
 

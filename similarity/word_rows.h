@@ -17,7 +17,7 @@ struct WordRow {
 
 /// Every row of words.dbf in row order, read through `slot` (closed again); none when
 /// the table was given up.
-std::vector<WordRow> read_word_rows(Store& store, int slot);
+std::vector<WordRow> read_word_rows(Store& store);
 
 /// The word without its trailing spaces; when its first byte is 65 to 127, that byte in
 /// upper case and the rest in lower case (NETWORK gives Network, 3D stays 3D).

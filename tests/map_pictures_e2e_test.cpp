@@ -50,8 +50,8 @@ class RealMapPictures : public ::testing::Test {
     delete run_;
   }
   void SetUp() override {
-    if (run_ == nullptr) GTEST_SKIP() << "the shared data is absent: " << HL_SHARED_DATA_DIR;
-    ASSERT_NE(network_, nullptr) << "the run failed";
+    if (!run_) GTEST_SKIP() << "the shared data is absent: " << HL_SHARED_DATA_DIR;
+    ASSERT_TRUE(network_) << "the run failed";
     ASSERT_EQ(network_->size(), 300u);
   }
   MapPicture picture() const { return {*network_, *clustering_, *themes_, *points_}; }

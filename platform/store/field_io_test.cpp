@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 class FieldIoTest : public ::testing::Test {
  protected:
   enum Field { kN6_0 = 1, kN7_0, kN8_0, kN10_6, kN11_3, kN12_6, kN13_3 };
+  ~FieldIoTest() noexcept override = default;  // TearDown closes the table first
 
   void SetUp() override {
     dir_ = temp_.path();
     store_ = std::make_unique<Store>(dir_, host_);
-    table_ = &store_->create(1, "numbers",
+    table_ = store_->create("numbers",
                              {{"N6_0", FieldType::kNumeric, 6, 0},
                               {"N7_0", FieldType::kNumeric, 7, 0},
                               {"N8_0", FieldType::kNumeric, 8, 0},
@@ -39,6 +40,7 @@ class FieldIoTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    table_.close();
     store_.reset();
   }
 
@@ -48,7 +50,7 @@ class FieldIoTest : public ::testing::Test {
   fs::path dir_;
   TestHost host_;
   std::unique_ptr<Store> store_;
-  Table* table_ = nullptr;
+  TableHandle table_;
 };
 
 TEST_F(FieldIoTest, StoresTheNumberTextOfTheField) {
@@ -130,9 +132,9 @@ TEST_F(FieldIoTest, LargestStorableValues) {
 TEST_F(FieldIoTest, ValuesSurviveFlushAndReopen) {
   store_decimal(*table_, kN12_6, 0.0625);
   store_integer(*table_, kN8_0, 42);
-  store_->close(1);
-  Table* reopened = store_->open(2, "numbers");
-  ASSERT_NE(reopened, nullptr);
+  table_.close();
+  TableHandle reopened = store_->open("numbers");
+  ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->get(kN12_6), "    0.062500");
   EXPECT_EQ(read_number(*reopened, kN8_0).integer, 42);
 }

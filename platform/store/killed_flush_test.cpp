@@ -76,7 +76,8 @@ TEST(KilledFlush, EveryStopLeavesOneTableForAllReadersAndTheNextOpenMendsIt) {
       KillEnv env;
       {
         Store store{dir.path(), host, env};
-        Table& t = store.create(1, "t", kFields);
+        TableHandle t_table = store.create("t", kFields);
+        Table& t = *t_table;
         for (int64_t i = 0; i < before; ++i) {
           t.append_blank();
           t.put(1, "OLD" + std::to_string(i));
@@ -101,7 +102,7 @@ TEST(KilledFlush, EveryStopLeavesOneTableForAllReadersAndTheNextOpenMendsIt) {
       testing::write_file(dir.path() / "t.dbf", env.at_kill);
       {
         Store store{dir.path(), host, env};
-        ASSERT_NE(store.open(1, "t"), nullptr);
+        ASSERT_TRUE(store.open("t"));
       }
       const std::string mended = read_file(dir.path() / "t.dbf");
       const Reading m = read_both_ways(mended);
@@ -122,7 +123,8 @@ TEST(KilledFlush, AHeaderCountingRowsTheFileLacksIsSetToThoseItHolds) {
   TestEnv env;
   {
     Store store{dir.path(), host, env};
-    Table& t = store.create(1, "t", kFields);
+    TableHandle t_table = store.create("t", kFields);
+    Table& t = *t_table;
     for (int i = 0; i < 4; ++i) t.append_blank();
   }
   std::string file = read_file(dir.path() / "t.dbf");
@@ -131,8 +133,8 @@ TEST(KilledFlush, AHeaderCountingRowsTheFileLacksIsSetToThoseItHolds) {
   testing::write_file(dir.path() / "t.dbf", file.substr(0, header + 2 * 8 + 3));
   {
     Store store{dir.path(), host, env};
-    Table* t = store.open(1, "t");
-    ASSERT_NE(t, nullptr);
+    TableHandle t = store.open("t");
+    ASSERT_TRUE(t);
   }
   const std::string mended = read_file(dir.path() / "t.dbf");
   EXPECT_EQ(u32_at(mended, 4), 2u);

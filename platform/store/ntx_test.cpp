@@ -152,10 +152,13 @@ class TableIndexTest : public ::testing::Test {
   TestHost host;
   TestEnv env;
   Store store{dir.path(), host, env};
+  TableHandle words_table;  ///< what words() made, open until the test ends
+  ~TableIndexTest() noexcept override = default;
 
   Table& words(const std::vector<std::string>& rows) {
-    Table& t = store.create(1, "words", {{"WORD", FieldType::kCharacter, 40, 0},
+    words_table = store.create("words", {{"WORD", FieldType::kCharacter, 40, 0},
                                          {"VARNAME", FieldType::kCharacter, 10, 0}});
+    Table& t = *words_table;
     for (const std::string& w : rows) {
       t.append_blank();
       t.put(1, w);

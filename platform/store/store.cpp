@@ -1,10 +1,12 @@
-// The Store: the working directory, its seven slots, and the file-level operations
-// (create, open, read a whole closed table) that slots and tables share.
+// The Store: the working directory, its open tables, and the file-level operations
+// (create, open, read a whole closed table) that they share; and the TableHandle.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,10 +29,6 @@ std::optional<FileId> file_id_at(const std::filesystem::path& path) {
 }
 
 namespace {
-
-void check_slot(int slot) {
-  if (slot < 1 || slot > Store::kSlots) throw std::out_of_range("no such slot");
-}
 
 bool has_extension(std::string_view name) {
   size_t slash = name.find_last_of('/');
@@ -60,12 +58,12 @@ std::string Store::Impl::table_name(std::string_view name) {
   return out;
 }
 
-int Store::Impl::slot_holding(const std::filesystem::path& path) const {
+Table* Store::Impl::table_holding(const std::filesystem::path& path) const {
   std::optional<FileId> id = file_id_at(path);
-  if (!id) return 0;
-  for (int i = 0; i < kSlots; ++i)
-    if (slots[size_t(i)] && slots[size_t(i)]->impl_->id == *id) return i + 1;
-  return 0;
+  if (!id) return nullptr;
+  for (Table* table : open_tables)
+    if (table->impl_->id == *id) return table;
+  return nullptr;
 }
 
 bool Store::Impl::claim_directory(const std::string& name, bool opening) {
@@ -92,8 +90,8 @@ bool Store::Impl::claim_directory(const std::string& name, bool opening) {
 RecordFile Store::Impl::create_file(const std::string& name, const DbfLayout& layout) {
   const std::filesystem::path path = dir / name;
   claim_directory(name, false);
-  // A table open in a slot is in use, as it would be for another process.
-  while (slot_holding(path) != 0) host->raise(in_use(create_error(name, 0)));
+  // An open table is in use, as it would be for another process.
+  while (table_holding(path) != nullptr) host->raise(in_use(create_error(name, 0)));
   return RecordFile::create(TableFile::create(*env, *host, path, name), layout);
 }
 
@@ -101,8 +99,8 @@ bool Store::Impl::scan_table(const std::string& name,
                              const std::function<void(const DbfLayout&)>& layout,
                              const std::function<void(const char*, int64_t, int64_t)>& chunk) {
   const std::filesystem::path path = dir / name;
-  if (int slot = slot_holding(path)) {
-    RecordFile& file = slots[size_t(slot - 1)]->impl_->file;
+  if (Table* table = table_holding(path)) {
+    RecordFile& file = table->impl_->file;
     layout(file.layout());
     file.scan(chunk);
     return true;
@@ -114,13 +112,47 @@ bool Store::Impl::scan_table(const std::string& name,
   return true;
 }
 
-Table& Store::Impl::install(int slot, std::string name, RecordFile file) {
+TableHandle Store::Impl::install(std::string name, RecordFile file) {
   FileId id = file_id_of(file.fd());
   auto impl = std::make_unique<Table::Impl>(*owner, std::move(name), std::move(file), id);
-  slots[size_t(slot - 1)] = std::unique_ptr<Table>(new Table(std::move(impl)));
-  Table& table = *slots[size_t(slot - 1)];
-  table.go_top();
-  return table;
+  TableHandle handle(std::unique_ptr<Table>(new Table(std::move(impl))));
+  open_tables.push_back(handle.get());
+  handle->go_top();
+  return handle;
+}
+
+void Store::Impl::forget(Table* table) {
+  for (Table* other : open_tables)
+    if (other->impl_->child == table) other->impl_->child = nullptr;
+  std::erase(open_tables, table);
+}
+
+TableHandle& TableHandle::operator=(TableHandle&& other) noexcept(false) {
+  if (this != &other) {
+    close();
+    table_ = std::move(other.table_);
+  }
+  return *this;
+}
+
+TableHandle::~TableHandle() noexcept(false) {
+  // Unwinding: no error screen now; the file stays as it was last flushed.
+  if (std::uncaught_exceptions() > 0)
+    release();
+  else
+    close();
+}
+
+void TableHandle::close() {
+  if (!table_) return;
+  table_->flush();  // shows a write error while the user can still retry
+  release();
+}
+
+void TableHandle::release() {
+  if (!table_) return;
+  table_->impl_->store->impl_->forget(table_.get());
+  table_.reset();
 }
 
 Store::Store(std::filesystem::path dir, Host& host)
@@ -135,11 +167,6 @@ Store::Store(std::filesystem::path dir, Host& host, StoreEnv& env)
 }
 
 Store::~Store() {
-  // Tables close quietly here: each file is left as its last valid state.
-  for (auto& slot : impl_->slots) {
-    if (slot) slot->impl_->child = nullptr;
-  }
-  for (auto& slot : impl_->slots) slot.reset();
   if (impl_->directory_fd >= 0) impl_->env->close(impl_->directory_fd);  // and its lock
 }
 
@@ -156,21 +183,18 @@ std::filesystem::path Store::table_path(std::string_view name) const {
   return impl_->dir / Impl::table_name(name);
 }
 
-Table& Store::create_structure(int slot, std::string_view name) {
-  return create(slot, name, structure_fields());
+TableHandle Store::create_structure(std::string_view name) {
+  return create(name, structure_fields());
 }
 
-Table& Store::create(int slot, std::string_view name, const std::vector<FieldDef>& fields) {
-  check_slot(slot);
+TableHandle Store::create(std::string_view name, const std::vector<FieldDef>& fields) {
   DbfLayout layout = make_layout(fields);
-  close(slot);
   std::string file_name = Impl::table_name(name);
   RecordFile file = impl_->create_file(file_name, layout);
-  return impl_->install(slot, std::move(file_name), std::move(file));
+  return impl_->install(std::move(file_name), std::move(file));
 }
 
-Table& Store::create_from(int slot, std::string_view name, std::string_view structure_name) {
-  check_slot(slot);
+TableHandle Store::create_from(std::string_view name, std::string_view structure_name) {
   std::vector<FieldDef> fields;
   int name_at = 0, type_at = 0, len_at = 0, dec_at = 0;
   std::vector<FieldDef> source_fields;
@@ -201,39 +225,20 @@ Table& Store::create_from(int slot, std::string_view name, std::string_view stru
           fields.push_back(std::move(*field));
         }
       });
-  return create(slot, name, fields);
+  return create(name, fields);
 }
 
-Table* Store::open(int slot, std::string_view name) {
-  check_slot(slot);
-  close(slot);
+TableHandle Store::open(std::string_view name) {
   std::string file_name = Impl::table_name(name);
   const std::filesystem::path path = impl_->dir / file_name;
-  if (impl_->slot_holding(path) != 0) return nullptr;  // held by another slot
-  if (!impl_->claim_directory(file_name, true)) return nullptr;
+  if (impl_->table_holding(path) != nullptr) return {};  // held by another handle
+  if (!impl_->claim_directory(file_name, true)) return {};
   std::optional<RecordFile> file = open_record_file(*impl_->env, *impl_->host, path, file_name);
-  if (!file) return nullptr;
-  return &impl_->install(slot, std::move(file_name), std::move(*file));
+  if (!file) return {};
+  return impl_->install(std::move(file_name), std::move(*file));
 }
 
-Table* Store::at(int slot) const {
-  check_slot(slot);
-  return impl_->slots[size_t(slot - 1)].get();
-}
-
-void Store::close(int slot) {
-  check_slot(slot);
-  std::unique_ptr<Table>& held = impl_->slots[size_t(slot - 1)];
-  if (!held) return;
-  held->flush();  // shows a write error while the user can still retry
-  for (auto& other : impl_->slots)
-    if (other && other->impl_->child == held.get()) other->impl_->child = nullptr;
-  held.reset();
-}
-
-void Store::close_all() {
-  for (int slot = 1; slot <= kSlots; ++slot) close(slot);
-}
+int Store::open_tables() const { return int(impl_->open_tables.size()); }
 
 StoreEnv& Store::env() const { return *impl_->env; }
 

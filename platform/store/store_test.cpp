@@ -56,11 +56,14 @@ class StoreTest : public ::testing::Test {
       t.put(2, "    0.500000");
     }
   }
+  TableHandle fill(TableHandle t, int rows) {
+    fill(*t, rows);
+    return t;
+  }
 };
 
 TEST_F(StoreTest, TableHeldByAnotherProcessIsInUse) {
-  fill(store.create(1, "held", kFields), 3);
-  store.close(1);
+  fill(store.create("held", kFields), 3).close();
   const std::string before = file("held.dbf");
 
   int ready[2], done[2];
@@ -71,7 +74,8 @@ TEST_F(StoreTest, TableHeldByAnotherProcessIsInUse) {
   if (child == 0) {
     TestHost child_host;
     Store holder(dir.path(), child_host);
-    char c = holder.open(1, "held") ? 'y' : 'n';
+    TableHandle held = holder.open("held");
+    char c = held ? 'y' : 'n';
     (void)!write(ready[1], &c, 1);
     (void)!read(done[0], &c, 1);
     _exit(0);
@@ -80,14 +84,14 @@ TEST_F(StoreTest, TableHeldByAnotherProcessIsInUse) {
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
 
-  EXPECT_EQ(store.open(1, "held"), nullptr);
+  EXPECT_FALSE(store.open("held"));
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0].description, "Open error");
   EXPECT_EQ(host.errors[0].shown_os_code(), kDosCodeFileInUse);
   EXPECT_EQ(host.errors[0].operation, "held.dbf");
 
   host.answers = {ErrorChoice::kRetry};  // then Quit
-  EXPECT_THROW(store.create(1, "held", kFields), RunQuit);
+  EXPECT_THROW(store.create("held", kFields).close(), RunQuit);
   ASSERT_EQ(host.errors.size(), 3u);
   EXPECT_EQ(host.errors[2].description, "Create error");
   EXPECT_EQ(host.errors[2].shown_os_code(), kDosCodeFileInUse);
@@ -100,41 +104,103 @@ TEST_F(StoreTest, TableHeldByAnotherProcessIsInUse) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 
-  Table* free_again = store.open(1, "held");
-  ASSERT_NE(free_again, nullptr);
+  TableHandle free_again = store.open("held");
+  ASSERT_TRUE(free_again);
   EXPECT_EQ(free_again->row_count(), 3);
 }
 
-TEST_F(StoreTest, SlotsHoldOneTableEachAndReplaceWhatTheyHeld) {
-  Table& a = store.create(1, "a", kFields);
-  fill(a, 5);  // still buffered when the slot is reused
-  EXPECT_EQ(store.open(2, "a"), nullptr) << "held by slot 1: silently not opened";
+TEST_F(StoreTest, AHandleHoldsItsTableAloneUntilItCloses) {
+  TableHandle a = store.create("a", kFields);
+  fill(*a, 5);  // still buffered when another handle asks for it
+  EXPECT_FALSE(store.open("a")) << "held by another handle: silently not opened";
   EXPECT_TRUE(host.errors.empty());
+  EXPECT_EQ(store.open_tables(), 1);
 
   host.answers = {};
-  EXPECT_THROW(store.create(2, "a", kFields), RunQuit);
+  EXPECT_THROW(store.create("a", kFields).close(), RunQuit);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0].shown_os_code(), kDosCodeFileInUse);
 
-  store.create(1, "b", kFields);  // closes a
+  a = store.create("b", kFields);  // the handle closes a as it takes b
   EXPECT_EQ(expect_valid_table(file("a.dbf")), 5);
-  Table* again = store.open(1, "a");
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(store.at(1), again);
+  TableHandle again = store.open("a");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(store.open_tables(), 2);
   EXPECT_EQ(again->recno(), 1);
   EXPECT_EQ(again->get(1).substr(0, 4), "ROW1");
-  Table* same_slot = store.open(1, "a");  // its own slot: closed, then opened
-  ASSERT_NE(same_slot, nullptr);
-  EXPECT_EQ(same_slot->row_count(), 5);
+  TableHandle moved = std::move(again);  // the same open table, its owner moved
+  ASSERT_TRUE(moved);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(moved->row_count(), 5);
+  again = std::move(moved);
+  again = store.open("a");  // opened while the handle still holds it: in use
+  EXPECT_FALSE(again) << "the handle closed its table as it took the empty one";
+  again = store.open("a");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->row_count(), 5);
 
-  store.close_all();
-  for (int slot = 1; slot <= Store::kSlots; ++slot) EXPECT_EQ(store.at(slot), nullptr);
-  EXPECT_THROW(store.at(0), std::out_of_range);
-  EXPECT_THROW(store.at(8), std::out_of_range);
+  a.close();
+  again.close();
+  again.close();  // closing twice, or an empty handle, does nothing
+  EXPECT_FALSE(again);
+  EXPECT_EQ(store.open_tables(), 0);
   EXPECT_TRUE(store.file_exists("a.dbf"));
   store.remove_file("a.dbf");
   store.remove_file("a.dbf");
   EXPECT_FALSE(store.file_exists("a.dbf"));
+}
+
+// The end of a handle's scope closes its table as close() does: a write error there is
+// shown and retried. While an exception unwinds, it closes quietly: no screen, and the
+// file is as it was last flushed, a valid table.
+TEST_F(StoreTest, AHandleClosesItsTableAtTheEndOfItsScope) {
+  {
+    TableHandle t = fill(store.create("t", kFields), 3);
+    env.failing_writes = 1;
+    host.answers = {ErrorChoice::kRetry};
+  }
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].description, "Write error");
+  EXPECT_EQ(expect_valid_table(file("t.dbf")), 3);
+  EXPECT_EQ(store.open_tables(), 0);
+
+  host.errors.clear();
+  try {
+    TableHandle t = fill(store.create("u", kFields), 2);
+    t->flush();
+    fill(*t, 4);
+    env.disk_full = true;
+    throw RunCancelled();
+  } catch (const RunCancelled&) {
+  }
+  env.disk_full = false;
+  EXPECT_TRUE(host.errors.empty()) << "no error screen while the run ends";
+  EXPECT_EQ(expect_valid_table(file("u.dbf")), 2);
+  EXPECT_EQ(store.open_tables(), 0);
+}
+
+// Tables read by name (a structure, a source of rows) are read through the handle that
+// holds them, rows not yet flushed included, so the order in which handles close never
+// changes what another table receives.
+TEST_F(StoreTest, TablesReadByNameSeeWhatAnOpenHandleHasNotFlushed) {
+  TableHandle structure = store.create_structure("stru");
+  structure->append_blank();
+  put_structure_row(*structure, "A", "C", 5);
+  structure->append_blank();
+  put_structure_row(*structure, "B", "N", 4, 1);
+  TableHandle source = fill(store.create("src", kFields), 3);
+  source->go_to(2);
+  source->mark_deleted();
+
+  TableHandle made = store.create_from("made", "stru");
+  ASSERT_EQ(made->field_count(), 2);
+  EXPECT_EQ(made->field(2).decimals, 1);
+  TableHandle target = store.create("dst", {{"WORD", FieldType::kCharacter, 40, 0}});
+  target->append_from("src");
+  EXPECT_EQ(target->row_count(), 3);
+  target->go_to(2);
+  EXPECT_TRUE(target->deleted());
+  EXPECT_EQ(store.open_tables(), 4);
 }
 
 TEST_F(StoreTest, RemoveFileLeavesAnEmptyDirectoryOfThatName) {
@@ -144,10 +210,8 @@ TEST_F(StoreTest, RemoveFileLeavesAnEmptyDirectoryOfThatName) {
 }
 
 TEST_F(StoreTest, CreateReplacesAnExistingFile) {
-  fill(store.create(1, "t", kFields), 10);
-  store.close(1);
-  store.create(1, "t", {{"ONLY", FieldType::kCharacter, 3, 0}});
-  store.close(1);
+  fill(store.create("t", kFields), 10).close();
+  store.create("t", {{"ONLY", FieldType::kCharacter, 3, 0}}).close();
   std::string bytes = file("t.dbf");
   EXPECT_EQ(expect_valid_table(bytes), 0);
   EXPECT_EQ(bytes.size(), 66u);
@@ -155,7 +219,7 @@ TEST_F(StoreTest, CreateReplacesAnExistingFile) {
 
 TEST_F(StoreTest, MissingTableOffersRetryThenGivesUpOnDefault) {
   host.answers = {ErrorChoice::kRetry, ErrorChoice::kDefault};
-  EXPECT_EQ(store.open(3, "missing"), nullptr);
+  EXPECT_FALSE(store.open("missing"));
   ASSERT_EQ(host.errors.size(), 2u);
   for (const RunError& e : host.errors) {
     EXPECT_EQ(e.description, "Open error");
@@ -163,22 +227,23 @@ TEST_F(StoreTest, MissingTableOffersRetryThenGivesUpOnDefault) {
     EXPECT_EQ(e.operation, "missing.dbf");
     EXPECT_EQ(e.os_errno, ENOENT);
   }
-  EXPECT_EQ(store.at(3), nullptr);
+  EXPECT_EQ(store.open_tables(), 0);
 
   write_file(dir.path() / "junk.dbf", "not a table at all, just text");
-  EXPECT_EQ(store.open(3, "junk"), nullptr);
+  EXPECT_FALSE(store.open("junk"));
   ASSERT_EQ(host.errors.size(), 3u);
   EXPECT_EQ(host.errors[2].os_errno, 0);
 
   host.answers = {ErrorChoice::kRetry};
-  EXPECT_THROW(store.create(1, "no/such/dir/t", kFields), RunQuit);
+  EXPECT_THROW(store.create("no/such/dir/t", kFields).close(), RunQuit);
   ASSERT_EQ(host.errors.size(), 5u);
   EXPECT_EQ(host.errors[4].description, "Create error");
   EXPECT_EQ(host.errors[4].os_errno, ENOENT);
 }
 
 TEST_F(StoreTest, FailedWriteIsRetriedAndTheTableStaysValid) {
-  Table& t = store.create(1, "t", kFields);
+  TableHandle handle = store.create("t", kFields);
+  Table& t = *handle;
   fill(t, 3);
   env.failing_writes = 1;
   host.answers = {ErrorChoice::kRetry};
@@ -196,14 +261,15 @@ TEST_F(StoreTest, FailedWriteIsRetriedAndTheTableStaysValid) {
   EXPECT_EQ(expect_valid_table(file("t.dbf")), 3);
   t.go_to(2);
   t.put(1, "CHANGED");
-  EXPECT_THROW(store.close(1), RunQuit);
+  EXPECT_THROW(handle.close(), RunQuit);
+  ASSERT_TRUE(handle) << "a close that failed keeps the table";
   EXPECT_EQ(expect_valid_table(file("t.dbf")), 3);
   // Space again: the last close writes what was kept in memory.
   env.disk_full = false;
-  store.close_all();
+  handle.close();
   EXPECT_EQ(expect_valid_table(file("t.dbf")), 5);
-  Table* back = store.open(1, "t");
-  ASSERT_NE(back, nullptr);
+  TableHandle back = store.open("t");
+  ASSERT_TRUE(back);
   back->go_to(2);
   EXPECT_EQ(back->get(1).substr(0, 7), "CHANGED");
 }
@@ -226,7 +292,8 @@ TEST_F(StoreTest, TableIsValidAfterTheRunEndsInTheMiddleOfAppending) {
     int appended = 0;
     try {
       Store s(run_dir.path(), cancelling, run_env);
-      Table& t = s.create(1, "chisq", fields);
+      TableHandle handle = s.create("chisq", fields);
+      Table& t = *handle;
       for (;;) {
         t.append_blank();
         ++appended;
@@ -268,7 +335,8 @@ TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
     TestHost h;
     TestEnv e;
     Store s(d.path(), h, e);
-    Table& t = s.create(1, "p", kFields);
+    TableHandle handle = s.create("p", kFields);
+    Table& t = *handle;
     for (int i = 1; i <= kPackRows; ++i) {
       if (i % 2 == 0 && !with_marked_rows) continue;
       t.append_blank();
@@ -276,7 +344,7 @@ TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
       t.put(2, "    0.500000");
       if (i % 2 == 0) t.mark_deleted();
     }
-    s.close(1);
+    handle.close();
     return read_file(d.path() / "p.dbf");
   };
   const std::string old_bytes = table_of(true);
@@ -291,8 +359,8 @@ TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
     write_file(d.path() / "p.dbf", old_bytes);
     {
       Store s(d.path(), h, e);
-      Table* t = s.open(1, "p");
-      EXPECT_NE(t, nullptr);
+      TableHandle t = s.open("p");
+      EXPECT_TRUE(t);
       if (!t) return std::make_pair(std::string(), false);
       arm(e);
       if (retry) h.answers = {ErrorChoice::kRetry};
@@ -307,7 +375,7 @@ TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
     EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"p.dbf"}) << "no scratch file left";
     TestHost reopen_host;
     Store reopened(d.path(), reopen_host);
-    EXPECT_NE(reopened.open(1, "p"), nullptr);
+    EXPECT_TRUE(reopened.open("p"));
     const std::string bytes = read_file(d.path() / "p.dbf");
     expect_valid_table(bytes);
     return std::make_pair(bytes, !h.errors.empty());
@@ -335,8 +403,9 @@ TEST_F(StoreTest, PackFailingAnywhereLeavesTheOldTableOrThePackedOneNeverAMix) {
   EXPECT_EQ(pack_with(rename_fails, true).first, packed);
 }
 
-TEST_F(StoreTest, PackedTableIsStillHeldByItsSlotAndAnUnmarkedTableIsNotRewritten) {
-  Table& t = store.create(1, "p", kFields);
+TEST_F(StoreTest, PackedTableIsStillHeldByItsHandleAndAnUnmarkedTableIsNotRewritten) {
+  TableHandle handle = store.create("p", kFields);
+  Table& t = *handle;
   fill(t, 4);
   t.flush();
   const std::string unmarked = file("p.dbf");
@@ -349,11 +418,11 @@ TEST_F(StoreTest, PackedTableIsStillHeldByItsSlotAndAnUnmarkedTableIsNotRewritte
   t.mark_deleted();
   t.pack();
   EXPECT_EQ(t.row_count(), 3);
-  EXPECT_EQ(store.open(2, "p"), nullptr) << "the new file is the one slot 1 holds";
+  EXPECT_FALSE(store.open("p")) << "the new file is the one the handle holds";
   host.answers = {};
-  EXPECT_THROW(store.create(2, "p", kFields), RunQuit);
+  EXPECT_THROW(store.create("p", kFields).close(), RunQuit);
   EXPECT_EQ(host.errors.back().shown_os_code(), kDosCodeFileInUse);
-  store.close(1);
+  handle.close();
   EXPECT_EQ(expect_valid_table(file("p.dbf")), 3);
 }
 
@@ -364,23 +433,23 @@ TEST_F(StoreTest, EveryKindOfOutputReplacesASymlinkOfItsNameAndNeverItsTarget) {
     const char* file;
     std::function<void(Store&)> write;
   } cases[] = {
-      {"t.dbf", [](Store& s) { s.create(1, "t", kFields); }},
-      {"stru.dbf", [](Store& s) { s.create_structure(1, "stru"); }},
-      {"ws.dbf", [](Store& s) { s.create(1, "src", kFields).write_structure("ws"); }},
-      {"copy.dbf", [](Store& s) { s.create(1, "src", kFields).copy_to("copy"); }},
+      {"t.dbf", [](Store& s) { s.create("t", kFields).close(); }},
+      {"stru.dbf", [](Store& s) { s.create_structure("stru").close(); }},
+      {"ws.dbf", [](Store& s) { s.create("src", kFields)->write_structure("ws"); }},
+      {"copy.dbf", [](Store& s) { s.create("src", kFields)->copy_to("copy"); }},
       {"from.dbf",
        [](Store& s) {
-         Table& stru = s.create_structure(1, "fromstru");
-         stru.append_blank();
-         put_structure_row(stru, "A", "C", 5);
-         s.close(1);
-         s.create_from(1, "from", "fromstru");
+         TableHandle stru = s.create_structure("fromstru");
+         stru->append_blank();
+         put_structure_row(*stru, "A", "C", 5);
+         stru.close();
+         s.create_from("from", "fromstru").close();
        }},
       {"w.ntx",
        [](Store& s) {
-         Table& t = s.create(1, "src", kFields);
-         t.append_blank();
-         t.index_on_upper(1, "w.ntx");
+         TableHandle t = s.create("src", kFields);
+         t->append_blank();
+         t->index_on_upper(1, "w.ntx");
        }},
   };
   for (const Case& c : cases) {
@@ -407,13 +476,12 @@ TEST_F(StoreTest, EveryKindOfOutputReplacesASymlinkOfItsNameAndNeverItsTarget) {
 }
 
 TEST_F(StoreTest, WriteProtectedTableIsNotReplaced) {
-  fill(store.create(1, "ro", kFields), 2);
-  store.close(1);
+  fill(store.create("ro", kFields), 2).close();
   const std::string before = file("ro.dbf");
   std::filesystem::permissions(dir / "ro.dbf", std::filesystem::perms::owner_read |
                                                    std::filesystem::perms::group_read);
   host.answers = {ErrorChoice::kRetry};  // then Quit
-  EXPECT_THROW(store.create(1, "ro", kFields), RunQuit);
+  EXPECT_THROW(store.create("ro", kFields).close(), RunQuit);
   ASSERT_EQ(host.errors.size(), 2u);
   EXPECT_EQ(host.errors[1].description, "Create error");
   EXPECT_EQ(host.errors[1].os_errno, EACCES);
@@ -422,13 +490,12 @@ TEST_F(StoreTest, WriteProtectedTableIsNotReplaced) {
 }
 
 TEST_F(StoreTest, AStoreHoldingItsDirectoryKeepsOtherRunsFromChangingIt) {
-  fill(store.create(1, "old", kFields), 2);
-  store.close_all();
+  fill(store.create("old", kFields), 2).close();
   const std::string before = file("old.dbf");
 
   auto first = std::make_unique<Store>(dir.path(), host, env);
   first->hold_directory();
-  first->create(1, "mine", kFields);
+  TableHandle mine = first->create("mine", kFields);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"mine.dbf", "old.dbf"}))
       << "the lock leaves no file behind";
 
@@ -437,8 +504,8 @@ TEST_F(StoreTest, AStoreHoldingItsDirectoryKeepsOtherRunsFromChangingIt) {
     Store second(dir.path(), second_host, env);
     second.hold_directory();
     // Another open file of the directory conflicts, also inside one process.
-    EXPECT_THROW(second.create(1, "words", kFields), RunQuit);
-    EXPECT_EQ(second.open(1, "old"), nullptr);  // the open error, given up on Default
+    EXPECT_THROW(second.create("words", kFields).close(), RunQuit);
+    EXPECT_FALSE(second.open("old"));  // the open error, given up on Default
     EXPECT_THROW(second.remove_file("old.dbf"), RunQuit);
     ASSERT_EQ(second_host.errors.size(), 3u);
     const char* descriptions[] = {"Create error", "Open error", "Create error"};
@@ -453,22 +520,24 @@ TEST_F(StoreTest, AStoreHoldingItsDirectoryKeepsOtherRunsFromChangingIt) {
   EXPECT_EQ(file("old.dbf"), before);
 
   // A store that does not hold the directory is not kept out: tests share directories.
-  EXPECT_NE(store.open(2, "old"), nullptr);
-  store.close_all();
+  EXPECT_TRUE(store.open("old"));
 
   // Retry once the first run has ended goes on.
   struct EndingFirstRun : TestHost {
     std::unique_ptr<Store>* first;
+    TableHandle* mine;
     ErrorChoice raise(const RunError& e) override {
       errors.push_back(e);
+      mine->close();
       first->reset();
       return ErrorChoice::kRetry;
     }
   } retrying;
   retrying.first = &first;
+  retrying.mine = &mine;
   Store later(dir.path(), retrying, env);
   later.hold_directory();
-  later.create(1, "words", kFields);
+  later.create("words", kFields).close();
   EXPECT_EQ(retrying.errors.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(dir / "words.dbf"));
 }

@@ -1,8 +1,8 @@
-// The table store: dBASE III tables in a working directory, opened in slots 1 to 7.
+// The table store: dBASE III tables in a working directory.
 //
-// A Store owns the working directory and the seven slots. Opening or creating a table
-// in a slot closes what the slot held. Tables open exclusively (also against other
-// processes). Every failure to create, open, read or write goes to the Host's error
+// A Store owns the working directory. Creating or opening a table gives a TableHandle,
+// the table's only owner: the table closes when its handle does, and no one else can
+// close it. Tables open exclusively (also against other processes and other handles). Every failure to create, open, read or write goes to the Host's error
 // screen; whatever ends the run, every table closed or flushed is a valid dBASE III file
 // whose header matches its records.
 #pragma once
@@ -22,6 +22,11 @@
 namespace hl {
 
 class Store;
+
+/// Field numbers count from 1, as the table's own do. The cells of a row, side by side as
+/// in the record (RowCells, CellRow, the contingency rows), count from 0 by their place in
+/// the row; this is the one place where a cell's place becomes a field number.
+constexpr int field_of_cell(int cell) { return cell + 1; }
 
 /// An open table. Record numbers count from 1; a position outside 1..row_count() is
 /// end-of-table, with recno() == row_count() + 1 and blank field values.
@@ -111,6 +116,7 @@ class Table {
 
  private:
   friend class Store;
+  friend class TableHandle;
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
   void set_position(int64_t recno);   ///< go_to without the cancel poll
@@ -119,15 +125,41 @@ class Table {
   std::unique_ptr<Impl> impl_;
 };
 
-/// The working directory and its seven slots.
+/// The one owner of an open table; empty when nothing was opened. Closing it (close(),
+/// move-assignment or its end) flushes the table, showing a write error while the user
+/// can still retry, and ends every relation into it. While an exception unwinds, it
+/// closes quietly instead: the file stays as it was last flushed, a valid table. A
+/// handle must close before its Store.
+class TableHandle {
+ public:
+  TableHandle() = default;
+  TableHandle(TableHandle&& other) noexcept = default;
+  /// Closes the table held, then takes the other's.
+  TableHandle& operator=(TableHandle&& other) noexcept(false);
+  ~TableHandle() noexcept(false);
+
+  Table* get() const { return table_.get(); }
+  Table* operator->() const { return table_.get(); }
+  Table& operator*() const { return *table_; }
+  explicit operator bool() const { return table_ != nullptr; }
+
+  /// Flushes and closes the table; nothing when empty.
+  void close();
+
+ private:
+  friend class Store;
+  explicit TableHandle(std::unique_ptr<Table> table) : table_(std::move(table)) {}
+  void release();  ///< closes without flushing first
+  std::unique_ptr<Table> table_;
+};
+
+/// The working directory and the tables open in it.
 class Store {
  public:
-  static constexpr int kSlots = 7;
-
   Store(std::filesystem::path dir, Host& host);
   /// A store whose file access goes through `env` (tests make calls fail there).
   Store(std::filesystem::path dir, Host& host, StoreEnv& env);
-  ~Store();  ///< closes every table
+  ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
@@ -148,21 +180,19 @@ class Store {
   std::filesystem::path table_path(std::string_view name) const;
 
   /// Creates an empty structure table (FIELD_NAME C10, FIELD_TYPE C1, FIELD_LEN N3,
-  /// FIELD_DEC N3) in `slot`, replacing any file of that name.
-  Table& create_structure(int slot, std::string_view name);
-  /// Creates a table from the rows of a structure table, in `slot`. A structure table
-  /// without rows gives a table without fields.
-  Table& create_from(int slot, std::string_view name, std::string_view structure_name);
-  /// Creates a table with the given fields in `slot`, replacing any file of that name.
-  Table& create(int slot, std::string_view name, const std::vector<FieldDef>& fields);
-  /// Opens an existing table in `slot`, on its first row. nullptr when the user gave the
-  /// open up on the error screen (Default), or, silently, when another slot holds it.
-  Table* open(int slot, std::string_view name);
-
-  /// The table in `slot`, or nullptr.
-  Table* at(int slot) const;
-  void close(int slot);
-  void close_all();
+  /// FIELD_DEC N3), replacing any file of that name.
+  [[nodiscard]] TableHandle create_structure(std::string_view name);
+  /// Creates a table from the rows of a structure table. A structure table without rows
+  /// gives a table without fields.
+  [[nodiscard]] TableHandle create_from(std::string_view name, std::string_view structure_name);
+  /// Creates a table with the given fields, replacing any file of that name. A table
+  /// another handle holds shows the create error with the in-use code.
+  [[nodiscard]] TableHandle create(std::string_view name, const std::vector<FieldDef>& fields);
+  /// Opens an existing table on its first row. Empty when the user gave the open up on
+  /// the error screen (Default), or, silently, when another handle holds it.
+  [[nodiscard]] TableHandle open(std::string_view name);
+  /// How many tables are open: every stage leaves none.
+  int open_tables() const;
 
   /// Plain file access in the working directory (names as given, no extension added).
   bool file_exists(std::string_view file) const;
@@ -170,6 +200,7 @@ class Store {
 
  private:
   friend class Table;
+  friend class TableHandle;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -3,7 +3,6 @@
 
 #include <sys/types.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,7 +22,7 @@ struct KeyOrder {
   std::vector<int64_t> place;  ///< place[recno - 1] = index into recnos
 };
 
-/// A file's identity, to tell whether a slot holds it.
+/// A file's identity, to tell whether an open table is it.
 struct FileId {
   dev_t device = 0;
   ino_t inode = 0;
@@ -59,7 +58,7 @@ struct Store::Impl {
   Store* owner = nullptr;
   Host* host = nullptr;
   StoreEnv* env = nullptr;
-  std::array<std::unique_ptr<Table>, Store::kSlots> slots;
+  std::vector<Table*> open_tables;  ///< in the order they were opened
   bool hold_directory = false;
   int directory_fd = -1;  ///< the locked directory, once taken
 
@@ -69,19 +68,21 @@ struct Store::Impl {
   /// False when the user gave an open up (Default).
   bool claim_directory(const std::string& name, bool opening);
 
-  /// The slot (1..7) whose table is the file at `path`; 0 when none.
-  int slot_holding(const std::filesystem::path& path) const;
-  /// A new empty table file with `layout`, not in a slot. A file a slot holds shows the
-  /// create error with the in-use code.
+  /// The open table that is the file at `path`; nullptr when none.
+  Table* table_holding(const std::filesystem::path& path) const;
+  /// A new empty table file with `layout`, not yet open as a table. A file an open table
+  /// holds shows the create error with the in-use code.
   RecordFile create_file(const std::string& name, const DbfLayout& layout);
   /// Reads every record of the table `name` (flag included), in record order: through
-  /// its slot when one holds it, else by opening it. False when the user gave it up.
+  /// its open table when there is one, else by opening it. False when the user gave it up.
   bool scan_table(const std::string& name,
                   const std::function<void(const DbfLayout&)>& layout,
                   const std::function<void(const char*, int64_t, int64_t)>& chunk);
   /// The name of a table as shown in messages: ".dbf" added to a bare name.
   static std::string table_name(std::string_view name);
-  Table& install(int slot, std::string name, RecordFile file);
+  TableHandle install(std::string name, RecordFile file);
+  /// Forgets a closing table: out of the open tables, and no relation leads to it.
+  void forget(Table* table);
 };
 
 /// The identity of the open file `fd`.

@@ -63,8 +63,8 @@ TEST_F(TableLimitsTest, RowsPastFourGiBAreReadWrittenAndPackedAtTheirOwnOffsets)
   GapEnv env = far.env();
   {
     Store store(dir.path(), host, env);
-    Table* t = store.open(1, "far");
-    ASSERT_NE(t, nullptr);
+    TableHandle t = store.open("far");
+    ASSERT_TRUE(t);
     ASSERT_EQ(t->row_count(), m + 3);
     t->go_to(m);
     EXPECT_EQ(t->get(1), padded("", 999));
@@ -108,8 +108,8 @@ TEST_F(TableLimitsTest, ARowPastTheLargestCountRaisesTooLargeAndChangesNothing) 
     TestHost h;
     {
       Store store(dir.path(), h, env);
-      Table* t = store.open(1, "far");
-      ASSERT_NE(t, nullptr);
+      TableHandle t = store.open("far");
+      ASSERT_TRUE(t);
       ASSERT_EQ(t->row_count(), dbf::kMaxRecordCount);
       t->go_bottom();
       EXPECT_EQ(t->get(1), "x") << "the last row, past 8 GiB";
@@ -132,8 +132,8 @@ TEST_F(TableLimitsTest, AnIndexPastItsPageOffsetsRaisesTooLargeBeforeReadingAKey
   GapEnv env = far.env();
   {
     Store store(dir.path(), host, env);
-    Table* t = store.open(1, "far");
-    ASSERT_NE(t, nullptr);
+    TableHandle t = store.open("far");
+    ASSERT_TRUE(t);
     EXPECT_THROW(t->index_on_upper(1, "far.ntx"), RunQuit);
   }
   ASSERT_EQ(host.errors.size(), 1u);

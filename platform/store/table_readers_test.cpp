@@ -137,8 +137,9 @@ class TableReadersTest : public ::testing::Test {
   }
 
   void make_wide_title_table() {
-    Table& t = store.create(1, "hl", {{"hl", FieldType::kCharacter, 999, 0},
+    TableHandle t_table = store.create("hl", {{"hl", FieldType::kCharacter, 999, 0},
                                       {"nd", FieldType::kNumeric, 5, 0}});
+    Table& t = *t_table;
     const std::pair<std::string, const char*> rows[] = {
         {std::string(990, 'T') + "END", "   12"}, {"BLANK NUMBER", "     "},
         {"STARS", "*****"}, {"NEGATIVE", "  -34"}};
@@ -149,12 +150,13 @@ class TableReadersTest : public ::testing::Test {
     }
     t.go_to(3);
     t.mark_deleted();
-    store.close(1);
+    t_table.close();
   }
   void make_numbers_table() {
-    Table& t = store.create(1, "nums", {{"a", FieldType::kNumeric, 5, 0},
+    TableHandle t_table = store.create("nums", {{"a", FieldType::kNumeric, 5, 0},
                                         {"b", FieldType::kNumeric, 12, 6},
                                         {"w", FieldType::kCharacter, 10, 0}});
+    Table& t = *t_table;
     const char* rows[][3] = {{"    7", "    0.500000", "x"},
                              {"     ", "            ", "blank"},
                              {"*****", "************", "stars"},
@@ -165,23 +167,25 @@ class TableReadersTest : public ::testing::Test {
     }
     t.go_to(4);
     t.mark_deleted();
-    store.close(1);
+    t_table.close();
   }
   void make_contingency_table(int rows) {
     std::vector<FieldDef> fields;
     for (int i = 1; i <= 1025; ++i) fields.push_back({"V" + std::to_string(i), FieldType::kNumeric, 12, 6});
-    Table& t = store.create(1, "chisq", fields);
+    TableHandle t_table = store.create("chisq", fields);
+    Table& t = *t_table;
     for (int r = 0; r < rows; ++r) {
       t.append_blank();
       for (int f = 1; f <= 1025; ++f) t.put(f, "    0.250000");
     }
-    store.close(1);
+    t_table.close();
   }
   void make_empty_tables() {
-    store.create(1, "norows", {{"word", FieldType::kCharacter, 40, 0}});
-    store.create(2, "nofields", {});
-    store.at(2)->append_blank();
-    store.close_all();
+    TableHandle norows = store.create("norows", {{"word", FieldType::kCharacter, 40, 0}});
+    TableHandle nofields = store.create("nofields", {});
+    nofields->append_blank();
+    norows.close();
+    nofields.close();
   }
 };
 
@@ -274,8 +278,9 @@ TEST_F(TableReadersTest, GdalSeesTheSameFieldsAndRowsOfNarrowTables) {
 TEST_F(TableReadersTest, IndexDumpWalksTheIndexInKeyOrder) {
   if (!executable("/usr/bin/index_dump")) GTEST_SKIP() << "index_dump (Perl XBase) is not installed";
   for (int rows : {0, 4, 300, 1024}) {
-    Table& t = store.create(1, "words", {{"word", FieldType::kCharacter, 40, 0},
+    TableHandle t_table = store.create("words", {{"word", FieldType::kCharacter, 40, 0},
                                          {"varname", FieldType::kCharacter, 10, 0}});
+    Table& t = *t_table;
     std::vector<std::pair<std::string, int>> want;
     for (int r = 1; r <= rows; ++r) {
       // Mixed case; records 1, 150 and 275 (and others) share keys.
@@ -289,7 +294,7 @@ TEST_F(TableReadersTest, IndexDumpWalksTheIndexInKeyOrder) {
     }
     std::sort(want.begin(), want.end());
     t.index_on_upper(1, "word.ntx");
-    store.close(1);
+    t_table.close();
 
     std::vector<std::string> out =
         lines(run("index_dump --type=char -n " + path("word.ntx") + " x").text);

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 class TableRecordsTest : public ::testing::Test {
  protected:
-  Table& create(Store& store) {
-    return store.create(1, "rows", {{"A", FieldType::kCharacter, 2, 0},
+  TableHandle create(Store& store) {
+    return store.create("rows", {{"A", FieldType::kCharacter, 2, 0},
                                     {"B", FieldType::kNumeric, 3, 0}});
   }
   hl::testing::TestDir tmp_;
@@ -27,7 +27,8 @@ class TableRecordsTest : public ::testing::Test {
 TEST_F(TableRecordsTest, WholeRecordsGoInAsTheyAreAndReadBackWithTheirFlag) {
   {
     Store store(dir_, host_);
-    Table& t = create(store);
+    TableHandle handle = create(store);
+    Table& t = *handle;
     t.append_blank();
     t.append_records(" ab  1*cd  2");
     EXPECT_EQ(t.recno(), 3);  // the last appended row is current
@@ -37,8 +38,8 @@ TEST_F(TableRecordsTest, WholeRecordsGoInAsTheyAreAndReadBackWithTheirFlag) {
     EXPECT_THROW(t.append_records(" ab"), std::invalid_argument);
   }
   Store store(dir_, host_);
-  Table* t = store.open(1, "rows");
-  ASSERT_NE(t, nullptr);
+  TableHandle t = store.open("rows");
+  ASSERT_TRUE(t);
   ASSERT_EQ(t->row_count(), 3);
   EXPECT_EQ(t->record(), "      ");
   t->skip();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,13 @@ class TableTest : public ::testing::Test {
 
   std::string file(const std::string& name) { return read_file(dir.path() / name); }
 
-  // A table of WORD rows, closed unless kept open in slot 1.
-  Table& words(const std::vector<std::string>& rows, int slot = 1,
-               const char* name = "words") {
-    Table& t = store.create(slot, name, kWordFields);
+  std::map<std::string, TableHandle> held;  ///< the tables words() made, by name
+
+  // A table of WORD rows, held open until closed by name (or another of that name).
+  Table& words(const std::vector<std::string>& rows, const char* name = "words") {
+    TableHandle& handle = held[name];
+    handle = store.create(name, kWordFields);
+    Table& t = *handle;
     for (size_t i = 0; i < rows.size(); ++i) {
       t.append_blank();
       t.put("WORD", rows[i]);
@@ -60,7 +64,7 @@ TEST_F(TableTest, WrittenTableMatchesTheWorkedExampleByteForByte) {
   Table& t = words({"SOCIAL NETWORK", "CITATION", "Journal", "SCIENTOMETRIC"});
   t.go_to(3);
   t.mark_deleted();
-  store.close(1);
+  held["words"].close();
 
   std::string want(32, '\0');
   const unsigned char head[] = {0x03, 0x7D, 0x01, 0x1F, 0x04, 0, 0, 0, 0x61, 0, 0x33, 0};
@@ -83,12 +87,13 @@ TEST_F(TableTest, WrittenTableMatchesTheWorkedExampleByteForByte) {
 }
 
 TEST_F(TableTest, WideCharacterFieldKeepsItsHighByteInTheDecimalsByte) {
-  Table& t = store.create(1, "hl", {{"hl", FieldType::kCharacter, 999, 0},
+  TableHandle t_table = store.create("hl", {{"hl", FieldType::kCharacter, 999, 0},
                                     {"nd", FieldType::kNumeric, 5, 0}});
+  Table& t = *t_table;
   t.append_blank();
   t.put(1, std::string(999, 'x'));
   t.put(2, "   12");
-  store.close(1);
+  t_table.close();
   std::string bytes = file("hl.dbf");
   EXPECT_EQ(u16_at(bytes, 10), 1005u);
   EXPECT_EQ(bytes.substr(32, 3), std::string("HL\0", 3));
@@ -97,8 +102,8 @@ TEST_F(TableTest, WideCharacterFieldKeepsItsHighByteInTheDecimalsByte) {
   EXPECT_EQ(static_cast<unsigned char>(bytes[64 + 16]), 5);
   EXPECT_EQ(static_cast<unsigned char>(bytes[64 + 17]), 0);
 
-  Table* back = store.open(2, "hl");
-  ASSERT_NE(back, nullptr);
+  TableHandle back = store.open("hl");
+  ASSERT_TRUE(back);
   EXPECT_EQ(back->field(1).width, 999);
   EXPECT_EQ(back->field(1).type, FieldType::kCharacter);
   EXPECT_EQ(back->field(2).name, "ND");
@@ -107,8 +112,9 @@ TEST_F(TableTest, WideCharacterFieldKeepsItsHighByteInTheDecimalsByte) {
 }
 
 TEST_F(TableTest, NamesAreStoredUpperCaseAndCutToTen) {
-  Table& t = store.create(1, "t", {{"rowmargin_long", FieldType::kNumeric, 8, 0},
+  TableHandle t_table = store.create("t", {{"rowmargin_long", FieldType::kNumeric, 8, 0},
                                    {"Tfidf", FieldType::kNumeric, 12, 6}});
+  Table& t = *t_table;
   EXPECT_EQ(t.field_name(1), "ROWMARGIN_");
   EXPECT_EQ(t.field_name(2), "TFIDF");
   EXPECT_EQ(t.field_name(3), "");
@@ -154,7 +160,8 @@ TEST_F(TableTest, PositionsOutsideTheRowsAreEndOfTableWithBlankValues) {
   EXPECT_EQ(column(t, 1), (std::vector<std::string>{"A", "B", "C"}));
   for (t.go_top(); !t.eof(); t.skip()) EXPECT_FALSE(t.deleted());
 
-  Table& empty = store.create(2, "empty", kWordFields);
+  TableHandle empty_table = store.create("empty", kWordFields);
+  Table& empty = *empty_table;
   for (auto move : {&Table::go_top, &Table::go_bottom}) {
     (empty.*move)();
     EXPECT_TRUE(empty.eof());
@@ -163,7 +170,8 @@ TEST_F(TableTest, PositionsOutsideTheRowsAreEndOfTableWithBlankValues) {
 }
 
 TEST_F(TableTest, PutCutsOrPadsAndAppendMakesTheNewRowCurrent) {
-  Table& t = store.create(1, "t", kWordFields);
+  TableHandle t_table = store.create("t", kWordFields);
+  Table& t = *t_table;
   t.append_blank();
   EXPECT_EQ(t.recno(), 1);
   EXPECT_EQ(t.get(1), std::string(40, ' '));
@@ -181,7 +189,8 @@ TEST_F(TableTest, PutCutsOrPadsAndAppendMakesTheNewRowCurrent) {
 TEST_F(TableTest, ManyRowsStreamThroughTheBuffersAndSurviveReopening) {
   // 51-byte rows: well past one append buffer and one read-ahead window.
   const int rows = 50000;
-  Table& t = store.create(1, "big", kWordFields);
+  TableHandle t_table = store.create("big", kWordFields);
+  Table& t = *t_table;
   for (int i = 1; i <= rows; ++i) {
     t.append_blank();
     t.put(1, "W" + std::to_string(i));
@@ -193,15 +202,15 @@ TEST_F(TableTest, ManyRowsStreamThroughTheBuffersAndSurviveReopening) {
   t.put(2, "late");
   t.go_to(7);
   EXPECT_EQ(t.get(2), padded("seven", 10));
-  store.close(1);
+  t_table.close();
 
   std::string bytes = file("big.dbf");
   EXPECT_EQ(u32_at(bytes, 4), unsigned(rows));
   EXPECT_EQ(bytes.size(), 97u + 51u * rows + 1);
   EXPECT_EQ(bytes.back(), '\x1A');
 
-  Table* back = store.open(1, "big");
-  ASSERT_NE(back, nullptr);
+  TableHandle back = store.open("big");
+  ASSERT_TRUE(back);
   int n = 0;
   for (back->go_top(); !back->eof(); back->skip()) {
     ++n;
@@ -229,7 +238,7 @@ TEST_F(TableTest, PackRemovesMarkedRowsAndRenumbers) {
   EXPECT_EQ(t.recno(), 1);
   EXPECT_EQ(column(t, 1), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(column(t, 2), (std::vector<std::string>{"v1", "v3"}));
-  store.close(1);
+  held["words"].close();
   std::string bytes = file("words.dbf");
   EXPECT_EQ(u32_at(bytes, 4), 2u);
   EXPECT_EQ(bytes.size(), 97u + 2 * 51 + 1);
@@ -264,25 +273,27 @@ TEST_F(TableTest, CopyKeepsStructureOrderAndMarks) {
   t.put(1, "D");
   t.copy_to("copy");
   EXPECT_EQ(t.recno(), 4);
-  Table* c = store.open(2, "copy");
-  ASSERT_NE(c, nullptr);
+  TableHandle c = store.open("copy");
+  ASSERT_TRUE(c);
   EXPECT_EQ(c->field_count(), 2);
   EXPECT_EQ(c->field(1).width, 40);
   EXPECT_EQ(column(*c, 1), (std::vector<std::string>{"A", "B", "C", "D"}));
   c->go_to(2);
   EXPECT_TRUE(c->deleted());
 
-  Table& none = store.create(3, "nofields", {});
+  TableHandle none_table = store.create("nofields", {});
+  Table& none = *none_table;
   none.append_blank();
   none.copy_to("nocopy");
   EXPECT_FALSE(store.file_exists("nocopy.dbf"));
 }
 
 TEST_F(TableTest, AppendFromFillsFieldsOfTheSameNameAndKeepsMarks) {
-  Table& src = store.create(1, "src", {{"WORD", FieldType::kCharacter, 40, 0},
+  TableHandle src_table = store.create("src", {{"WORD", FieldType::kCharacter, 40, 0},
                                        {"NUM", FieldType::kNumeric, 5, 0},
                                        {"RATIO", FieldType::kNumeric, 8, 3},
                                        {"OTHER", FieldType::kCharacter, 3, 0}});
+  Table& src = *src_table;
   struct Row {
     const char* word;
     const char* num;
@@ -300,12 +311,13 @@ TEST_F(TableTest, AppendFromFillsFieldsOfTheSameNameAndKeepsMarks) {
   }
   src.go_to(2);
   src.mark_deleted();
-  store.close(1);
+  src_table.close();
 
-  Table& dst = store.create(1, "dst", {{"WORD", FieldType::kCharacter, 10, 0},
+  TableHandle dst_table = store.create("dst", {{"WORD", FieldType::kCharacter, 10, 0},
                                        {"num", FieldType::kNumeric, 8, 2},
                                        {"RATIO", FieldType::kNumeric, 7, 2},
                                        {"EXTRA", FieldType::kCharacter, 4, 0}});
+  Table& dst = *dst_table;
   dst.append_blank();
   dst.put("WORD", "FIRST");
   dst.append_from("src");
@@ -328,15 +340,16 @@ TEST_F(TableTest, AppendFromFillsFieldsOfTheSameNameAndKeepsMarks) {
     EXPECT_EQ(dst.deleted(), w.recno == 3) << w.recno;
   }
 
-  Table& unrelated = store.create(2, "unrelated", {{"ZZZ", FieldType::kCharacter, 3, 0}});
+  TableHandle unrelated_table = store.create("unrelated", {{"ZZZ", FieldType::kCharacter, 3, 0}});
+  Table& unrelated = *unrelated_table;
   unrelated.append_from("src");
   EXPECT_EQ(unrelated.row_count(), 0);
 }
 
 TEST_F(TableTest, RelationsMoveAChainOfTablesToTheSameRecord) {
-  Table& a = words({"A1", "A2", "A3"}, 1, "a");
-  Table& b = words({"B1", "B2"}, 2, "b");
-  Table& c = words({"C1", "C2", "C3", "C4"}, 3, "c");
+  Table& a = words({"A1", "A2", "A3"}, "a");
+  Table& b = words({"B1", "B2"}, "b");
+  Table& c = words({"C1", "C2", "C3", "C4"}, "c");
   a.set_relation(&b);
   b.set_relation(&c);
   a.go_to(2);
@@ -355,7 +368,7 @@ TEST_F(TableTest, RelationsMoveAChainOfTablesToTheSameRecord) {
   EXPECT_TRUE(b.eof());
   a.set_relation(&b);
   c.go_to(3);
-  store.close(2);  // a closed child ends the relation of its parent
+  held["b"].close();  // a closed child ends the relation of its parent
   a.go_top();      // a stale child would be moved here, after it was freed
   EXPECT_EQ(a.recno(), 1);
   EXPECT_EQ(c.recno(), 3);
@@ -364,8 +377,8 @@ TEST_F(TableTest, RelationsMoveAChainOfTablesToTheSameRecord) {
 }
 
 TEST_F(TableTest, ChildOfARelationIsAtEndOfTableWhenItsParentIs) {
-  Table& parent = words({"P1", "P2"}, 1, "p");
-  Table& child = words({"C1", "C2", "C3", "C4", "C5"}, 2, "c");
+  Table& parent = words({"P1", "P2"}, "p");
+  Table& child = words({"C1", "C2", "C3", "C4", "C5"}, "c");
   parent.set_relation(&child);
   parent.go_bottom();
   EXPECT_EQ(child.recno(), 2);
@@ -386,8 +399,8 @@ TEST_F(TableTest, ChildOfARelationIsAtEndOfTableWhenItsParentIs) {
 
 // Rows added while an index is active stay in the walk, however they were added.
 TEST_F(TableTest, RowsAppendedFromAnotherTableJoinTheKeyWalk) {
-  words({"delta", "alpha"}, 2, "more");
-  store.close(2);
+  words({"delta", "alpha"}, "more");
+  held["more"].close();
   Table& t = words({"charlie", "bravo"});
   t.index_on_upper(1, "word.ntx");
   t.append_from("more");
@@ -401,19 +414,20 @@ TEST_F(TableTest, RowsAppendedFromAnotherTableJoinTheKeyWalk) {
 }
 
 TEST_F(TableTest, PutRunWritesNeighbouringFieldsInOneCopyAndStopsAtTheRecordEnd) {
-  Table& cells = store.create(1, "cells", {{"A", FieldType::kCharacter, 2, 0},
+  TableHandle cells_table = store.create("cells", {{"A", FieldType::kCharacter, 2, 0},
                                            {"B", FieldType::kNumeric, 3, 0},
                                            {"C", FieldType::kNumeric, 3, 0}});
+  Table& cells = *cells_table;
   cells.append_blank();
   cells.put_run(2, "  1  2");
   cells.append_blank();
   cells.put_run(1, "xy  3  4overflow");
   cells.go_to(3);  // end-of-table: ignored
   cells.put_run(1, "zz");
-  store.close(1);
+  cells_table.close();
 
-  Table* t = store.open(1, "cells");
-  ASSERT_NE(t, nullptr);
+  TableHandle t = store.open("cells");
+  ASSERT_TRUE(t);
   ASSERT_EQ(t->row_count(), 2);
   EXPECT_EQ(t->get(1), "  ");
   EXPECT_EQ(t->get(2), "  1");
@@ -428,7 +442,8 @@ TEST_F(TableTest, PutRunWritesNeighbouringFieldsInOneCopyAndStopsAtTheRecordEnd)
 }
 
 TEST_F(TableTest, StructureTablesDescribeAndRecreateTables) {
-  Table& s = store.create_structure(1, "wftemp1");
+  TableHandle s_table = store.create_structure("wftemp1");
+  Table& s = *s_table;
   EXPECT_EQ(s.field_count(), 4);
   struct RowText {
     const char* name;
@@ -444,8 +459,9 @@ TEST_F(TableTest, StructureTablesDescribeAndRecreateTables) {
     s.put("FIELD_LEN", r.len);
     s.put("FIELD_DEC", r.dec);
   }
-  // The structure table stays open in slot 1 while a table is made from it.
-  Table& t = store.create_from(2, "title", "wftemp1");
+  // The structure table stays open in its handle while a table is made from it.
+  TableHandle t_table = store.create_from("title", "wftemp1");
+  Table& t = *t_table;
   ASSERT_EQ(t.field_count(), 4);
   const FieldDef want[] = {{"HL", FieldType::kCharacter, 999, 0},
                            {"ND", FieldType::kNumeric, 5, 0},
@@ -459,23 +475,26 @@ TEST_F(TableTest, StructureTablesDescribeAndRecreateTables) {
   }
 
   t.write_structure("temp");
-  Table* back = store.open(3, "temp");
-  ASSERT_NE(back, nullptr);
+  TableHandle back = store.open("temp");
+  ASSERT_TRUE(back);
   EXPECT_EQ(column(*back, 1), (std::vector<std::string>{"HL", "ND", "RATIO", "WIDE"}));
   EXPECT_EQ(column(*back, 2), (std::vector<std::string>{"C", "N", "N", "C"}));
   EXPECT_EQ(column(*back, 3), (std::vector<std::string>{"231", "  5", " 12", " 22"}));
   EXPECT_EQ(column(*back, 4), (std::vector<std::string>{"  3", "  0", "  6", "  1"}));
-  Table& again = store.create_from(4, "again", "temp");
+  TableHandle again_table = store.create_from("again", "temp");
+  Table& again = *again_table;
   for (int i = 0; i < 4; ++i) EXPECT_EQ(again.field(i + 1).width, want[i].width);
 
-  Table& empty_structure = store.create_structure(5, "nothing");
+  TableHandle empty_structure_table = store.create_structure("nothing");
+  Table& empty_structure = *empty_structure_table;
   (void)empty_structure;
-  store.close(5);
-  Table& bare = store.create_from(6, "bare", "nothing");
+  empty_structure_table.close();
+  TableHandle bare_table = store.create_from("bare", "nothing");
+  Table& bare = *bare_table;
   EXPECT_EQ(bare.field_count(), 0);
   bare.write_structure("nostruct");
   EXPECT_FALSE(store.file_exists("nostruct.dbf"));
-  store.close(6);
+  bare_table.close();
   std::string bytes = file("bare.dbf");
   EXPECT_EQ(bytes.size(), 34u);
   EXPECT_EQ(u16_at(bytes, 8), 33u);

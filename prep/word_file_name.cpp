@@ -1,4 +1,4 @@
-#include "app/word_file_name.h"
+#include "prep/word_file_name.h"
 
 #include "values/text.h"
 

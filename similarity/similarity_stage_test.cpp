@@ -1,4 +1,4 @@
-#include "similarity/cosine_stage.h"
+#include "similarity/similarity_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(CosineStage, WorkedExampleWritesEveryFileAndShowsTheSummary) {
   d.keys.type("x");
   d.console.write_at(16, 0, "left over text on row sixteen");
   PrintOutput print;
-  EXPECT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  EXPECT_EQ(d.run_stage(print), StageEnd::kNormal);
 
   for (const char* file : {"matrix2.dbf", "coocc.dbf", "cosine.dbf", "coocc.dat", "cosine.dat",
                            "labels.sps", "matrix.txt"}) {
@@ -69,7 +69,7 @@ TEST(CosineStage, ReportsTheProgressOfItsLongLoops) {
   d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
   d.keys.type("x");
   PrintOutput print;
-  ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  ASSERT_EQ(d.run_stage(print), StageEnd::kNormal);
   // Each loop counts its rows from 0, rising, below its total.
   const struct {
     const char* stage;
@@ -85,13 +85,13 @@ TEST(CosineStage, CellsBelowTheFloorAreWrittenIntoMatrixDbf) {
   SimilarityDir d;
   d.make_words({"NETWORK", "GRAPH", "3D"});
   d.make_table("matrix", 3, 7, 0, {{1, 1, 1}, {1, 0, 2}});
-  Table& matrix = *d.store->open(1, "matrix");
-  matrix.go_to(2);
-  matrix.put(2, "");  // a blank cell reads 0, below the floor 1
-  d.store->close(1);
+  TableHandle matrix = d.store->open("matrix");
+  matrix->go_to(2);
+  matrix->put(2, "");  // a blank cell reads 0, below the floor 1
+  matrix.close();
   d.keys.type("x");
   PrintOutput print;
-  ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  ASSERT_EQ(d.run_stage(print), StageEnd::kNormal);
   EXPECT_EQ(d.dir.read("matrix.txt"), "1,1,1\r\n1,0,2\r\n\x1A");
   EXPECT_EQ(d.rows("matrix")[1][1], "      0");
 }
@@ -103,7 +103,7 @@ TEST(CosineStage, WordInNoTitleStopsAndLeavesTheFilesOfAnEarlierRun) {
   for (const char* file : {"coocc.dat", "cosine.dat", "labels.sps", "matrix.txt"}) d.dir.write(file, "earlier run");
   d.keys.type("x");
   PrintOutput print;
-  EXPECT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kStop);
+  EXPECT_EQ(d.run_stage(print), StageEnd::kStop);
   print.close();
 
   for (const char* file : {"coocc.dat", "cosine.dat", "labels.sps", "matrix.txt"}) {

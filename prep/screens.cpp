@@ -1,4 +1,4 @@
-#include "app/screens.h"
+#include "prep/screens.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/line_import_step.h"
+#include "prep/line_import_step.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,18 @@ namespace {
 
 using testing::TestDir;
 
-TEST(ImportCopyInto, AppendsTheLinesAndLeavesTheSlotFree) {
+TEST(ImportCopyInto, AppendsTheLinesAndLeavesTheTableClosed) {
   TestDir dir;
   TestHost host;
   Store store(dir.path(), host);
-  store.create(1, "words.dbf", {{"WORD", FieldType::kCharacter, 20, 0}});
-  store.close(1);
+  store.create("words.dbf", {{"WORD", FieldType::kCharacter, 20, 0}}).close();
   dir.write("v2.txt", "alpha\r\nbeta\r\n");
 
   EXPECT_TRUE(import_copy_into(store, "words.dbf", dir.path() / "v2.txt"));
-  EXPECT_EQ(store.at(1), nullptr);
+  EXPECT_EQ(store.open_tables(), 0);
 
-  Table* words = store.open(2, "words.dbf");
-  ASSERT_NE(words, nullptr);
+  TableHandle words = store.open("words.dbf");
+  ASSERT_TRUE(words);
   ASSERT_EQ(words->row_count(), 2);
   EXPECT_EQ(words->get(1).substr(0, 5), "alpha");
   EXPECT_TRUE(host.errors.empty());
@@ -38,7 +37,7 @@ TEST(ImportCopyInto, ImportsNothingWhenTheOpenIsGivenUp) {
   EXPECT_FALSE(import_copy_into(store, "hl.dbf", dir.path() / "t.txt"));
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_TRUE(host.errors.front().can_default);
-  EXPECT_EQ(store.at(1), nullptr);
+  EXPECT_EQ(store.open_tables(), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "similarity/print_output.h"
+#include "platform/stage/print_output.h"
 
 namespace hl {
 

@@ -1,0 +1,12 @@
+#include "maps/maps_stage.h"
+
+#include "maps/map_files.h"
+
+namespace hl {
+
+StageEnd run_maps(StageRun& run) {
+  write_map_files(run.store, map_files_of(*run.pass));
+  return StageEnd::kNormal;
+}
+
+}  // namespace hl

@@ -1,0 +1,32 @@
+// What every stage of a run is given, and how it ends. Each stage folder has one entry
+// point of this shape, StageEnd run_<folder>(StageRun&); the driver (app/run.cpp) calls
+// them in order and stops at the first kStop.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console/console.h"
+#include "platform/stage/print_output.h"
+#include "platform/store/catalogue.h"
+#include "platform/store/table.h"
+
+namespace hl {
+
+enum class StageEnd {
+  kNormal,  ///< the next stage follows
+  kStop,    ///< the run ends here, normally (a stop screen, a routine not asked for)
+};
+
+/// The working directory's store, the console, the print output the network writers
+/// share to the end of the run, and what one stage hands the next.
+struct StageRun {
+  Store& store;
+  Console& console;
+  PrintOutput& print;
+  /// The run of the similarity pass that the similarity and maps stages work on.
+  const catalogue::PassRun* pass = nullptr;
+  /// The titles kept by the input preparation: the rows of the occurrence matrix.
+  int64_t titles = 0;
+};
+
+}  // namespace hl

@@ -1,0 +1,37 @@
+#include "prep/prep_stage.h"
+
+#include <string>
+
+#include "platform/base/trace.h"
+#include "platform/store/catalogue.h"
+#include "prep/line_files.h"
+#include "prep/line_import_step.h"
+#include "prep/screens.h"
+#include "prep/title_tables.h"
+#include "prep/word_file_name.h"
+#include "prep/word_list.h"
+
+namespace hl {
+
+StageEnd run_prep(StageRun& run) {
+  HL_ROUTINE("PREPARE");
+  Store& store = run.store;
+  Console& console = run.console;
+
+  create_word_table(store);
+  show_introduction(console);
+  std::string answer = answer_or_default(ask_word_file(console));
+  show_banner(console);
+
+  normalise_line_ends(store, word_file_name(answer), std::string(catalogue::kWordCopy));
+  import_copy_into(store, catalogue::kWords, catalogue::kWordCopy);
+  clean_word_list(store, console);
+
+  create_title_tables(store);
+  normalise_line_ends(store, catalogue::kTitleText, std::string(catalogue::kTitleCopy));
+  import_copy_into(store, catalogue::kTitles, catalogue::kTitleCopy);
+  run.titles = prepare_titles(store);
+  return StageEnd::kNormal;
+}
+
+}  // namespace hl

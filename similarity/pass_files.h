@@ -1,0 +1,20 @@
+// The steps after a similarity pass, the same for both runs: the scratch structure tables
+// removed, the network, label and delimited files written, then the summary screen.
+#pragma once
+
+#include "platform/console/console.h"
+#include "platform/store/catalogue.h"
+#include "platform/store/table.h"
+#include "similarity/delimited_draft.h"
+#include "platform/stage/print_output.h"
+#include "similarity/similarity_pass.h"
+
+namespace hl {
+
+/// The files of `run` after its pass gave `result` (not a stop). `draft`, when given, holds
+/// the delimited lines made while the pass read the data table.
+void write_pass_files(Store& store, Console& console, PrintOutput& print,
+                      const catalogue::PassRun& run, const PassResult& result,
+                      DelimitedDraft* draft = nullptr);
+
+}  // namespace hl

@@ -1,0 +1,26 @@
+#include "similarity/similarity_stage.h"
+
+#include <optional>
+
+#include "platform/base/trace.h"
+#include "similarity/delimited_draft.h"
+#include "similarity/pass_files.h"
+#include "similarity/similarity_pass.h"
+
+namespace hl {
+
+StageEnd run_similarity(StageRun& run) {
+  const catalogue::PassRun& pass = *run.pass;
+  HL_ROUTINE(pass.routine);
+  // The export's lines can be made while the pass reads the data table, which no step
+  // changes until the export; they serve unless a cell needs the floor.
+  std::optional<DelimitedDraft> export_lines;
+  if (pass.export_drafted) export_lines.emplace(run.store, pass.text_file, pass.floor);
+  DelimitedDraft* draft = export_lines ? &*export_lines : nullptr;
+  const PassResult result = run_similarity_pass(run.store, run.console, pass_tables(pass), draft);
+  if (result.stopped) return StageEnd::kStop;
+  write_pass_files(run.store, run.console, run.print, pass, result, draft);
+  return StageEnd::kNormal;
+}
+
+}  // namespace hl
