@@ -76,7 +76,9 @@ Outcome run_console() {
 
 int main(int argc, char** argv) {
   hl::open_closed_standard_descriptors();  // before anything else opens a file
-  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  // argc is 0 when hl is started with an empty argument vector: then there is no argument.
+  const std::span<const char* const> arguments(
+      argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   if (!arguments.empty()) {
     if (const hl::Command* command = hl::find_command(arguments[0])) {
       hl::install_signal_handlers();

@@ -38,14 +38,16 @@ MapFiles map_files_of(const catalogue::PassRun& run) {
 
 void write_map_files(Store& store, const MapFiles& files) {
   HL_ROUTINE("MAPS");
-  WordNetwork network = load_words_and_cosines(store, files.cosine_table);
   // The clusters and the layout need the words and the cosines only, and no file: they
   // are worked out on a second thread while this one reads the other tables and writes
-  // the files that need no layout. The store and the host stay with this thread.
+  // the files that need no layout. The store and the host stay with this thread. The
+  // second thread reads `cosines`, which nobody changes until it is joined; this thread
+  // adds the co-occurrences and frequencies to a copy of its own.
+  const WordNetwork cosines = load_words_and_cosines(store, files.cosine_table);
   std::promise<Clustering> clusters_found;
   std::future<Clustering> clusters = clusters_found.get_future();
   std::future<std::vector<MapPoint>> placing =
-      std::async(std::launch::async, [&network, &clusters_found] {
+      std::async(std::launch::async, [&network = cosines, &clusters_found] {
         Clustering clustering;
         try {
           clustering = find_clusters(network);
@@ -56,13 +58,14 @@ void write_map_files(Store& store, const MapFiles& files) {
         clusters_found.set_value(clustering);
         return layout_map(network, clustering);
       });
+  WordNetwork network = cosines;
   load_cooccurrences(store, files.coocc_table, network);
   std::vector<double> frequency = load_frequencies(store, files.frequency_table, network.size());
   if (!files.cosine_net.empty()) write_pajek_edges(store, files.cosine_net, network, PairValue::kCosine);
   if (!files.coocc_net.empty()) write_pajek_edges(store, files.coocc_net, network, PairValue::kCoocc);
   if (!files.vosviewer_network.empty()) write_vosviewer_network(store, files.vosviewer_network, network);
   const Clustering clustering = clusters.get();
-  network.frequency = std::move(frequency);  // the layout reads the cosines only
+  network.frequency = std::move(frequency);
   const std::vector<Theme> themes = describe_themes(network, clustering);
   const std::vector<MapPoint> no_points;
   const MapPicture unplaced{network, clustering, themes, no_points};

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds hl and runs the whole test suite twice: an optimised build, whose Debian package is
-# then built and checked, and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then built and checked, and a build under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then the tests that run threads under ThreadSanitizer.
 # Then builds what the README tells users to build: the Release build of "Installing" (with
 # the tests, warnings fatal, tests run), and the users' own configuration with the tests and
 # benchmarks off and GoogleTest and Google Benchmark hidden, which it installs into a
@@ -23,6 +24,15 @@ cmake -S . -B build-sanitize "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DHL_SAN
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The tests that run threads, under ThreadSanitizer: the chi-square row pipeline and the
+# tables it writes, the maps with their second thread, and complete runs of hl. Only the
+# binaries they need are built (about 2 minutes, and half a minute of tests).
+cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_SANITIZE=thread \
+  -DHL_BUILD_BENCH=OFF -DHL_WERROR=ON
+cmake --build build-tsan -j "$jobs" --target hl hl_app_test hl_chisq_test hl_maps_test hl_e2e_test
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+  -R 'RowPipeline|ContingencyTables|MapFiles|ChisqWorkedExampleRun|RunTest\.'
 
 # The fuzz targets, built with clang under ASan and UBSan: 12 seconds each, 60 in all.
 scripts/fuzz.sh -max_total_time=12

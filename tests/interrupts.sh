@@ -18,24 +18,12 @@ check=$(realpath "$2")
 data=$3
 moments=${HL_INTERRUPT_MOMENTS:-${4:-100}}
 python=/usr/bin/python3
-command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
+TMUX_SOCKET_PREFIX=hl-interrupts
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/lib.sh"
 command -v index_dump >/dev/null || { echo "index_dump not found: skipped"; exit 77; }
 for f in titles-medium.txt titles-small.txt words-50.txt words-300.txt; do
   [ -f "$data/$f" ] || { echo "$data/$f not found: skipped"; exit 77; }
 done
-
-work=$(mktemp -d)
-socket="hl-interrupts-$$-$RANDOM"
-failures=0
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # The inputs of the runs under test, and those of the earlier run whose files they find.
 mkdir "$work/inputs" "$work/earlier" "$work/reference"
@@ -135,23 +123,7 @@ prepare() {
   remember "$1"
 }
 
-cat > "$work/run-hl.sh" <<'SH'
-#!/usr/bin/env bash
-bash -c 'echo $$ > pid; exec "$0" 2> err' "$1"
-echo $? > status
-SH
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s t -c "$work" \
-  "env PS1='$ ' bash --norc --noprofile"
-tmux -L "$socket" set-option -t t status off >/dev/null
-
-wait_for_file() {
-  local i
-  for ((i = 0; i < ${2:-200}; i++)); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+tmux_session t "$work"
 
 ways=(C-c M-c TERM HUP KILL)
 declare -A want_status=([C-c]=0 [M-c]=0 [TERM]=143 [HUP]=129 [KILL]=137)

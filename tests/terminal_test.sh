@@ -9,29 +9,10 @@
 set -u
 hl=$(realpath "$1")
 data=${2:-}
-fixtures=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/fixtures/screens
-command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
-
-work=$(mktemp -d)
-socket="hl-terminal-$$-$RANDOM"
-failures=0
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# Runs hl in its directory; its pid, error output and exit status land in files there.
-cat > "$work/run-hl.sh" <<'SH'
-#!/usr/bin/env bash
-bash -c 'echo $$ > pid; exec "$0" 2> err' "$1"
-echo $? > status
-SH
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+fixtures=$here/fixtures/screens
+TMUX_SOCKET_PREFIX=hl-terminal
+source "$here/lib.sh"
 
 # start_session NAME: a fresh shell in an 80 by 25 pane, working in $work/NAME.
 start_session() {
@@ -39,9 +20,7 @@ start_session() {
   mkdir -p "$work/$name"
   printf 'Social networks\nnetwork\n' > "$work/$name/words.txt"
   printf 'Social network analysis\r\nA network of networks\r\n' > "$work/$name/text.txt"
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s "$name" -c "$work/$name" \
-    "env PS1='$ ' bash --norc --noprofile"
-  tmux -L "$socket" set-option -t "$name" status off >/dev/null
+  tmux_session "$name" "$work/$name"
 }
 
 start_hl() {
@@ -60,16 +39,6 @@ wait_for() {
   done
   fail "$1: '$2' did not appear"
   screen_of "$1"
-  return 1
-}
-
-# wait_file FILE: polls until FILE exists and is not empty, for at most 20 seconds.
-wait_file() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
   return 1
 }
 
@@ -100,13 +69,13 @@ expect_cursor() {
 # expect_end NAME STATUS: hl has ended with STATUS and the shell's terminal is sane again.
 expect_end() {
   local name=$1 status=$2 dir=$work/$1
-  if ! wait_file "$dir/status"; then
+  if ! wait_for_file "$dir/status" 400; then
     fail "$name: hl did not end"
     return
   fi
   [ "$(cat "$dir/status")" = "$status" ] || fail "$name: exit status $(cat "$dir/status"), expected $status"
   tmux -L "$socket" send-keys -t "$name" C-u "stty -a > stty.txt; echo shell-is-back" Enter
-  wait_file "$dir/stty.txt" || { fail "$name: the shell does not run commands"; return; }
+  wait_for_file "$dir/stty.txt" 400 || { fail "$name: the shell does not run commands"; return; }
   wait_for "$name" "shell-is-back" || return
   grep -qE '(^|[ ;])icanon([ ;]|$)' "$dir/stty.txt" || fail "$name: icanon not restored"
   grep -qE '(^|[ ;])echo([ ;]|$)' "$dir/stty.txt" || fail "$name: echo not restored"
@@ -273,7 +242,7 @@ expect_cancel_trace alt_c
 # SIGTERM while hl waits for a key: ends by the signal, the terminal restored.
 start_session sigterm
 start_hl sigterm
-if wait_for sigterm "Press any key to continue..." && wait_file "$work/sigterm/pid"; then
+if wait_for sigterm "Press any key to continue..." && wait_for_file "$work/sigterm/pid" 400; then
   kill -TERM "$(cat "$work/sigterm/pid")"
 fi
 expect_end sigterm 143
@@ -283,7 +252,7 @@ expect_end sigterm 143
 # over whatever else was written to the terminal. The run goes on from the same screen.
 start_session resize
 start_hl resize
-if wait_for resize "Press any key to continue..." && wait_file "$work/resize/pid"; then
+if wait_for resize "Press any key to continue..." && wait_for_file "$work/resize/pid" 400; then
   tmux -L "$socket" resize-window -t resize -x 60 -y 20
   if wait_for resize "hl needs a terminal of 80 x 25"; then
     screen_of resize | grep -qF "this one is 60 x 20" || fail "resize: the notice does not name the size"

@@ -10,7 +10,10 @@ namespace hl {
 
 /// The error screen, the cancel key and the progress of long work, as seen by code that
 /// does the work.
-/// The console implements it; tests script it (platform/test_host.h).
+/// The console implements it; tests script it (platform/testing/test_host.h).
+/// Threads: only the thread that runs the stages calls it. Work handed to other threads
+/// (the row pipeline's encoding, the maps' clusters and layout) never raises, polls or
+/// reports progress; it hands its results back to that thread, which does.
 class Host {
  public:
   virtual ~Host() = default;

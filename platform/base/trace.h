@@ -1,4 +1,7 @@
 // The stack of active routines, shown by the cancel key and by Quit on the error screen.
+//
+// Threads: one stack for the process, without a lock. Only the thread that runs the
+// stages marks routines; code that runs on other threads marks none.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 //
 // One model for every way of running: the console draws into its Screen and tells its
 // Display, and reads Keys from its KeySource. The cancel key (Alt-C, Ctrl-C) and the
-// signals of platform/signals.h are looked at before and after every key read and at
+// signals of platform/console/signals.h are looked at before and after every key read and at
 // every poll_cancel(). When the input has ended, a wait goes on, a line input ends as
 // with Enter, an entry field keeps its value, and the error screen takes Default for
 // the data width error and Quit for every other error.
@@ -10,6 +10,9 @@
 // Progress of long work goes to the display's bottom row once the work has run for
 // kProgressDelay since the last key, at most once per kProgressInterval, and is taken
 // away before every key wait.
+//
+// Threads: the console, its Screen, Display and KeySource belong to the thread that runs
+// the stages, as every Host does; the signal handlers only set flags that it reads.
 #pragma once
 
 #include <chrono>

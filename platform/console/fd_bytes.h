@@ -17,7 +17,7 @@ class FdBytes : public ByteSource {
 
   enum class Wait { kReady, kEnded, kTimedOut, kWoken };
   /// Waits up to `timeout_ms` (-1: without limit) for a byte to read. kWoken when a
-  /// signal arrived first (see platform/signals.h); kEnded once the input has ended.
+  /// signal arrived first (see platform/console/signals.h); kEnded once the input has ended.
   Wait wait(int timeout_ms);
   bool buffered() const { return next_ < end_; }
 

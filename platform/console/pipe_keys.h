@@ -1,6 +1,6 @@
 // Keys from a pipe or a file (standard input when it is not a terminal).
 //
-// The bytes are decoded as in a terminal (platform/key_decoder.h), but without timing:
+// The bytes are decoded as in a terminal (platform/console/key_decoder.h), but without timing:
 // an ESC is a lone Esc when the byte after it starts no sequence, or when the input ends.
 // The cancel key counts only where it is read (byte 3 or ESC c); poll_cancel sees
 // Ctrl-C from a controlling terminal through SIGINT.

@@ -1,4 +1,4 @@
-// Keys from a terminal in raw mode (see platform/terminal_mode.h).
+// Keys from a terminal in raw mode (see platform/console/terminal_mode.h).
 //
 // A lone ESC is told from the start of a sequence by a short wait for the next byte.
 // cancel_pending() decodes whatever has been typed ahead: keys other than the cancel key

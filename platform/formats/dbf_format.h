@@ -1,5 +1,5 @@
 // The constants of the dBASE III table format (no memo file), as this store writes it.
-// Byte layout: /work/shared/notes/dbf-and-ntx.md, section 1.
+// Byte layout: doc/file-formats.md, "dBASE III tables".
 #pragma once
 
 #include <cstddef>

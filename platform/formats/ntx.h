@@ -1,5 +1,5 @@
 // NTX index files: the key order of a character index and the file that holds it.
-// Byte layout: /work/shared/notes/dbf-and-ntx.md, section 2.
+// Byte layout: doc/file-formats.md, "NTX indexes".
 #pragma once
 
 #include <cstddef>

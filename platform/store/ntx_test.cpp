@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/store_fixture.h"
 #include "platform/testing/store_test_util.h"
 #include "platform/store/table.h"
 #include "platform/testing/test_host.h"
@@ -15,6 +16,7 @@
 namespace hl {
 namespace {
 
+using testing::StoreFixture;
 using testing::padded;
 using testing::read_file;
 using testing::TempDir;
@@ -146,12 +148,8 @@ TEST(NtxFile, PageCapacityFollowsTheKeySize) {
   EXPECT_GT(ntx_file_size(75'497'374, 40), ntx::kMaxFileSize);
 }
 
-class TableIndexTest : public ::testing::Test {
+class TableIndexTest : public StoreFixture {
  protected:
-  TempDir dir;
-  TestHost host;
-  TestEnv env;
-  Store store{dir.path(), host, env};
   TableHandle words_table;  ///< what words() made, open until the test ends
   ~TableIndexTest() noexcept override = default;
 

@@ -2,6 +2,7 @@
 //
 // Calls follow POSIX: -1 with errno set on failure. The posix environment is the real one;
 // a test derives from it and overrides the calls it wants to fail.
+// Threads: used by its Store's thread only (see table.h).
 #pragma once
 
 #include <sys/types.h>

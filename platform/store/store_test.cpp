@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/store_fixture.h"
 #include "platform/testing/store_test_util.h"
 #include "platform/store/structure_rows.h"
 #include "platform/store/table.h"
@@ -19,6 +20,7 @@
 namespace hl {
 namespace {
 
+using testing::StoreFixture;
 using testing::read_file;
 using testing::TempDir;
 using testing::TestEnv;
@@ -41,14 +43,8 @@ int64_t expect_valid_table(const std::string& bytes) {
   return count;
 }
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public StoreFixture {
  protected:
-  TempDir dir;
-  TestHost host;
-  TestEnv env;
-  Store store{dir.path(), host, env};
-
-  std::string file(const std::string& name) { return read_file(dir.path() / name); }
   void fill(Table& t, int rows) {
     for (int i = 0; i < rows; ++i) {
       t.append_blank();

@@ -5,6 +5,10 @@
 // close it. Tables open exclusively (also against other processes and other handles). Every failure to create, open, read or write goes to the Host's error
 // screen; whatever ends the run, every table closed or flushed is a valid dBASE III file
 // whose header matches its records.
+//
+// Threads: a Store, its tables and its StoreEnv belong to the thread that runs the stages.
+// Other threads get plain data read out of them (the rows in the row pipeline's slots, the
+// maps' word network) and give back plain data that this thread writes.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing/store_fixture.h"
 #include "platform/testing/store_test_util.h"
 #include "platform/store/table.h"
 #include "platform/testing/test_host.h"
@@ -19,6 +20,7 @@
 namespace hl {
 namespace {
 
+using testing::StoreFixture;
 using testing::TempDir;
 using testing::write_file;
 
@@ -79,12 +81,8 @@ struct Reader {
   std::string ogr_rows;
 };
 
-class TableReadersTest : public ::testing::Test {
+class TableReadersTest : public StoreFixture {
  protected:
-  TempDir dir;
-  TestHost host;
-  Store store{dir.path(), host};
-
   std::string path(const std::string& file) { return (dir.path() / file).string(); }
 
   std::string dbfread(const std::string& file) {

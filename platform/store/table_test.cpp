@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/store_fixture.h"
 #include "platform/testing/store_test_util.h"
 #include "platform/store/structure_table.h"
 #include "platform/testing/test_host.h"
@@ -16,6 +17,7 @@
 namespace hl {
 namespace {
 
+using testing::StoreFixture;
 using testing::padded;
 using testing::read_file;
 using testing::TempDir;
@@ -26,15 +28,8 @@ using testing::u32_at;
 const std::vector<FieldDef> kWordFields = {{"WORD", FieldType::kCharacter, 40, 0},
                                            {"VARNAME", FieldType::kCharacter, 10, 0}};
 
-class TableTest : public ::testing::Test {
+class TableTest : public StoreFixture {
  protected:
-  TempDir dir;
-  TestHost host;
-  TestEnv env;
-  Store store{dir.path(), host, env};
-
-  std::string file(const std::string& name) { return read_file(dir.path() / name); }
-
   std::map<std::string, TableHandle> held;  ///< the tables words() made, by name
 
   // A table of WORD rows, held open until closed by name (or another of that name).
