@@ -24,7 +24,8 @@ constexpr std::string_view kTitleTable = "hl.dbf";
 constexpr std::string_view kScratchTables[] = {"wftemp1.dbf", "temp.dbf"};
 }  // namespace
 
-void prepare_input(Store& store, Console& console) {
+void prepare_input(Store& store, Console& console,
+                   const std::optional<std::filesystem::path>& word_file) {
   HL_ROUTINE("PREPARE");
 
   create_word_table(store);
@@ -32,7 +33,8 @@ void prepare_input(Store& store, Console& console) {
   std::string answer = answer_or_default(ask_word_file(console));
   show_banner(console);
 
-  normalise_line_ends(store, word_file_name(answer), std::string(kWordCopy));
+  normalise_line_ends(store, word_file ? word_file->string() : word_file_name(answer),
+                      std::string(kWordCopy));
   import_copy_into(store, kWordTable, kWordCopy);
   clean_word_list(store, console);
 

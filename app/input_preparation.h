@@ -2,6 +2,9 @@
 // matrix.dbf, ending with all tables closed and the scratch structure tables deleted.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "platform/console/console.h"
 #include "platform/store/table.h"
 
@@ -9,7 +12,9 @@ namespace hl {
 
 /// Creates the word table, shows the introduction, asks for the word file, shows the
 /// banner, loads and cleans the words and the titles, builds matrix.dbf; then closes every
-/// table and deletes wftemp1.dbf and temp.dbf.
-void prepare_input(Store& store, Console& console);
+/// table and deletes wftemp1.dbf and temp.dbf. A given `word_file` is read as it is named,
+/// whatever was typed at the prompt.
+void prepare_input(Store& store, Console& console,
+                   const std::optional<std::filesystem::path>& word_file = std::nullopt);
 
 }  // namespace hl

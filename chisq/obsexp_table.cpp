@@ -97,7 +97,9 @@ class ObsexpWriter {
 
   void write(const Slot& slot) {
     obsexp_.append_records(slot.output);
-    for (int field : slot.wide) store_.host().raise(data_width_error(obsexp_.field_name(field + 1)));
+    for (int field : slot.wide)
+      store_.host().raise(
+          data_width_error(obsexp_.field_name(field + 1), obsexp_.name(), obsexp_.row_count()));
   }
 
   Store& store_;
