@@ -23,7 +23,7 @@ std::vector<MissingWord> find_missing_words(Store& store) {
     const std::string field = matrix->field_name(static_cast<int>(j) + 1);
     std::string word;
     for (const WordRow& row : words) {
-      if (trim(row.varname) == field) word = std::string(trim(row.word));
+      if (upper(trim(row.varname)) == upper(field)) word = std::string(trim(row.word));
     }
     missing.push_back({word, field});
   }

@@ -201,13 +201,13 @@ basic_copy missing
 check_trouble missing-word-file "$scratch/missing" 1 "Open error" missing-word-file-box box
 
 basic_copy zero
-check_trouble zero-column "$scratch/zero" 0 "adds up to zero" zero-column-screen screen
+check_trouble zero-column "$scratch/zero" 3 "adds up to zero" zero-column-screen screen
 for f in coocc.dat cosine.dat labels.sps matrix.txt cosine.net cosine.svg chisq.dbf; do
   [ -e "$scratch/zero/$f" ] && fail "zero-column: $f written, the README says it is not"
 done
 
 mkdir "$scratch/width"
-check_trouble data-width "$scratch/width" 0 "Data width error" data-width-box box
+check_trouble data-width "$scratch/width" 4 "Data width error" data-width-box box
 grep -qaF '***********' "$scratch/width/obsexp2.dbf" 2>/dev/null ||
   fail "data-width: obsexp2.dbf holds no asterisks"
 
