@@ -58,8 +58,12 @@ void write_summary(std::ostream& out, const RunSummary& summary, const RunReport
     out << "  " << (where.first.empty() ? std::string("?") : where.first) << "  " << where.second
         << "  " << place.count << " (first at record " << place.first_record << ")\n";
   }
-  if (defaults.total > 0 && summary.written.count("word_statistics.csv") != 0) {
-    out << "The exact word statistics are in word_statistics.csv.\n";
+  int64_t word_cells = 0;
+  for (const auto& [where, place] : defaults.by_field)
+    if (where.first == "words.dbf") word_cells += place.count;
+  if (word_cells > 0) {
+    out << "words.dbf: " << word_cells
+        << " statistics stored as asterisks; word_statistics.csv holds every value in full\n";
   }
 }
 

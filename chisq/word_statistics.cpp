@@ -1,10 +1,12 @@
 #include "chisq/word_statistics.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "platform/base/run_error.h"
 #include "platform/store/field_io.h"
+#include "platform/store/output_file.h"
 #include "platform/store/structure_rows.h"
 #include "values/text.h"
 
@@ -45,10 +47,39 @@ void rebuild_word_table(Store& store) {
   store.remove_file("words2.dbf");
 }
 
-// Each word row gets the sums of the field its VARNAME names.
+// A CSV cell (RFC 4180): quoted when it holds a comma, a quote or a line end.
+void put_cell(std::string& line, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+// The shortest text that reads back as the same double.
+void put_value(std::string& line, double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  line += ',';
+  line.append(text, end);
+}
+
+constexpr std::string_view kStatisticsHeader =
+    "WORD,VARNAME,WORDFRQ,CHI_SQ,OBS_EXP,OBSEXP,TFIDF\r\n";
+
+// Each word row gets the sums of the field its VARNAME names. The same values go at full
+// precision to word_statistics.csv, as words.dbf's fields cut them to their widths.
 void fill_statistics(Store& store, const WordSums& sums) {
   Table* words = store.open(kWordsSlot, "words");
   if (words == nullptr) return;
+  OutputFile csv(store, "word_statistics.csv");
+  csv.write(kStatisticsHeader);
+  const int word = words->field_number("WORD");
   const int varname = words->field_number("VARNAME");
   const int frequency = words->field_number("WORDFRQ");
   const int chi_square = words->field_number("CHI_SQ");
@@ -71,7 +102,17 @@ void fill_statistics(Store& store, const WordSums& sums) {
     store_decimal(*words, difference, sums.difference[j]);
     store_decimal(*words, tfidf, sums.tfidf[j]);
     store_decimal(*words, ratio, sums.ratio[j]);
+    std::string line;
+    put_cell(line, word ? trim(words->get(word)) : std::string_view());
+    line += ',';
+    put_cell(line, vvar);
+    for (double v : {sums.frequency[j], sums.chi_square[j], sums.difference[j], sums.ratio[j],
+                     sums.tfidf[j]})
+      put_value(line, v);
+    line += "\r\n";
+    csv.write(line);
   }
+  csv.commit();
   store.close(kWordsSlot);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -169,6 +170,50 @@ TEST(RunCommand, InterruptEndsWith130) {
   const HlRunner::Result r = hl.finish(pid);
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_FALSE(hl.exists("chisq.dbf"));
+}
+
+// GRAPH's two titles each give a ratio of 60001, which N(12,6) holds; their sum 120002 and
+// the chi-square sum do not fit words.dbf and are stored as asterisks there, but the CSV
+// keeps them.
+TEST(RunCommand, WordStatisticsKeepWhatWordsDbfCannotHold) {
+  HlRunner hl;
+  std::string titles;
+  for (int i = 0; i < 1000; ++i) titles += repeated("network ", 120) + "\n";
+  hl.write_file("words.txt", "network\ngraph\n");
+  hl.write_file("text.txt", titles + "graph\ngraph\n");
+  const HlRunner::Result r = hl.run("", std::vector<std::string>{"run"});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.out.find("words.dbf: 2 statistics stored as asterisks; word_statistics.csv"),
+            std::string::npos) << r.out;
+  const std::string words = hl.read_file("words.dbf");
+  EXPECT_NE(words.find("GRAPH                                   v2               2************"),
+            std::string::npos);
+  const std::string csv = hl.read_file("word_statistics.csv");
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "WORD,VARNAME,WORDFRQ,CHI_SQ,OBS_EXP,OBSEXP,TFIDF");
+  const size_t graph = csv.find("\r\nGRAPH,v2,2,");
+  ASSERT_NE(graph, std::string::npos) << csv;
+  std::vector<double> values;
+  std::string row = csv.substr(graph + 2, csv.find("\r\n", graph + 2) - graph - 2);
+  for (size_t at = row.find(',', row.find(',') + 1); at != std::string::npos; at = row.find(',', at + 1))
+    values.push_back(std::stod(row.substr(at + 1)));
+  ASSERT_EQ(values.size(), 5u) << row;
+  EXPECT_NEAR(values[1], 120000.0, 0.001);  // CHI_SQ: (1 - e)^2 / e twice, e = 2 / 120002
+  EXPECT_EQ(values[3], 120002.0);           // OBSEXP
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+}
+
+// hl --help names every file that a run with the routine leaves.
+TEST(RunCommand, HelpNamesEveryFileARunLeaves) {
+  HlRunner hl;
+  give(hl, kThreeTitles);
+  ASSERT_EQ(hl.run("", std::vector<std::string>{"run", "--routine"}).status, 0);
+  std::string help = hl.run("", std::vector<std::string>{"--help"}).out;
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  for (const std::string& name : names_in(hl.dir())) {
+    if (name == "words.txt" || name == "text.txt") continue;
+    EXPECT_NE(help.find(" " + name), std::string::npos) << name;
+  }
+  EXPECT_NE(help.find("hl run "), std::string::npos);
 }
 
 }  // namespace
