@@ -1,5 +1,6 @@
 #include "app/input_preparation.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,21 @@ constexpr std::string_view kTitleCopy = "t.txt";
 constexpr std::string_view kWordTable = "words.dbf";
 constexpr std::string_view kTitleTable = "hl.dbf";
 constexpr std::string_view kScratchTables[] = {"wftemp1.dbf", "temp.dbf"};
+// A missing text.txt is shown at once, before the prompt, rather than after the word
+// list is loaded. Retry looks again; Default goes on without it (the normaliser shows the
+// error once more); Quit leaves no scratch table behind.
+void check_title_file(Store& store, Console& console) {
+  try {
+    while (!store.file_exists(kTitleFile)) {
+      if (console.raise(open_error(std::string(kTitleFile), ENOENT)) == ErrorChoice::kDefault) return;
+    }
+  } catch (const RunQuit&) {
+    store.close_all();
+    store.remove_file(kScratchTables[0]);
+    throw;
+  }
+}
+
 }  // namespace
 
 void prepare_input(Store& store, Console& console,
@@ -30,6 +46,7 @@ void prepare_input(Store& store, Console& console,
 
   create_word_table(store);
   show_introduction(console);
+  check_title_file(store, console);
   std::string answer = answer_or_default(ask_word_file(console));
   show_banner(console);
 
