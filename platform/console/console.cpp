@@ -172,6 +172,10 @@ void Console::note_width_default(const RunError& error, bool without_key) {
   if (place.count++ == 0) place.first_record = error.record;
   ++width_defaults_.total;
   if (!without_key) return;
+  if (progress_shown_) {  // the progress line may share the error output's terminal
+    display_.clear_progress();
+    progress_shown_ = false;
+  }
   error_output_ << "Data width error taken as Default: "
                 << (error.table.empty() ? std::string("table") : error.table) << ", field "
                 << error.operation << ", record " << error.record << '\n';
