@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -101,6 +103,13 @@ TEST(RunCommand, RealCorpusGivesThePipedRunsFiles) {
     EXPECT_EQ(r.status, p.status) << r.err;
     EXPECT_NE(r.out.find("Titles: 16914\nWords: 300\n"), std::string::npos) << r.out;
     expect_same_files(piped, run);
+    // The estimate made before the run is within a tenth of the bytes written.
+    unsigned long long written = 0, estimate = 0;
+    const size_t at = r.out.find("Files written: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "Files written: %*d, %llu bytes (estimated %llu bytes)",
+                          &written, &estimate), 2) << r.out;
+    EXPECT_LT(std::abs(double(written) - double(estimate)), 0.1 * double(written));
   }
 }
 
