@@ -95,13 +95,17 @@ int usage(const CommandContext& context, const std::string& message) {
   return kCommandUsage;
 }
 
-/// An input that cannot be read is an error before anything is written.
+/// An input that cannot be read is an error before anything is written. A pipe or
+/// another file that is not regular is only looked for: opening it could wait for a
+/// writer, and reading it would take the lines the run needs.
 bool readable(const std::filesystem::path& file, const CommandContext& context) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_directory(status)) {
     context.err << kCommand << ": " << file.string() << ": Is a directory\n";
     return false;
   }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return true;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     context.err << kCommand << ": cannot read " << file.string() << ": " << std::strerror(errno)
@@ -128,17 +132,20 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   parser.flag("--dry-run", &o.dry_run);
   parser.flag("--no-space-check", &o.no_space_check);
   std::vector<std::string> operands;
-  if (!parser.parse(arguments, &operands)) return usage(context, parser.error().substr(std::strlen(kCommand) + 2));
+  if (!parser.parse(arguments, &operands))
+    return usage(context, parser.error().substr(std::strlen(kCommand) + 2));
   if (parser.help()) {
     context.out << kHelp;
     return kCommandOk;
   }
   if (!operands.empty()) return usage(context, "unexpected operand '" + operands[0] + "'");
-  if (o.routine && o.no_routine) return usage(context, "--routine and --no-routine exclude each other");
+  if (o.routine && o.no_routine)
+    return usage(context, "--routine and --no-routine exclude each other");
   if (o.width_errors != "default" && o.width_errors != "quit")
     return usage(context, "--width-errors takes default or quit, not '" + o.width_errors + "'");
   if (o.tables != "all") {
-    if (o.tables == "words") return usage(context, "--tables words is not available yet; use --tables all");
+    if (o.tables == "words")
+      return usage(context, "--tables words is not available yet; use --tables all");
     return usage(context, "--tables takes all, not '" + o.tables + "'");
   }
   if (o.words.empty()) return usage(context, "--words needs a file name");

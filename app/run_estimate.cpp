@@ -71,8 +71,13 @@ std::uintmax_t bytes_per_title(int64_t words, bool routine) {
 RunEstimate estimate_run(const std::filesystem::path& word_file,
                          const std::filesystem::path& title_file, bool routine) {
   RunEstimate e;
-  e.titles = count_lines(title_file).all;
-  e.words = std::min(count_lines(word_file).non_blank, kWordLimit);
+  // Only a regular file is read ahead; for any other the list is taken as full.
+  std::error_code ec;
+  const auto regular = [&](const std::filesystem::path& p) {
+    return std::filesystem::is_regular_file(p, ec);
+  };
+  e.titles = regular(title_file) ? count_lines(title_file).all : 0;
+  e.words = regular(word_file) ? std::min(count_lines(word_file).non_blank, kWordLimit) : kWordLimit;
   e.bytes = std::uintmax_t(e.titles) * bytes_per_title(e.words, routine);
   return e;
 }

@@ -10,7 +10,8 @@ namespace hl {
 
 struct RunEstimate {
   int64_t titles = 0;  ///< lines of text.txt
-  int64_t words = 0;   ///< non-blank lines of the word file, at most the word limit
+  int64_t words = 0;   ///< non-blank lines of the word file, at most the word limit (the
+                       ///< limit itself for a pipe, which is not read ahead)
   std::uintmax_t bytes = 0;
 };
 

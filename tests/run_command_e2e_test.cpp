@@ -225,5 +225,20 @@ TEST(RunCommand, HelpNamesEveryFileARunLeaves) {
   EXPECT_NE(help.find("hl run "), std::string::npos);
 }
 
+// A word file from a pipe is read once, by the run: the same files as from a regular file.
+TEST(RunCommand, WordFileFromAPipe) {
+  HlRunner regular, piped;
+  give(regular, kThreeTitles);
+  give(piped, kThreeTitles);
+  ASSERT_EQ(regular.run("", std::vector<std::string>{"run"}).status, 0);
+  HlRunner::Launch launch;
+  launch.setup = "mkfifo ../words.fifo && (cat words.txt > ../words.fifo &)";
+  launch.arguments = {"run", "--words", "../words.fifo"};
+  launch.kill_after_seconds = 60;
+  const HlRunner::Result r = piped.run("", launch);
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_same_files(regular, piped);
+}
+
 }  // namespace
 }  // namespace hl::testing
