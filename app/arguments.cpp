@@ -17,9 +17,14 @@ const char kUsage[] =
     "directory of its own that holds the word list (words.txt, or the file named at\n"
     "the prompt; one word a line) and text.txt (one title a line). hl writes its\n"
     "tables and files there, replacing files of the same names without asking:\n"
-    "words.dbf, hl.dbf, title.dbf, matrix.dbf, coocc.dbf, cosine.dbf, coocc.dat,\n"
-    "cosine.dat, labels.sps, matrix.txt, chisq.dbf, expected.dbf, obs_exp.dbf,\n"
-    "tfidf.dbf, and on request obsexp.dbf, coocc_oe.dat, cos_oe.dat, obsexp.txt.\n"
+    "v2.txt, t.txt, words.dbf, word.ntx, hl.dbf, title.dbf, matrix.dbf, matrix2.dbf,\n"
+    "coocc.dbf, cosine.dbf, coocc.dat, cosine.dat, labels.sps, matrix.txt; the maps\n"
+    "cosine.net, coocc.net, cosine.graphml, vosviewer_map.txt,\n"
+    "vosviewer_network.txt, clusters.csv, themes.csv, cosine.svg, themes.svg,\n"
+    "cosine.html; chisq.dbf, expected.dbf, obs_exp.dbf, tfidf.dbf,\n"
+    "word_statistics.csv, temp.dbf; and on request obsexp.dbf, obsexp2.dbf,\n"
+    "coocc2.dbf, cosine2.dbf, coocc_oe.dat, cos_oe.dat, obsexp.txt, cos_oe.net,\n"
+    "coocc_oe.net, cos_oe.graphml, cos_oe.svg.\n"
     "\n"
     "Keys: any key goes on from a screen; Enter at the prompt takes words.txt;\n"
     "y or n answers the last question; Alt-C or Ctrl-C cancels the run.\n"
@@ -28,8 +33,11 @@ const char kUsage[] =
     "screen as plain text when it waits for a key, for example:\n"
     "    printf '\\n\\n\\nn' | hl\n"
     "\n"
+    "To script hl, use hl run: the same analysis without screens or keys.\n"
+    "\n"
     "Exit status: 0 after a run or a cancel, 1 after Quit on an error screen,\n"
-    "2 after an unknown argument. The manual: man hl.\n";
+    "2 after an unknown argument, 3 when a word occurs in no title (the run\n"
+    "stops), 4 when data width errors took Default. The manual: man hl.\n";
 }  // namespace
 
 std::string usage_text() {

@@ -1,11 +1,14 @@
 #include "app/commands.h"
 
+#include "app/run_command.h"
+
 namespace hl {
 
 namespace {
 // One line per command; each command's folder provides its entry point.
 constexpr Command kCommands[] = {
     {"", "", nullptr},  // placeholder so the table is never empty; not listed
+    {"run", "the whole analysis without screens or keys", &run_run_command},
 };
 }  // namespace
 

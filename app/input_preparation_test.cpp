@@ -94,15 +94,20 @@ TEST_F(InputPreparationTest, TheAnswerNamesTheWordFileThatIsCopied) {
 class FixingKeys : public ScriptedKeys {
  public:
   std::function<void()> fix;
+  size_t fix_after = 0;  ///< keys left when the fix is made, once the one before is read
   std::optional<Key> read_key() override {
     std::optional<Key> k = ScriptedKeys::read_key();
-    if (k && remaining() == 0 && fix) fix();
+    if (k && remaining() == fix_after && fix) {
+      fix();
+      fix = nullptr;
+    }
     return k;
   }
 };
 
 // A missing input is reported, never read as empty: the open error names it, and Quit (the
-// keys run out at the box) ends the preparation before its copy is made.
+// keys run out at the box) ends the preparation before its copy is made. A missing
+// text.txt is reported before the prompt, and its Quit leaves no scratch table.
 TEST_F(InputPreparationTest, MissingInputFilesRaiseTheOpenErrorAndQuitStopsTheRun) {
   struct Case {
     const char* answer;
@@ -118,6 +123,7 @@ TEST_F(InputPreparationTest, MissingInputFilesRaiseTheOpenErrorAndQuitStopsTheRu
     SCOPED_TRACE(c.missing);
     TestDir run;
     run.write("words.txt", "network\n");
+    if (std::string(c.missing) != "text.txt") run.write("text.txt", "Network\n");
     ScriptedKeys keys;
     keys.type("x").type(c.answer).type("\r");
     std::ostringstream quit_output;
@@ -128,6 +134,10 @@ TEST_F(InputPreparationTest, MissingInputFilesRaiseTheOpenErrorAndQuitStopsTheRu
         << quit_output.str();
     EXPECT_FALSE(run.exists(c.copy));
     EXPECT_FALSE(run.exists("matrix.dbf"));
+    if (std::string(c.missing) == "text.txt") {
+      EXPECT_FALSE(run.exists("wftemp1.dbf"));
+      EXPECT_EQ(quit_output.str().find("ASKFILE"), std::string::npos);  // before the prompt
+    }
   }
 }
 
@@ -154,10 +164,15 @@ TEST_F(InputPreparationTest, RetryAfterTheMissingFileAppearsEndsAsARunThatNeverF
     std::filesystem::remove(retried / c.missing);
 
     for (const TestDir* d : {&clean, &retried}) {
+      // A missing text.txt is reported before the prompt, the word file after it.
+      const bool before_prompt = std::string(c.missing) == "text.txt";
       FixingKeys keys;
-      keys.type("x").type(c.answer).type("\r");
+      keys.type("x");
+      if (d == &retried && before_prompt) keys.type("r");
+      keys.type(c.answer).type("\r");
+      if (d == &retried && !before_prompt) keys.type("r");
       if (d == &retried) {
-        keys.type("r");
+        keys.fix_after = before_prompt ? std::string(c.answer).size() + 1 : 0;
         keys.fix = [&] { retried.write(c.missing, c.contents); };
       }
       std::ostringstream quit_output;

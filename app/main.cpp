@@ -37,6 +37,7 @@ namespace {
 struct Outcome {
   int status = 1;
   int signal_number = 0;
+  hl::RunReport report;
 };
 
 Outcome run_console() {
@@ -58,7 +59,7 @@ Outcome run_console() {
   hl::Console console(*keys, *display, std::cerr, /*echo_errors=*/!keys_from_terminal);
   Outcome outcome;
   try {
-    outcome.status = hl::run_hl(std::filesystem::current_path(), console);
+    outcome.status = hl::run_hl(std::filesystem::current_path(), console, {}, &outcome.report);
   } catch (const hl::RunCancelled&) {  // the driver turns these into statuses; kept as a net
     outcome.status = 0;
   } catch (const hl::RunQuit&) {
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   hl::install_signal_handlers();
   Outcome outcome = run_console();  // display finished and terminal restored on return
   std::cout.flush();
+  hl::write_missing_words(std::cerr, outcome.report.missing_words);
   if (outcome.signal_number != 0) {
     hl::restore_default_signal_handlers();
     std::raise(outcome.signal_number);

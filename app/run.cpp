@@ -36,7 +36,8 @@ constexpr Step kSteps[] = {
 
 /// The whole run, each stage to its end before the next begins, up to the first that
 /// ends the run. Every stage closes the tables it opened: their handles end with it.
-void run_stages(Store& store, Console& console) {
+/// False after the zero-column stop (the similarity stage of the cosine run stopping).
+bool run_stages(Store& store, Console& console, const RunOptions& options) {
   HL_ROUTINE("HL");
   set_decimals_setting(kDecimalsAtStart);
   console.clear();
@@ -44,27 +45,41 @@ void run_stages(Store& store, Console& console) {
   // The DL and Pajek writers share one open file, which the end of the run closes.
   PrintOutput print;
   StageRun run{store, console, print};
+  run.word_file = options.word_file;
+  bool complete = true;
   for (const Step& step : kSteps) {
     run.pass = step.pass;
-    if (step.stage(run) == StageEnd::kStop) break;
+    if (step.stage(run) == StageEnd::kStop) {
+      complete = !(step.stage == run_similarity && step.pass == &catalogue::kCosineRun);
+      break;
+    }
   }
   print.close();
+  return complete;
 }
 
 }  // namespace
 
-int run_hl(const std::filesystem::path& dir, Console& console) {
+int run_hl(const std::filesystem::path& dir, Console& console, const RunOptions& options,
+           RunReport* report) {
+  RunReport unused;
+  RunReport& found = report != nullptr ? *report : unused;
   // The store lives inside the try block, so every table is closed before the status returns.
   try {
     Store store(dir, console);
     store.hold_directory();  // one run at a time in a directory
-    run_stages(store, console);
+    if (!run_stages(store, console, options)) {
+      found.stopped = true;
+      found.missing_words = find_missing_words(store);
+      return kRunStopped;
+    }
   } catch (const RunCancelled&) {
+    found.cancelled = true;
     return 0;
   } catch (const RunQuit&) {
     return 1;
   }
-  return 0;
+  return console.width_defaults().total > 0 ? kRunWithWidthDefaults : 0;
 }
 
 }  // namespace hl

@@ -2,13 +2,36 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
+#include "app/missing_words.h"
 #include "platform/console/console.h"
 
 namespace hl {
 
-/// Runs hl in `dir`. Returns the exit status: 0 after a normal run and after the cancel
-/// key, 1 after Quit on the error screen. RunSignalled passes through to the caller.
-int run_hl(const std::filesystem::path& dir, Console& console);
+/// Exit statuses of a run beyond 0 (complete) and 1 (Quit or an error).
+inline constexpr int kRunStopped = 3;           ///< stopped at a column that sums to zero
+inline constexpr int kRunWithWidthDefaults = 4; ///< complete, with data width errors taken as Default
+
+/// What a caller without screens decides beforehand.
+struct RunOptions {
+  /// The word file, used as it is named instead of the name built from the typed answer.
+  std::optional<std::filesystem::path> word_file;
+};
+
+/// What the run found, for the caller to report once the screens are gone.
+struct RunReport {
+  bool cancelled = false;
+  bool stopped = false;
+  std::vector<MissingWord> missing_words;  ///< after a stop
+};
+
+/// Runs hl in `dir`. Returns the exit status: 0 after a complete run and after the cancel
+/// key, 1 after Quit on the error screen, kRunStopped after the zero-column stop,
+/// kRunWithWidthDefaults when a data width error took Default. RunSignalled passes
+/// through to the caller.
+int run_hl(const std::filesystem::path& dir, Console& console, const RunOptions& options = {},
+           RunReport* report = nullptr);
 
 }  // namespace hl

@@ -69,6 +69,7 @@ TEST_F(RunTest, QuitOnABlockedWordTableEndsWithStatusOneBeforeTheTitles) {
 
 TEST_F(RunTest, CancelAtThePromptEndsWithStatusZeroAndTracesTheRoutines) {
   dir.write("words.txt", "network\n");
+  dir.write("text.txt", "Network\n");
   ScriptedKeys keys;
   keys.type("xab").press(Key::Kind::kCancel).type("\r");
 

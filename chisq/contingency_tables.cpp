@@ -98,7 +98,7 @@ class ContingencyWriter {
     RowPipelineSteps steps;
     steps.read = [this](int slot, int64_t row) { read(slots_[size_t(slot)], row); };
     steps.encode = [this](int slot) { rows_.encode(slots_[size_t(slot)]); };
-    steps.write = [this](int slot, int64_t) { write(slots_[size_t(slot)]); };
+    steps.write = [this](int slot, int64_t row) { write(slots_[size_t(slot)], row); };
     run_row_pipeline(matrix_.row_count(), kPipelineSlots, steps);
     return std::move(sums_);
   }
@@ -119,14 +119,16 @@ class ContingencyWriter {
 
   // The row goes out, then its too-wide cells go to the error screen; the sums add its
   // stored cells in row order.
-  void write(const ContingencyRows::Row& row) {
+  void write(const ContingencyRows::Row& row, int64_t recno) {
     for (int t = 0; t < kContingencyTables; ++t) {
       if (t == kExpected && row.margin == 0) continue;
       tables_[size_t(t)]->append_records(row.records[size_t(t)]);
     }
     rows_.add_to(row, sums_);
     for (int cell : row.wide) {
-      store_.host().raise(data_width_error(tables_[0]->field_name(field_of_cell(cell))));
+      // The cell may be in any of the four tables; its row is the matrix row.
+      store_.host().raise(data_width_error(tables_[0]->field_name(field_of_cell(cell)),
+                                           "chi-square tables", recno));
     }
   }
 

@@ -95,7 +95,8 @@ class ObsexpWriter {
   void write(const PipelineRow& slot) {
     obsexp_.append_records(slot.output);
     for (int cell : slot.wide)
-      store_.host().raise(data_width_error(obsexp_.field_name(field_of_cell(cell))));
+      store_.host().raise(
+          data_width_error(obsexp_.field_name(field_of_cell(cell)), obsexp_.name(), obsexp_.row_count()));
   }
 
   Store& store_;

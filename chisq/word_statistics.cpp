@@ -1,12 +1,16 @@
 #include "chisq/word_statistics.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "platform/base/run_error.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/field_io.h"
+#include "platform/store/output_file.h"
 #include "platform/store/structure_rows.h"
+#include "values/csv_cell.h"
+#include "values/number_text.h"
 #include "values/text.h"
 
 namespace hl {
@@ -41,10 +45,23 @@ void rebuild_word_table(Store& store) {
   store.remove_file(catalogue::kWordsCopy);
 }
 
-// Each word row gets the sums of the field its VARNAME names.
+// A value at full precision: the shortest text that reads back as the same double.
+void put_value(std::string& line, double value) {
+  line += ',';
+  append_shortest(line, value);
+}
+
+constexpr std::string_view kStatisticsHeader =
+    "WORD,VARNAME,WORDFRQ,CHI_SQ,OBS_EXP,OBSEXP,TFIDF\r\n";
+
+// Each word row gets the sums of the field its VARNAME names. The same values go at full
+// precision to word_statistics.csv, as words.dbf's fields cut them to their widths.
 void fill_statistics(Store& store, const WordSums& sums) {
   TableHandle words = store.open(catalogue::kWords);
   if (!words) return;
+  OutputFile csv(store, std::string(catalogue::kWordStatistics));
+  csv.write(kStatisticsHeader);
+  const int word = words->field_number("WORD");
   const int varname = words->field_number(catalogue::kVariableField);
   const int frequency = words->field_number("WORDFRQ");
   const int chi_square = words->field_number("CHI_SQ");
@@ -67,7 +84,17 @@ void fill_statistics(Store& store, const WordSums& sums) {
     store_decimal(*words, difference, sums.difference[j]);
     store_decimal(*words, tfidf, sums.tfidf[j]);
     store_decimal(*words, ratio, sums.ratio[j]);
+    std::string line;
+    append_csv_cell(line, word ? trim(words->get(word)) : std::string_view());
+    line += ',';
+    append_csv_cell(line, vvar);
+    for (double v : {sums.frequency[j], sums.chi_square[j], sums.difference[j], sums.ratio[j],
+                     sums.tfidf[j]})
+      put_value(line, v);
+    line += "\r\n";
+    csv.write(line);
   }
+  csv.commit();
   words.close();
 }
 

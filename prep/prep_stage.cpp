@@ -1,5 +1,6 @@
 #include "prep/prep_stage.h"
 
+#include <cerrno>
 #include <string>
 
 #include "platform/base/trace.h"
@@ -13,6 +14,25 @@
 
 namespace hl {
 
+namespace {
+
+// A missing text.txt is shown at once, before the prompt, rather than after the word
+// list is loaded. Retry looks again; Default goes on without it (the normaliser shows the
+// error once more); Quit leaves no scratch table behind.
+void check_title_file(Store& store, Console& console) {
+  try {
+    while (!store.file_exists(catalogue::kTitleText)) {
+      if (console.raise(open_error(std::string(catalogue::kTitleText), ENOENT)) == ErrorChoice::kDefault)
+        return;
+    }
+  } catch (const RunQuit&) {
+    store.remove_file(catalogue::kInputStructure);
+    throw;
+  }
+}
+
+}  // namespace
+
 StageEnd run_prep(StageRun& run) {
   HL_ROUTINE("PREPARE");
   Store& store = run.store;
@@ -20,10 +40,12 @@ StageEnd run_prep(StageRun& run) {
 
   create_word_table(store);
   show_introduction(console);
+  check_title_file(store, console);
   std::string answer = answer_or_default(ask_word_file(console));
   show_banner(console);
 
-  normalise_line_ends(store, word_file_name(answer), std::string(catalogue::kWordCopy));
+  normalise_line_ends(store, run.word_file ? run.word_file->string() : word_file_name(answer),
+                      std::string(catalogue::kWordCopy));
   import_copy_into(store, catalogue::kWords, catalogue::kWordCopy);
   clean_word_list(store, console);
 

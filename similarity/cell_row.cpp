@@ -56,7 +56,8 @@ void put_cells(Table& table, const CellRow& row, const std::vector<char>& fits) 
   if (table.field_count() == 0) return;
   table.put_run(1, row.bytes());
   for (size_t f = 0; f < fits.size(); ++f) {
-    if (!fits[f]) table.host().raise(data_width_error(table.field_name(field_of_cell(int(f)))));
+    if (!fits[f])
+      table.host().raise(data_width_error(table.field_name(field_of_cell(int(f))), table.name(), table.recno()));
   }
 }
 

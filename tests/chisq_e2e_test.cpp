@@ -105,7 +105,7 @@ TEST_F(ChisqWorkedExampleRun, AnswersThatEndTheStageWriteNoneOfTheRoutinesFiles)
 // Real titles: the first 200,000 of titles-large.txt against words-50.txt. The keys end
 // after the similarity summary, so every data width error takes Default and the prompt
 // keeps its "n".
-TEST(ChisqRealDataRun, DataWidthErrorsLeaveAsterisksAndTheRunEndsWithZero) {
+TEST(ChisqRealDataRun, DataWidthErrorsLeaveAsterisksAndTheRunEndsWithFour) {
   const fs::path titles = fs::path(HL_SHARED_DATA_DIR) / "titles-large.txt";
   const fs::path words = fs::path(HL_SHARED_DATA_DIR) / "words-50.txt";
   if (!fs::exists(titles) || !fs::exists(words)) GTEST_SKIP() << "no shared data";
@@ -114,8 +114,9 @@ TEST(ChisqRealDataRun, DataWidthErrorsLeaveAsterisksAndTheRunEndsWithZero) {
   ASSERT_EQ(std::system(("head -n 200000 '" + titles.string() + "' > '" +
                          (run.dir() / "text.txt").string() + "'").c_str()), 0);
   const HlRunner::Result r = run.run("\n\n\n");
-  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  ASSERT_EQ(r.status, 4) << r.err.substr(0, 2000);
   EXPECT_NE(r.out.find("Data width error"), std::string::npos);
+  EXPECT_NE(r.err.find("Data width error taken as Default: "), std::string::npos);
   const DbfTable w = read_dbf((run.dir() / "words.dbf").string());
   ASSERT_TRUE(w.ok()) << w.error;
   ASSERT_EQ(w.rows.size(), 50u);

@@ -46,7 +46,8 @@ outputs() {
   (cd "$1" && ls | grep -vE '^(text|words)\.txt$|^(pid|status|err|pipe-out|pipe-err|inodes)$|\.hl-new[0-9]*$')
 }
 
-(cd "$work/earlier" && pipe_run .) || { echo "the earlier run failed"; exit 1; }
+# Some of its words occur in no title: it ends at the zero-column stop, with status 3.
+pipe_run "$work/earlier" || [ $? -eq 3 ] || { echo "the earlier run failed"; exit 1; }
 rm -f "$work/earlier"/pipe-*
 cp "$work/inputs"/* "$work/reference"
 start=$(date +%s%N)

@@ -207,7 +207,7 @@ TEST_F(LineCopyE2eTest, SymlinkedOldCopyIsReplacedAndItsTargetUntouched) {
 TEST_F(LineCopyE2eTest, EmptyTitleFileIsValid) {
   run.write_file("text.txt", "");
   const HlRunner::Result r = run.run(kKeys);
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 3) << r.err;  // no title holds a word: the zero-column stop
   EXPECT_TRUE(run.exists("t.txt"));
   EXPECT_EQ(run.read_file("t.txt"), "");
   EXPECT_EQ(hl_rows(run), 0u);

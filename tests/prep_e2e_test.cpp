@@ -335,7 +335,8 @@ TEST(PrepEndToEnd, WordFileInADirectoryAndMissingTitleFile) {
     fs::create_directory(run.dir() / "lists");
     run.write_file("lists/mine.txt", "Networks\nalpha");
     run.write_file("words.txt", "beta\n");  // not the file asked for
-    const HlRunner::Result r = run.run("\n" + answer + "\n" + std::string(20, 'n'));
+    // The missing text.txt is shown before the prompt; Default goes on without it.
+    const HlRunner::Result r = run.run("\nd" + answer + "\n" + std::string(20, 'n'));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("Open error: text.txt"), std::string::npos) << r.err;
 

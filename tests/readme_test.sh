@@ -175,6 +175,37 @@ if need_block word-examples "$scratch/readme.words"; then
     fail "the words hl makes of the README's lines differ:"$'\n'"README: $(echo $expected)"$'\n'"hl:     $(echo $actual)"
 fi
 
+# --- Scripting: hl run -----------------------------------------------------------------
+# The README's hl run block, on examples/basic (the same files as the worked session's
+# pipe run) and, with the shared data, on titles-medium x words-300.
+data=${2:-$root/../shared/data}
+if need_block run "$scratch/run.sh"; then
+  basic_copy run-basic
+  run_in "$scratch/run-basic" "$scratch/run.sh" run-basic
+  [ "$(cat "$scratch/run-basic.status")" = 0 ] ||
+    fail "hl run on examples/basic ended with status $(cat "$scratch/run-basic.status"): $(cat "$scratch/run-basic.err")"
+  session_dir=$(find "$scratch/tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  for f in $(cat "$scratch/session.files" 2>/dev/null); do
+    cmp -s "$session_dir/$f" "$scratch/run-basic/$f" || fail "hl run on examples/basic: $f differs from the session's"
+  done
+  if [ -f "$data/titles-medium.txt" ] && [ -f "$data/words-300.txt" ]; then
+    mkdir "$scratch/run-medium"
+    cp "$data/titles-medium.txt" "$scratch/run-medium/text.txt"
+    cp "$data/words-300.txt" "$scratch/run-medium/words.txt"
+    run_in "$scratch/run-medium" "$scratch/run.sh" run-medium
+    case $(cat "$scratch/run-medium.status") in
+      0 | 4) ;;
+      *) fail "hl run on titles-medium x words-300 ended with status $(cat "$scratch/run-medium.status")" ;;
+    esac
+    for f in cos_oe.dat cos_oe.svg word_statistics.csv; do
+      [ -s "$scratch/run-medium/$f" ] || fail "hl run on titles-medium x words-300 left no $f"
+    done
+    rm -rf "$scratch/run-medium"
+  else
+    echo "no shared data in $data: hl run on titles-medium x words-300 not checked"
+  fi
+fi
+
 # --- Troubleshooting ----------------------------------------------------------------------
 # check_trouble NAME DIR STATUS SCREEN_TEXT EXPECTED_BLOCK HOW: runs block NAME in DIR and
 # compares the first screen that shows SCREEN_TEXT (HOW: whole screen or its box).
@@ -201,13 +232,13 @@ basic_copy missing
 check_trouble missing-word-file "$scratch/missing" 1 "Open error" missing-word-file-box box
 
 basic_copy zero
-check_trouble zero-column "$scratch/zero" 0 "adds up to zero" zero-column-screen screen
+check_trouble zero-column "$scratch/zero" 3 "adds up to zero" zero-column-screen screen
 for f in coocc.dat cosine.dat labels.sps matrix.txt cosine.net cosine.svg chisq.dbf; do
   [ -e "$scratch/zero/$f" ] && fail "zero-column: $f written, the README says it is not"
 done
 
 mkdir "$scratch/width"
-check_trouble data-width "$scratch/width" 0 "Data width error" data-width-box box
+check_trouble data-width "$scratch/width" 4 "Data width error" data-width-box box
 grep -qaF '***********' "$scratch/width/obsexp2.dbf" 2>/dev/null ||
   fail "data-width: obsexp2.dbf holds no asterisks"
 

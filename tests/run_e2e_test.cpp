@@ -83,7 +83,7 @@ TEST_F(RunE2eTest, TypedNameWithAnotherExtensionReadsTheTxtFile) {
   hl.write_file("mine.txt", "citation\n");
   HlRunner::Result r = hl.run("\nmine.doc\n\n\nn\n\n\n");
 
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.status, 3) << r.err;  // one title of no word: the zero-column stop
   EXPECT_EQ(hl.read_file("v2.txt"), "citation\r\n");
   // Before Enter the answer stands after the prompt, from column 55 on.
   std::vector<std::string> screens = screens_of(r.out);

@@ -156,8 +156,9 @@ TEST(ZeroColumnRun, StopScreenEndsTheRunAndLeavesEarlierFiles) {
     hl.write_file(file, "earlier run");
   const HlRunner::Result r = hl.run(kKeys);
 
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.out.find(printed("zero_column_stop")), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("1 word occurs in no title:\n  V2  ZEBRA\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.find("The mean of the cosine"), std::string::npos) << r.out;
   for (const char* file : {"coocc.dat", "cosine.dat", "labels.sps", "matrix.txt"})
     EXPECT_EQ(hl.read_file(file), "earlier run") << file;

@@ -153,7 +153,7 @@ for case in summary:network,graph,3D zero_column_stop:network,zebra,graph; do
     tmux -L "$socket" send-keys -t "$name" n
     sleep 0.2
   done
-  expect_end "$name" 0
+  if [ "$name" = zero_column_stop ]; then expect_end "$name" 3; else expect_end "$name" 0; fi
 done
 
 # The observed/expected routine, on the chi-square stage's example: three titles and two

@@ -43,6 +43,12 @@ RunError data_width_error(std::string field) {
   e.component = "DBCMD";
   return e;
 }
+RunError data_width_error(std::string field, std::string table, int64_t record) {
+  RunError e = data_width_error(std::move(field));
+  e.table = std::move(table);
+  e.record = record;
+  return e;
+}
 RunError too_large_error(std::string file) {
   return table_error(ErrorKind::kTooLarge, "Table too large", 25, 1012, std::move(file), 0,
                      false, false);

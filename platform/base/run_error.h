@@ -1,6 +1,7 @@
 // A run-time error as the error screen shows it, and the ways a run ends early.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace hl {
@@ -24,6 +25,8 @@ struct RunError {
   bool in_use = false;      ///< the file is held by another run or another slot
   bool can_retry = false;   ///< the operation can be repeated
   bool can_default = false; ///< the operation can be given up and the run go on
+  std::string table;        ///< the data width error's table file; empty when not known
+  int64_t record = 0;       ///< the data width error's record number; 0 when not known
 
   /// The code of the "(DOS Error n)" line: 32 for a file in use, else the errno; 0 for none.
   int shown_os_code() const { return in_use ? kDosCodeFileInUse : os_errno; }
@@ -39,6 +42,8 @@ RunError create_error(std::string file, int os_errno, int sub_code = 1004);  ///
 RunError write_error(std::string file, int os_errno, int sub_code = 1011);   ///< "Write error" 24, Retry
 RunError read_error(std::string file, int os_errno);    ///< "Read error" 23/1010, Retry
 RunError data_width_error(std::string field);           ///< "Data width error" 34/1021, Default
+/// The same, naming where the value was to go; the box shows only the field.
+RunError data_width_error(std::string field, std::string table, int64_t record);
 /// A table or index that would pass a limit of its format; Quit only.
 RunError too_large_error(std::string file);             ///< "Table too large" 25/1012
 /// A name that no field of the table bears; Quit only.

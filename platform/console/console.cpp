@@ -98,7 +98,7 @@ unsigned char Console::entry_field(unsigned char value) {
   display_.refresh(screen_);
   for (;;) {
     std::optional<Key> k = next_key();
-    if (!k) return close_with(value);
+    if (!k) return close_with(end_of_input_.entry != 0 ? end_of_input_.entry : value);
     if (is_printable(*k)) return close_with(k->ch);
     switch (k->kind) {
       case Kind::kEnter:
@@ -132,6 +132,7 @@ ErrorChoice Console::raise(const RunError& error) {
   const std::vector<ErrorAction> choices = error_choices(error);
   std::size_t marked = 0;
   std::optional<ErrorAction> taken;
+  bool without_key = false;
   while (!taken) {
     screen_ = underneath;
     draw_error_box(screen_, error, marked);
@@ -139,6 +140,7 @@ ErrorChoice Console::raise(const RunError& error) {
     std::optional<Key> k = next_key();
     if (!k) {
       taken = defaults_at_end_of_input(error) ? ErrorAction::kDefault : ErrorAction::kQuit;
+      without_key = true;
     } else if (k->kind == Kind::kEnter || (k->kind == Kind::kChar && k->ch == ' ')) {
       taken = choices[marked];
     } else if (k->kind == Kind::kRight || k->kind == Kind::kTab) {
@@ -155,11 +157,29 @@ ErrorChoice Console::raise(const RunError& error) {
   }
   restore_underneath();
   if (*taken == ErrorAction::kQuit) quit(error);
+  if (*taken == ErrorAction::kDefault && error.kind == ErrorKind::kDataWidth)
+    note_width_default(error, without_key);
   return *taken == ErrorAction::kRetry ? ErrorChoice::kRetry : ErrorChoice::kDefault;
 }
 
-bool Console::defaults_at_end_of_input(const RunError& error) {
-  return error.kind == ErrorKind::kDataWidth && error.can_default;
+bool Console::defaults_at_end_of_input(const RunError& error) const {
+  return error.kind == ErrorKind::kDataWidth && error.can_default &&
+         end_of_input_.width_errors_default;
+}
+
+void Console::note_width_default(const RunError& error, bool without_key) {
+  WidthDefaults::Place& place = width_defaults_.by_field[{error.table, error.operation}];
+  if (place.count++ == 0) place.first_record = error.record;
+  ++width_defaults_.total;
+  if (!without_key) return;
+  if (progress_shown_) {  // the progress line may share the error output's terminal
+    display_.clear_progress();
+    progress_shown_ = false;
+  }
+  error_output_ << "Data width error taken as Default: "
+                << (error.table.empty() ? std::string("table") : error.table) << ", field "
+                << error.operation << ", record " << error.record << '\n';
+  error_output_.flush();
 }
 
 void Console::poll_cancel() {

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +29,24 @@
 #include "platform/console/screen.h"
 
 namespace hl {
+
+/// How the key waits are answered once the input has ended (a pipe that ran out, or
+/// `hl run`, which has no keys at all): an entry field takes `entry` (0: it keeps its
+/// value); the data width error takes Default when `width_errors_default`, else Quit.
+struct EndOfInputAnswers {
+  unsigned char entry = 0;
+  bool width_errors_default = true;
+};
+
+/// The data width errors that took Default, by table and field.
+struct WidthDefaults {
+  struct Place {
+    int64_t count = 0;
+    int64_t first_record = 0;
+  };
+  std::map<std::pair<std::string, std::string>, Place> by_field;  ///< (table, field)
+  int64_t total = 0;
+};
 
 class Console : public Host {
  public:
@@ -42,6 +61,10 @@ class Console : public Host {
           bool echo_errors = false, std::function<Clock::time_point()> now = Clock::now);
 
   const Screen& screen() const { return screen_; }
+
+  void set_end_of_input_answers(EndOfInputAnswers answers) { end_of_input_ = answers; }
+  /// Every data width error answered Default so far, with a key or without.
+  const WidthDefaults& width_defaults() const { return width_defaults_; }
 
   void clear();
   void clear_row_from(int row, int column);
@@ -72,7 +95,10 @@ class Console : public Host {
   [[noreturn]] void quit(const RunError& error);
   /// True when the error screen takes Default once no key is left to read (the data
   /// width error); every other error is then quit.
-  static bool defaults_at_end_of_input(const RunError& error);
+  bool defaults_at_end_of_input(const RunError& error) const;
+  /// Counts a data width error answered Default; without a key, also says so on the
+  /// error output, since no box was seen.
+  void note_width_default(const RunError& error, bool without_key);
 
   KeySource& keys_;
   Display& display_;
@@ -83,6 +109,8 @@ class Console : public Host {
   Clock::time_point work_started_;   ///< when the last key wait ended
   Clock::time_point progress_drawn_;  ///< when the progress line was last drawn
   bool progress_shown_ = false;
+  EndOfInputAnswers end_of_input_;
+  WidthDefaults width_defaults_;
 };
 
 }  // namespace hl

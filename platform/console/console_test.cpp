@@ -384,6 +384,7 @@ TEST(ConsoleErrorScreen, EchoErrorsCopiesEveryBoxToErrorOutput) {
   EXPECT_THROW(f.console.raise(in_use(open_error("hl.dbf", 0))), RunQuit);
   EXPECT_EQ(f.errors.str(),
             "Error DBCMD/1021  Data width error: V3\n"
+            "Data width error taken as Default: table, field V3, record 0\n"
             "Error DBF/1001  Open error: hl.dbf\n(DOS Error 32)\n"
             "The file is in use by another run of hl or another program\n"
             "\r\nError DBF/1001  Open error: hl.dbf (DOS Error 32)"

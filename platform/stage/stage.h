@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 
 #include "platform/console/console.h"
 #include "platform/stage/print_output.h"
@@ -27,6 +29,9 @@ struct StageRun {
   const catalogue::PassRun* pass = nullptr;
   /// The titles kept by the input preparation: the rows of the occurrence matrix.
   int64_t titles = 0;
+  /// A word file named beforehand (hl run --words): read as it is named, whatever was
+  /// typed at the prompt.
+  std::optional<std::filesystem::path> word_file{};
 };
 
 }  // namespace hl

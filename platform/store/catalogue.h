@@ -34,6 +34,8 @@ inline constexpr std::string_view kStructure = "temp.dbf";          ///< of ever
 // The words: WORD C40 and VARNAME C10; the word statistics add WORDFRQ and four more.
 inline constexpr std::string_view kWords = "words.dbf";
 inline constexpr std::string_view kWordsCopy = "words2.dbf";  ///< while words.dbf is rebuilt
+/// The statistics of words.dbf at full precision, whatever its fields' widths cut.
+inline constexpr std::string_view kWordStatistics = "word_statistics.csv";
 inline constexpr std::string_view kWordIndex = "word.ntx";     ///< upper(WORD), for duplicates
 inline constexpr std::string_view kWordField = "WORD";
 inline constexpr std::string_view kVariableField = "VARNAME";

@@ -27,7 +27,7 @@ void store_formatted(Table& table, int field, Value value, Format format) {
   }
   const bool fits = format(value, width, def.decimals, text);
   table.put(field, std::string_view(text, static_cast<size_t>(width)));
-  if (!fits) table.host().raise(data_width_error(def.name));
+  if (!fits) table.host().raise(data_width_error(def.name, table.name(), table.recno()));
 }
 
 }  // namespace

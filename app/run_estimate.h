@@ -1,0 +1,27 @@
+// The bytes a complete run will write, estimated before it starts from the number of
+// titles and words and the record lengths of the tables with one row per title.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+
+namespace hl {
+
+struct RunEstimate {
+  int64_t titles = 0;  ///< lines of text.txt
+  int64_t words = 0;   ///< non-blank lines of the word file, at most the word limit (the
+                       ///< limit itself for a pipe, which is not read ahead)
+  std::uintmax_t bytes = 0;
+};
+
+/// Streams both inputs once; `routine` adds the observed/expected tables.
+RunEstimate estimate_run(const std::filesystem::path& word_file,
+                         const std::filesystem::path& title_file, bool routine);
+
+/// Bytes that every title adds to a run's tables with `words` words.
+std::uintmax_t bytes_per_title(int64_t words, bool routine);
+
+void write_estimate(std::ostream& out, const RunEstimate& estimate);
+
+}  // namespace hl

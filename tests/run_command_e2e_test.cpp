@@ -1,0 +1,244 @@
+// `hl run`: its files against those of a piped run of hl, its exit statuses, and the words
+// it names at the zero-column stop.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/hl_runner.h"
+
+namespace hl::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Every file of the two directories, the same names with the same bytes.
+void expect_same_files(const HlRunner& piped, const HlRunner& run) {
+  ASSERT_EQ(names_in(piped.dir()), names_in(run.dir()));
+  for (const std::string& name : names_in(piped.dir()))
+    EXPECT_TRUE(piped.read_file(name) == run.read_file(name)) << name << " differs";
+}
+
+std::string repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+struct Inputs {
+  std::string words;
+  std::string titles;
+};
+
+const Inputs kThreeTitles{"network\ngraph\n", "Network graph\r\nnetwork networks\r\nGraph theory\r\n"};
+// A rare word among many occurrences of another: the routine's ratios overflow N(11,3).
+const Inputs kWidthErrors{"network\ngraph\n",
+                          repeated("Network analysis\n", 4000) + "Graph theory\n"};
+const Inputs kMissingWords{"network\nzebra\ngraph\nunicorn\n", "Network graph\r\nnetworks\r\n"};
+
+void give(const HlRunner& hl, const Inputs& inputs) {
+  hl.write_file("words.txt", inputs.words);
+  hl.write_file("text.txt", inputs.titles);
+}
+
+// The keys that answer a piped run as hl run does: Enter at the introduction and the
+// prompt, a key for the summary, then the routine's answer, after which the keys run out
+// and every data width error takes Default.
+struct Comparison {
+  const char* name;
+  const Inputs* inputs;
+  const char* keys;
+  std::vector<std::string> options;
+  int status;
+};
+
+TEST(RunCommand, WritesTheFilesOfAPipedRunByteForByte) {
+  const Comparison cases[] = {
+      {"no routine", &kThreeTitles, "\n\n\n", {"run"}, 0},
+      {"routine", &kThreeTitles, "\n\n\ny", {"run", "--routine"}, 0},
+      {"data width errors taken as Default", &kWidthErrors, "\n\n\ny", {"run", "--routine"}, 4},
+  };
+  for (const Comparison& c : cases) {
+    SCOPED_TRACE(c.name);
+    HlRunner piped, run;
+    give(piped, *c.inputs);
+    give(run, *c.inputs);
+    const HlRunner::Result p = piped.run(c.keys);
+    const HlRunner::Result r = run.run("", c.options);
+    EXPECT_EQ(p.status, c.status) << p.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    expect_same_files(piped, run);
+  }
+}
+
+TEST(RunCommand, RealCorpusGivesThePipedRunsFiles) {
+  const fs::path data = HL_SHARED_DATA_DIR;
+  if (!fs::exists(data / "titles-medium.txt") || !fs::exists(data / "words-300.txt"))
+    GTEST_SKIP() << "no shared data in " << data;
+  for (bool routine : {false, true}) {
+    SCOPED_TRACE(routine ? "routine" : "no routine");
+    HlRunner piped, run;
+    for (const HlRunner* hl : {&piped, &run}) {
+      fs::copy_file(data / "titles-medium.txt", hl->dir() / "text.txt");
+      fs::copy_file(data / "words-300.txt", hl->dir() / "mywords.txt");
+    }
+    const HlRunner::Result p = piped.run(routine ? "\nmywords\n\ny" : "\nmywords\n\n");
+    std::vector<std::string> options = {"run", "--words", "mywords.txt"};
+    if (routine) options.push_back("--routine");
+    const HlRunner::Result r = run.run("", options);
+    EXPECT_EQ(r.status, p.status) << r.err;
+    EXPECT_NE(r.out.find("Titles: 16914\nWords: 300\n"), std::string::npos) << r.out;
+    expect_same_files(piped, run);
+    // The estimate made before the run is within a tenth of the bytes written.
+    unsigned long long written = 0, estimate = 0;
+    const size_t at = r.out.find("Files written: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "Files written: %*d, %llu bytes (estimated %llu bytes)",
+                          &written, &estimate), 2) << r.out;
+    EXPECT_LT(std::abs(double(written) - double(estimate)), 0.1 * double(written));
+  }
+}
+
+TEST(RunCommand, ExitStatuses) {
+  struct Case {
+    const char* name;
+    const Inputs* inputs;  // none: an empty directory
+    std::vector<std::string> options;
+    int status;
+    const char* in_err;      // a text the error output holds
+    bool writes;             // whether any file but the inputs is left
+  };
+  const Case cases[] = {
+      {"complete", &kThreeTitles, {"run"}, 0, "", true},
+      {"unknown option", &kThreeTitles, {"run", "--fast"}, 2, "unknown option '--fast'", false},
+      {"bad policy", &kThreeTitles, {"run", "--width-errors", "retry"}, 2, "--width-errors", false},
+      {"operand", &kThreeTitles, {"run", "words.txt"}, 2, "unexpected operand", false},
+      {"no text.txt", nullptr, {"run", "--words", "/dev/null"}, 1, "text.txt", false},
+      {"no word file", &kThreeTitles, {"run", "--words", "other.txt"}, 1, "other.txt", false},
+      {"dry run", &kThreeTitles, {"run", "--dry-run"}, 0, "", false},
+      {"zero-column stop", &kMissingWords, {"run"}, 3, "V2  ZEBRA\n  V4  UNICORN\n", true},
+      {"width errors taken as Default", &kWidthErrors, {"run", "--routine"}, 4,
+       "Data width error taken as Default: obsexp2.dbf, field V2", true},
+      {"width errors quit", &kWidthErrors, {"run", "--routine", "--width-errors=quit"}, 1,
+       "Data width error: V2", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HlRunner hl;
+    if (c.inputs != nullptr) give(hl, *c.inputs);
+    const std::set<std::string> before = names_in(hl.dir());
+    const HlRunner::Result r = hl.run("", c.options);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.in_err), std::string::npos) << r.err;
+    EXPECT_EQ(names_in(hl.dir()) != before, c.writes);
+  }
+}
+
+TEST(RunCommand, SummaryNamesEveryMissingWordAndEveryDefault) {
+  HlRunner stopped;
+  give(stopped, kMissingWords);
+  const HlRunner::Result s = stopped.run("", std::vector<std::string>{"run"});
+  EXPECT_EQ(s.status, 3);
+  EXPECT_NE(s.out.find("Words that occur in no title: 2\n  V2  ZEBRA\n  V4  UNICORN\n"),
+            std::string::npos) << s.out;
+  EXPECT_FALSE(stopped.exists("chisq.dbf"));
+
+  HlRunner width;
+  give(width, kWidthErrors);
+  const HlRunner::Result w = width.run("", std::vector<std::string>{"run", "--routine"});
+  EXPECT_EQ(w.status, 4);
+  EXPECT_NE(w.out.find("Data width errors taken as Default: 1\n  obsexp2.dbf  V2  1 (first at record 4002)"),
+            std::string::npos) << w.out;
+}
+
+// A cancel ends the run with 130, the tables closed and valid.
+TEST(RunCommand, InterruptEndsWith130) {
+  HlRunner hl;
+  hl.write_file("words.txt", "network\ngraph\n");
+  hl.write_file("text.txt", repeated("Network graph of a title long enough to take time\n", 400000));
+  HlRunner::Launch launch;
+  launch.arguments = {"run"};
+  launch.kill_after_seconds = 120;
+  const pid_t pid = hl.start("", launch);
+  while (!hl.exists("hl.dbf")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGINT);
+  const HlRunner::Result r = hl.finish(pid);
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_FALSE(hl.exists("chisq.dbf"));
+}
+
+// GRAPH's two titles each give a ratio of 60001, which N(12,6) holds; their sum 120002 and
+// the chi-square sum do not fit words.dbf and are stored as asterisks there, but the CSV
+// keeps them.
+TEST(RunCommand, WordStatisticsKeepWhatWordsDbfCannotHold) {
+  HlRunner hl;
+  std::string titles;
+  for (int i = 0; i < 1000; ++i) titles += repeated("network ", 120) + "\n";
+  hl.write_file("words.txt", "network\ngraph\n");
+  hl.write_file("text.txt", titles + "graph\ngraph\n");
+  const HlRunner::Result r = hl.run("", std::vector<std::string>{"run"});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_NE(r.out.find("words.dbf: 2 statistics stored as asterisks; word_statistics.csv"),
+            std::string::npos) << r.out;
+  const std::string words = hl.read_file("words.dbf");
+  EXPECT_NE(words.find("GRAPH                                   v2               2************"),
+            std::string::npos);
+  const std::string csv = hl.read_file("word_statistics.csv");
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "WORD,VARNAME,WORDFRQ,CHI_SQ,OBS_EXP,OBSEXP,TFIDF");
+  const size_t graph = csv.find("\r\nGRAPH,v2,2,");
+  ASSERT_NE(graph, std::string::npos) << csv;
+  std::vector<double> values;
+  std::string row = csv.substr(graph + 2, csv.find("\r\n", graph + 2) - graph - 2);
+  for (size_t at = row.find(',', row.find(',') + 1); at != std::string::npos; at = row.find(',', at + 1))
+    values.push_back(std::stod(row.substr(at + 1)));
+  ASSERT_EQ(values.size(), 5u) << row;
+  EXPECT_NEAR(values[1], 120000.0, 0.001);  // CHI_SQ: (1 - e)^2 / e twice, e = 2 / 120002
+  EXPECT_EQ(values[3], 120002.0);           // OBSEXP
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+}
+
+// hl --help names every file that a run with the routine leaves.
+TEST(RunCommand, HelpNamesEveryFileARunLeaves) {
+  HlRunner hl;
+  give(hl, kThreeTitles);
+  ASSERT_EQ(hl.run("", std::vector<std::string>{"run", "--routine"}).status, 0);
+  std::string help = hl.run("", std::vector<std::string>{"--help"}).out;
+  std::replace(help.begin(), help.end(), '\n', ' ');
+  for (const std::string& name : names_in(hl.dir())) {
+    if (name == "words.txt" || name == "text.txt") continue;
+    EXPECT_NE(help.find(" " + name), std::string::npos) << name;
+  }
+  EXPECT_NE(help.find("hl run "), std::string::npos);
+}
+
+// A word file from a pipe is read once, by the run: the same files as from a regular file.
+TEST(RunCommand, WordFileFromAPipe) {
+  HlRunner regular, piped;
+  give(regular, kThreeTitles);
+  give(piped, kThreeTitles);
+  ASSERT_EQ(regular.run("", std::vector<std::string>{"run"}).status, 0);
+  HlRunner::Launch launch;
+  launch.setup = "mkfifo ../words.fifo && (cat words.txt > ../words.fifo &)";
+  launch.arguments = {"run", "--words", "../words.fifo"};
+  launch.kill_after_seconds = 60;
+  const HlRunner::Result r = piped.run("", launch);
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_same_files(regular, piped);
+}
+
+}  // namespace
+}  // namespace hl::testing
