@@ -1,11 +1,14 @@
 #include "app/commands.h"
 
+#include "terms/terms_command.h"
+
 namespace hl {
 
 namespace {
 // One line per command; each command's folder provides its entry point.
 constexpr Command kCommands[] = {
     {"", "", nullptr},  // placeholder so the table is never empty; not listed
+    {"terms", "make words.txt from the titles", &run_terms_command},
 };
 }  // namespace
 

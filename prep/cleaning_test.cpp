@@ -148,3 +148,14 @@ TEST(NormaliseTitle, NineHundredNinetyNineCharacters) {
 
 }  // namespace
 }  // namespace hl
+
+TEST(NormaliseTitleWord, TheFormOfAWordInsideATitle) {
+  const struct {
+    const char* word;
+    const char* form;
+  } cases[] = {
+      {"networks", "NETWORK"}, {"en", ""},        {"s", ""},         {"café", "CAF"},
+      {"Englishmen", "ENGLISHM"}, {"co-word", "COWORD"}, {"ASEN", "AS"}, {"---", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(normalise_title_word(c.word), c.form) << c.word;
+}
