@@ -50,52 +50,64 @@ TermKey sub_key(const TermKey& key, int i, int n) {
   return out;
 }
 
-CandidateTable::CandidateTable() : slots_(1 << 16, 0), mask_((1 << 16) - 1) {}
+CandidateTable::CandidateTable() : slots_(1 << 16), mask_((1 << 16) - 1) {}
 
 int64_t CandidateTable::find(const TermKey& key) const {
   for (uint64_t s = hash_key(key) & mask_;; s = (s + 1) & mask_) {
-    const uint32_t e = slots_[s];
-    if (e == 0) return -1;
-    if (entries_[e - 1].key == key) return e - 1;
+    const Candidate& c = slots_[s];
+    if (c.index == UINT32_MAX) return -1;
+    if (c.key == key) return c.index;
   }
 }
 
-void CandidateTable::add(const TermKey& key, uint32_t title) {
+uint32_t CandidateTable::add(const TermKey& key, uint32_t title) {
   uint64_t s = hash_key(key) & mask_;
   for (;; s = (s + 1) & mask_) {
-    const uint32_t e = slots_[s];
-    if (e == 0) break;
-    Candidate& c = entries_[e - 1];
+    Candidate& c = slots_[s];
+    if (c.index == UINT32_MAX) break;
     if (c.key == key) {
       ++c.occurrences;
       if (c.last_title != title) {
         ++c.titles;
         c.last_title = title;
       }
-      return;
+      return c.index;
     }
   }
-  if (entries_.size() >= UINT32_MAX - 1) throw std::length_error("too many candidate terms");
-  entries_.push_back({key, 1, 1, title});
-  slots_[s] = static_cast<uint32_t>(entries_.size());
-  if (entries_.size() * 4 > slots_.size() * 3) grow();
+  if (size_ >= UINT32_MAX - 1) throw std::length_error("too many candidate terms");
+  const uint32_t index = static_cast<uint32_t>(size_++);
+  slots_[s] = {key, 1, 1, title, index};
+  if (size_ * 4 > slots_.size() * 3) grow();
+  return index;
 }
 
 void CandidateTable::grow() {
-  std::vector<uint32_t> slots(slots_.size() * 2, 0);
+  std::vector<Candidate> slots(slots_.size() * 2);
   const uint64_t mask = slots.size() - 1;
-  for (uint32_t e = 0; e < entries_.size(); ++e) {
-    uint64_t s = hash_key(entries_[e].key) & mask;
-    while (slots[s] != 0) s = (s + 1) & mask;
-    slots[s] = e + 1;
+  for (const Candidate& c : slots_) {
+    if (c.index == UINT32_MAX) continue;
+    uint64_t s = hash_key(c.key) & mask;
+    while (slots[s].index != UINT32_MAX) s = (s + 1) & mask;
+    slots[s] = c;
   }
   slots_ = std::move(slots);
   mask_ = mask;
 }
 
+std::vector<Candidate> CandidateTable::entries() const {
+  std::vector<Candidate> out(size_);
+  for (const Candidate& c : slots_) {
+    if (c.index != UINT32_MAX) out[c.index] = c;
+  }
+  return out;
+}
+
 void count_title_terms(const std::vector<TitleWord>& words, int max_words, uint32_t title,
-                       CandidateTable& table) {
-  for_each_term(words, max_words, [&](int i, int n) { table.add(make_key(&words[i], n), title); });
+                       CandidateTable& table, std::vector<uint32_t>* found) {
+  for_each_term(words, max_words, [&](int i, int n) {
+    const uint32_t e = table.add(make_key(&words[i], n), title);
+    if (found != nullptr) found->push_back(e);
+  });
 }
 
 }  // namespace hl

@@ -31,23 +31,28 @@ struct Candidate {
   uint32_t titles = 0;       ///< titles that hold it (binary counting)
   uint32_t occurrences = 0;  ///< all its occurrences
   uint32_t last_title = UINT32_MAX;
+  uint32_t index = UINT32_MAX;  ///< in the order they were added; UINT32_MAX: an empty slot
 };
 
-/// An open-addressing table of candidates; entries keep their index once added.
+/// An open-addressing table of candidates, the entries in the slots themselves (one
+/// memory access a lookup); each keeps the index it was added with.
 class CandidateTable {
  public:
   CandidateTable();
   /// The index of `key`, or -1.
   int64_t find(const TermKey& key) const;
-  /// One occurrence of `key` in title `title` (titles come in increasing order).
-  void add(const TermKey& key, uint32_t title);
-  const std::vector<Candidate>& entries() const { return entries_; }
+  /// One occurrence of `key` in title `title` (titles come in increasing order); returns
+  /// its index.
+  uint32_t add(const TermKey& key, uint32_t title);
+  size_t size() const { return size_; }
+  /// The candidates by index.
+  std::vector<Candidate> entries() const;
 
  private:
   void grow();
-  std::vector<Candidate> entries_;
-  std::vector<uint32_t> slots_;  // entry index + 1; 0 is empty
+  std::vector<Candidate> slots_;
   uint64_t mask_ = 0;
+  size_t size_ = 0;
 };
 
 /// Calls f(first, n) for every sequence words[first..first+n) of 1 to max_words words
@@ -62,8 +67,9 @@ void for_each_term(const std::vector<TitleWord>& words, int max_words, F&& f) {
   }
 }
 
-/// Counts the candidates of one title.
+/// Counts the candidates of one title; appends their indices, in the order of
+/// for_each_term, to `found` when it is given.
 void count_title_terms(const std::vector<TitleWord>& words, int max_words, uint32_t title,
-                       CandidateTable& table);
+                       CandidateTable& table, std::vector<uint32_t>* found = nullptr);
 
 }  // namespace hl

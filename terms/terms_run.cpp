@@ -4,12 +4,18 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <exception>
 #include <functional>
+#include <stdexcept>
+#include <thread>
+#include <cctype>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "matrix/pattern_counter.h"
 #include "prep/cleaning.h"
 #include "terms/relevance.h"
+#include "terms/title_file.h"
 #include "terms/thesaurus.h"
 #include "values/text.h"
 
@@ -17,33 +23,7 @@ namespace hl {
 
 namespace {
 
-constexpr size_t kTitleWidth = 999;  // hl reads this much of a title
 constexpr int kContexts = 1000;      // the most frequent single words that relevance compares
-
-// Calls f(line) for every title of the file: lines without their line end, blank lines and
-// lines that begin with a control character left out, as hl leaves them out.
-bool for_each_title(const std::filesystem::path& path, const std::function<void(std::string_view)>& f,
-                    std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path.filename().string() + ": " + std::strerror(errno);
-    return false;
-  }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string_view title(line);
-    title = title.substr(0, std::min(title.size(), kTitleWidth));
-    if (title.empty() || (static_cast<unsigned char>(title[0]) < 32 && title[0] != '\t')) continue;
-    if (title.find_first_not_of(" \t") == std::string_view::npos) continue;
-    f(title);
-  }
-  if (in.bad()) {
-    error = "cannot read " + path.filename().string() + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
 
 std::string join_forms(const Vocabulary& vocabulary, const TermKey& key, int words) {
   std::string form;
@@ -75,21 +55,43 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   CandidateTable table;
   std::vector<TitleWord> words;
 
-  // First pass: the candidates.
+  // First pass: the candidates. The titles' words and candidates are kept as ids (a few
+  // bytes a word), so that the second pass need not split the titles again.
+  std::vector<uint32_t> stream_words;    // per title its words as written, kBoundary between phrases
+  std::vector<uint32_t> title_end;       // per title the end of its words in stream_words
+  std::vector<uint32_t> stream_entries;  // its candidates in the order of for_each_term
   uint32_t title = 0;
-  if (!for_each_title(input, [&](std::string_view line) {
-        vocabulary.split(line, words);
-        count_title_terms(words, settings.max_words, title++, table);
-      }, error)) {
-    return false;
+  {
+    SplitTitles split(input, vocabulary);
+    WordBatch batch;
+    while (split.next(batch)) {
+      uint32_t begin = 0;
+      for (uint32_t end : batch.ends) {
+        words.clear();
+        for (uint32_t k = begin; k < end; ++k) {
+          words.push_back({{}, batch.forms[k], batch.words[k]});
+          stream_words.push_back(batch.words[k]);
+        }
+        title_end.push_back(static_cast<uint32_t>(stream_words.size()));
+        count_title_terms(words, settings.max_words, title++, table, &stream_entries);
+        begin = end;
+      }
+    }
+    if (!split.ok()) {
+      error = split.error();
+      return false;
+    }
+  }
+  if (stream_words.size() >= UINT32_MAX || stream_entries.size() >= UINT32_MAX) {
+    throw std::length_error("too many words");
   }
   result.titles = title;
   result.min_titles = settings.min_titles > 0 ? settings.min_titles : default_min_titles(title);
-  result.candidates = static_cast<long long>(table.entries().size());
+  result.candidates = static_cast<long long>(table.size());
   const long long listed_min = std::min<long long>(2, result.min_titles);
 
   // The terms listed in terms.csv, and those of at least the minimum (the survivors).
-  const std::vector<Candidate>& entries = table.entries();
+  const std::vector<Candidate> entries = table.entries();
   std::vector<int32_t> term_of(entries.size(), -1);
   std::vector<Term>& terms = result.terms;
   std::vector<int> survivors;
@@ -126,21 +128,51 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   }
   Relevance relevance(static_cast<int>(survivors.size()), context_titles);
 
-  // hl's counter over the normalised titles, one pattern per survivor.
+  // hl's counter over the normalised titles, one pattern per survivor, on a thread of its
+  // own: it reads the file again while the kept ids give the labels and co-occurrences.
   std::vector<std::string> patterns;
   patterns.reserve(survivors.size());
   for (int s : survivors) patterns.push_back(" " + terms[s].form + " ");
   PatternCounter counter(patterns);
   std::vector<uint32_t> hl_titles(survivors.size(), 0);
   std::vector<uint32_t> hl_occurrences(survivors.size(), 0);
+  std::string counter_error;
+  bool counter_ok = false;
+  std::exception_ptr counter_failure;
+  std::thread counting([&] {
+    try {
+      constexpr int kLanes = PatternCounter::kLanes;
+      std::string texts[kLanes];
+      std::string_view views[kLanes];
+      int filled = 0;
+      auto flush = [&] {
+        counter.count_each(views, filled);
+        for (int lane = 0; lane < filled; ++lane) {
+          for (int p : counter.hits(lane)) {
+            ++hl_titles[p];
+            hl_occurrences[p] += counter.counts(lane)[p];
+          }
+        }
+        filled = 0;
+      };
+      counter_ok = for_each_title(input, [&](std::string_view line) {
+        texts[filled] = " ";
+        texts[filled] += normalise_title(line);
+        texts[filled] += ' ';
+        views[filled] = texts[filled];
+        if (++filled == kLanes) flush();
+      }, counter_error);
+      if (filled > 0) flush();
+    } catch (...) {
+      counter_failure = std::current_exception();
+    }
+  });
 
-  // Second pass.
-  std::unordered_map<uint64_t, uint32_t> form_counts;
+  // Second pass, over the kept ids.
+  HashSlots form_slots;  // (term, words as written) -> its count, told apart by the hash alone
   std::vector<uint32_t> best_count(terms.size(), 0);
+  std::vector<uint32_t> best_at(terms.size(), 0);  // where in stream_words the best form starts
   std::vector<uint32_t> seen_in(terms.size(), UINT32_MAX);
-  std::vector<std::string> labels;
-  std::string surface;
-  std::string search;
   std::vector<int> rows;
   std::vector<int> contexts;
   struct Occurrence {
@@ -149,60 +181,67 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   std::vector<Occurrence> held;  // the survivors' occurrences in the title
   std::vector<uint32_t> own(terms.size(), 0);
   std::vector<uint32_t> own_in(terms.size(), UINT32_MAX);
-  title = 0;
-  if (!for_each_title(input, [&](std::string_view line) {
-        vocabulary.split(line, words);
-        labels.resize(words.size());
-        for (size_t i = 0; i < words.size(); ++i) {
-          if (words[i].form != kBoundary) labels[i] = label_word(words[i].text);
+  size_t next_entry = 0;
+  uint32_t begin = 0;
+  for (title = 0; title < title_end.size(); ++title) {
+    const uint32_t end = title_end[title];
+    words.clear();
+    for (uint32_t k = begin; k < end; ++k) {
+      const uint32_t w = stream_words[k];
+      words.push_back({{}, w == kBoundary ? kBoundary : vocabulary.form_of_word(w), w});
+    }
+    rows.clear();
+    contexts.clear();
+    held.clear();
+    for_each_term(words, settings.max_words, [&](int i, int n) {
+      const int32_t t = term_of[stream_entries[next_entry++]];
+      if (t < 0) return;
+      if (survivor_row[t] < 0) {
+        // Under the minimum: the first form seen is its label.
+        if (best_count[t] == 0) {
+          best_count[t] = 1;
+          best_at[t] = begin + static_cast<uint32_t>(i);
         }
-        rows.clear();
-        contexts.clear();
-        held.clear();
-        for_each_term(words, settings.max_words, [&](int i, int n) {
-          const int64_t e = table.find(make_key(&words[i], n));
-          const int32_t t = e < 0 ? -1 : term_of[e];
-          if (t < 0) return;
-          surface.clear();
-          for (int k = i; k < i + n; ++k) {
-            if (k > i) surface += ' ';
-            surface += labels[k];
-          }
-          const uint64_t h = std::hash<std::string_view>()(surface) * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(t);
-          const uint32_t count = ++form_counts[h];
-          if (count > best_count[t]) {
-            best_count[t] = count;
-            if (terms[t].label != surface) terms[t].label = surface;
-          }
-          if (survivor_row[t] >= 0) held.push_back({i, n, t});
-          if (seen_in[t] == title) return;
-          seen_in[t] = title;
-          if (survivor_row[t] >= 0) rows.push_back(survivor_row[t]);
-          if (context_of[t] >= 0) contexts.push_back(context_of[t]);
-        });
-        relevance.add_title(rows, contexts);
-        // A title where a term stands outside every longer term counts as its own.
-        for (const Occurrence& o : held) {
-          bool inside = false;
-          for (const Occurrence& l : held) {
-            inside = inside || (l.n > o.n && l.first <= o.first && l.first + l.n >= o.first + o.n);
-          }
-          if (!inside && own_in[o.term] != title) {
-            own_in[o.term] = title;
-            ++own[o.term];
-          }
-        }
-
-        search = " ";
-        search += normalise_title(line);
-        search += ' ';
-        counter.count(search);
-        for (int p : counter.hits()) {
-          ++hl_titles[p];
-          hl_occurrences[p] += counter.counts()[p];
-        }
-        ++title;
-      }, error)) {
+        return;
+      }
+      const uint64_t h = hash_bytes(reinterpret_cast<const char*>(&stream_words[begin + i]),
+                                    sizeof(uint32_t) * static_cast<size_t>(n), static_cast<uint64_t>(t) * 0x9E3779B97F4A7C15ULL);
+      const uint32_t count = ++*form_slots.emplace(h, [](uint32_t) { return true; }).first;
+      if (count > best_count[t]) {
+        best_count[t] = count;
+        best_at[t] = begin + static_cast<uint32_t>(i);
+      }
+      held.push_back({i, n, t});
+      if (seen_in[t] == title) return;
+      seen_in[t] = title;
+      rows.push_back(survivor_row[t]);
+      if (context_of[t] >= 0) contexts.push_back(context_of[t]);
+    });
+    relevance.add_title(rows, contexts);
+    // A title where a term stands outside every longer term counts as its own.
+    for (const Occurrence& o : held) {
+      bool inside = false;
+      for (const Occurrence& l : held) {
+        inside = inside || (l.n > o.n && l.first <= o.first && l.first + l.n >= o.first + o.n);
+      }
+      if (!inside && own_in[o.term] != title) {
+        own_in[o.term] = title;
+        ++own[o.term];
+      }
+    }
+    begin = end;
+  }
+  for (size_t t = 0; t < terms.size(); ++t) {
+    std::string& label = terms[t].label;
+    for (int k = 0; k < terms[t].words; ++k) {
+      if (k > 0) label += ' ';
+      label += vocabulary.label(stream_words[best_at[t] + static_cast<uint32_t>(k)]);
+    }
+  }
+  counting.join();
+  if (counter_failure) std::rethrow_exception(counter_failure);
+  if (!counter_ok) {
+    error = counter_error;
     return false;
   }
 
@@ -243,10 +282,25 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
 
   // The thesaurus: every listed variant of a chosen term, mapped to the group's most
   // frequent form.
+  // Suffixes alone tell variants apart, so only labels whose words begin with the same two
+  // letters as those of a chosen term's are stemmed.
+  auto initials = [](const std::string& label) {
+    std::string out;
+    for (size_t i = 0; i < label.size(); i = label.find(' ', i) == std::string::npos ? label.size() : label.find(' ', i) + 1) {
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(label[i])));
+      out += i + 1 < label.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(label[i + 1]))) : ' ';
+    }
+    return out;
+  };
   VariantKey variant_key;
   std::unordered_map<std::string, std::vector<int>> groups;
-  for (int c : result.chosen) groups[variant_key(terms[c].label)];
+  std::unordered_set<std::string> chosen_initials;
+  for (int c : result.chosen) {
+    groups[variant_key(terms[c].label)];
+    chosen_initials.insert(initials(terms[c].label));
+  }
   for (size_t i = 0; i < terms.size(); ++i) {
+    if (!chosen_initials.contains(initials(terms[i].label))) continue;
     auto it = groups.find(variant_key(terms[i].label));
     if (it != groups.end()) it->second.push_back(static_cast<int>(i));
   }

@@ -22,7 +22,8 @@ struct TermsResult {
   std::vector<std::pair<std::string, std::string>> thesaurus;  ///< variant, replace by
 };
 
-/// Reads `input` (one title a line). Returns false with `error` set when it cannot be read.
+/// Reads `input` (one title a line). The label of a term under the minimum is the first
+/// form of it in the titles, that of the others their most frequent form. Returns false with `error` set when it cannot be read.
 bool find_terms(const std::filesystem::path& input, const TermSettings& settings,
                 const StopWords& stop_words, TermsResult& result, std::string& error);
 

@@ -44,8 +44,11 @@ bool all_digits(std::string_view s) {
 }  // namespace
 
 uint32_t Vocabulary::classify(std::string_view word) {
-  auto found = words_.find(std::string(word));
-  if (found != words_.end()) return found->second;
+  auto [slot, added_word] = word_slots_.emplace(hash_bytes(word.data(), word.size()),
+                                                [&](uint32_t w) { return words_[w].first == word; });
+  if (!added_word) return *slot;
+  const uint32_t index = static_cast<uint32_t>(words_.size());
+  *slot = index;
   uint32_t id = kBoundary;
   std::string form = normalise_title_word(word);
   if (!form.empty() && !all_digits(word) && !stop_words_.contains(lower(word))) {
@@ -53,8 +56,8 @@ uint32_t Vocabulary::classify(std::string_view word) {
     if (added) forms_.push_back(form);
     id = it->second;
   }
-  words_.emplace(std::string(word), id);
-  return id;
+  words_.emplace_back(std::string(word), id);
+  return index;
 }
 
 void Vocabulary::split(std::string_view title, std::vector<TitleWord>& out) {
@@ -75,9 +78,10 @@ void Vocabulary::split(std::string_view title, std::vector<TitleWord>& out) {
     for (size_t n; (n = punct_at_start(word)) > 0; cut_before = true) word.remove_prefix(n);
     for (size_t n; (n = punct_at_end(word)) > 0; cut_after = true) word.remove_suffix(n);
     if (cut_before) boundary();
-    uint32_t form = word.empty() ? kBoundary : classify(word);
+    const uint32_t id = word.empty() ? kBoundary : classify(word);
+    const uint32_t form = id == kBoundary ? kBoundary : words_[id].second;
     if (form == kBoundary) boundary();
-    else out.push_back({word, form});
+    else out.push_back({word, form, id});
     if (cut_after) boundary();
   }
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "terms/hash_slots.h"
 #include "terms/stop_words.h"
 
 namespace hl {
@@ -17,9 +18,14 @@ namespace hl {
 inline constexpr uint32_t kBoundary = UINT32_MAX;
 
 struct TitleWord {
-  std::string_view text;  ///< as written, without the punctuation at its edges
+  std::string_view text;      ///< as written, without the punctuation at its edges
   uint32_t form = kBoundary;  ///< kBoundary: no word, a phrase ends here
+  uint32_t word = kBoundary;  ///< the id of the word as written
 };
+
+/// A word as a label shows it: lower case, except a word of capitals of two letters or
+/// more ("BERT"), which stays.
+std::string label_word(std::string_view word);
 
 class Vocabulary {
  public:
@@ -30,19 +36,21 @@ class Vocabulary {
   void split(std::string_view title, std::vector<TitleWord>& out);
 
   const std::string& form(uint32_t id) const { return forms_[id]; }
+  /// The form id of a word as written.
+  uint32_t form_of_word(uint32_t word) const { return words_[word].second; }
+  /// A word as written, as a label shows it (label_word).
+  std::string label(uint32_t word) const { return label_word(words_[word].first); }
   uint32_t form_count() const { return static_cast<uint32_t>(forms_.size()); }
 
  private:
+  // The id of the word as written, added with its form where it is new.
   uint32_t classify(std::string_view word);
 
   const StopWords& stop_words_;
-  std::unordered_map<std::string, uint32_t> words_;     // word as written -> form or kBoundary
+  HashSlots word_slots_;  // word as written -> index into words_
+  std::vector<std::pair<std::string, uint32_t>> words_;  // word, its form or kBoundary
   std::unordered_map<std::string, uint32_t> form_ids_;  // form -> id
   std::vector<std::string> forms_;
 };
-
-/// A word as a label shows it: lower case, except a word of capitals of two letters or
-/// more ("BERT"), which stays.
-std::string label_word(std::string_view word);
 
 }  // namespace hl
