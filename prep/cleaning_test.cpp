@@ -146,9 +146,6 @@ TEST(NormaliseTitle, NineHundredNinetyNineCharacters) {
   EXPECT_EQ(normalise_title(whole + "S tail"), whole);
 }
 
-}  // namespace
-}  // namespace hl
-
 TEST(NormaliseTitleWord, TheFormOfAWordInsideATitle) {
   const struct {
     const char* word;
@@ -159,3 +156,6 @@ TEST(NormaliseTitleWord, TheFormOfAWordInsideATitle) {
   };
   for (const auto& c : cases) EXPECT_EQ(normalise_title_word(c.word), c.form) << c.word;
 }
+
+}  // namespace
+}  // namespace hl

@@ -53,11 +53,11 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
   OptionParser parser(kName);
   std::string top_text, max_words_text, min_text, stop_file;
   bool force = false;
-  parser.value("top", &top_text);
-  parser.value("max-words", &max_words_text);
-  parser.value("min-occurrences", &min_text);
-  parser.value("stop-words", &stop_file);
-  parser.flag("force", &force);
+  parser.value("--top", &top_text);
+  parser.value("--max-words", &max_words_text);
+  parser.value("--min-occurrences", &min_text);
+  parser.value("--stop-words", &stop_file);
+  parser.flag("--force", &force);
   std::vector<std::string> operands;
   if (!parser.parse(arguments, &operands)) return usage(context, parser.error());
   if (parser.help()) {
