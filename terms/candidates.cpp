@@ -52,6 +52,10 @@ TermKey sub_key(const TermKey& key, int i, int n) {
 
 CandidateTable::CandidateTable() : slots_(1 << 16), mask_((1 << 16) - 1) {}
 
+void CandidateTable::prefetch(const TermKey& key) const {
+  __builtin_prefetch(&slots_[hash_key(key) & mask_]);
+}
+
 int64_t CandidateTable::find(const TermKey& key) const {
   for (uint64_t s = hash_key(key) & mask_;; s = (s + 1) & mask_) {
     const Candidate& c = slots_[s];
@@ -104,10 +108,16 @@ std::vector<Candidate> CandidateTable::entries() const {
 
 void count_title_terms(const std::vector<TitleWord>& words, int max_words, uint32_t title,
                        CandidateTable& table, std::vector<uint32_t>* found) {
-  for_each_term(words, max_words, [&](int i, int n) {
-    const uint32_t e = table.add(make_key(&words[i], n), title);
+  // All keys first, their slots fetched together: the lookups of a title then wait for
+  // memory once rather than once each.
+  thread_local std::vector<TermKey> keys;
+  keys.clear();
+  for_each_term(words, max_words, [&](int i, int n) { keys.push_back(make_key(&words[i], n)); });
+  for (const TermKey& key : keys) table.prefetch(key);
+  for (const TermKey& key : keys) {
+    const uint32_t e = table.add(key, title);
     if (found != nullptr) found->push_back(e);
-  });
+  }
 }
 
 }  // namespace hl

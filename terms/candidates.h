@@ -44,6 +44,8 @@ class CandidateTable {
   /// One occurrence of `key` in title `title` (titles come in increasing order); returns
   /// its index.
   uint32_t add(const TermKey& key, uint32_t title);
+  /// Asks the processor for the slot of `key` ahead of add().
+  void prefetch(const TermKey& key) const;
   size_t size() const { return size_; }
   /// The candidates by index.
   std::vector<Candidate> entries() const;

@@ -3,17 +3,16 @@
 namespace hl {
 
 void append_csv_text(std::string& row, std::string_view text) {
-  std::string cell;
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) {
-    cell += '\'';
-  }
-  cell += text;
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-    row += cell;
+  const bool formula =
+      !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (formula) row += '\'';
+    row += text;
     return;
   }
   row += '"';
-  for (char c : cell) {
+  if (formula) row += '\'';
+  for (char c : text) {
     if (c == '"') row += '"';
     row += c;
   }

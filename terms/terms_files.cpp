@@ -1,7 +1,8 @@
 #include "terms/terms_files.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <utility>
 
 #include "terms/csv_cell.h"
 
@@ -9,10 +10,16 @@ namespace hl {
 
 namespace {
 
-std::string fixed(double value, int decimals) {
+void append_fixed(std::string& text, double value, int decimals) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  text.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+void append_count(std::string& text, uint32_t value) {
+  char buffer[16];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, end);
 }
 
 }  // namespace
@@ -25,17 +32,12 @@ std::string words_text(const TermsResult& result) {
 
 void write_terms_csv(const TermsResult& result, const std::function<void(std::string_view)>& write) {
   std::vector<int> order = result.chosen;
-  std::vector<int> rest;
+  std::vector<std::pair<double, int>> rest;  // (-C-value, index): best first, then as found
   for (size_t i = 0; i < result.terms.size(); ++i) {
-    if (!result.terms[i].chosen) rest.push_back(static_cast<int>(i));
+    if (!result.terms[i].chosen) rest.emplace_back(-result.terms[i].c_value, static_cast<int>(i));
   }
-  std::sort(rest.begin(), rest.end(), [&](int x, int y) {
-    const Term& a = result.terms[x];
-    const Term& b = result.terms[y];
-    if (a.c_value != b.c_value) return a.c_value > b.c_value;
-    return a.form < b.form;
-  });
-  order.insert(order.end(), rest.begin(), rest.end());
+  std::sort(rest.begin(), rest.end());
+  for (const auto& r : rest) order.push_back(r.second);
 
   write("term,hl form,label,titles,occurrences,relevance,c-value,chosen,reason\n");
   std::string text;
@@ -47,9 +49,15 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
     append_csv_text(text, t.form);
     text += ',';
     append_csv_text(text, t.label);
-    text += ',' + std::to_string(t.titles) + ',' + std::to_string(t.occurrences) + ',';
-    if (t.relevance_known) text += fixed(t.relevance, 4);
-    text += ',' + fixed(t.c_value, 2) + ',';
+    text += ',';
+    append_count(text, t.titles);
+    text += ',';
+    append_count(text, t.occurrences);
+    text += ',';
+    if (t.relevance_known) append_fixed(text, t.relevance, 4);
+    text += ',';
+    append_fixed(text, t.c_value, 2);
+    text += ',';
     text += t.chosen ? "yes" : "no";
     text += ',';
     append_csv_text(text, t.reason);

@@ -1,19 +1,15 @@
 #include "terms/terms_run.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cctype>
 #include <exception>
-#include <functional>
 #include <stdexcept>
 #include <thread>
-#include <cctype>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "matrix/pattern_counter.h"
 #include "prep/cleaning.h"
+#include "terms/hl_counts.h"
 #include "terms/relevance.h"
 #include "terms/title_file.h"
 #include "terms/thesaurus.h"
@@ -23,7 +19,8 @@ namespace hl {
 
 namespace {
 
-constexpr int kContexts = 1000;      // the most frequent single words that relevance compares
+constexpr int kContexts = 1000;   // the most frequent single words that relevance compares
+constexpr int kCounterThreads = 2;  // for hl's counter, beside the second pass
 
 std::string join_forms(const Vocabulary& vocabulary, const TermKey& key, int words) {
   std::string form;
@@ -133,45 +130,81 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   std::vector<std::string> patterns;
   patterns.reserve(survivors.size());
   for (int s : survivors) patterns.push_back(" " + terms[s].form + " ");
-  PatternCounter counter(patterns);
-  std::vector<uint32_t> hl_titles(survivors.size(), 0);
-  std::vector<uint32_t> hl_occurrences(survivors.size(), 0);
+  HlCounts hl_counts;
   std::string counter_error;
   bool counter_ok = false;
   std::exception_ptr counter_failure;
   std::thread counting([&] {
     try {
-      constexpr int kLanes = PatternCounter::kLanes;
-      std::string texts[kLanes];
-      std::string_view views[kLanes];
-      int filled = 0;
-      auto flush = [&] {
-        counter.count_each(views, filled);
-        for (int lane = 0; lane < filled; ++lane) {
-          for (int p : counter.hits(lane)) {
-            ++hl_titles[p];
-            hl_occurrences[p] += counter.counts(lane)[p];
-          }
-        }
-        filled = 0;
-      };
-      counter_ok = for_each_title(input, [&](std::string_view line) {
-        texts[filled] = " ";
-        texts[filled] += normalise_title(line);
-        texts[filled] += ' ';
-        views[filled] = texts[filled];
-        if (++filled == kLanes) flush();
-      }, counter_error);
-      if (filled > 0) flush();
+      counter_ok = count_in_titles(input, patterns, kCounterThreads, hl_counts, counter_error);
     } catch (...) {
       counter_failure = std::current_exception();
     }
   });
 
-  // Second pass, over the kept ids.
-  HashSlots form_slots;  // (term, words as written) -> its count, told apart by the hash alone
-  std::vector<uint32_t> best_count(terms.size(), 0);
-  std::vector<uint32_t> best_at(terms.size(), 0);  // where in stream_words the best form starts
+  // Second pass, over the kept ids: for every title, on_term(title, begin, i, n, t) for
+  // each listed candidate t at words i..i+n of the title's words from stream_words[begin],
+  // then on_title(title).
+  auto walk = [&](auto&& on_term, auto&& on_title) {
+    std::vector<TitleWord> title_words;
+    size_t next_entry = 0;
+    uint32_t begin = 0;
+    for (uint32_t t = 0; t < title_end.size(); ++t) {
+      const uint32_t end = title_end[t];
+      title_words.clear();
+      for (uint32_t k = begin; k < end; ++k) {
+        const uint32_t w = stream_words[k];
+        title_words.push_back({{}, w == kBoundary ? kBoundary : vocabulary.form_of_word(w), w});
+      }
+      for_each_term(title_words, settings.max_words, [&](int i, int n) {
+        const int32_t term = term_of[stream_entries[next_entry++]];
+        if (term >= 0) on_term(t, begin, i, n, term);
+      });
+      on_title(t);
+      begin = end;
+    }
+  };
+
+  // The labels, on a thread of their own: the most frequent form of each survivor, the
+  // first form of the others.
+  std::exception_ptr label_failure;
+  std::thread labelling([&] {
+    try {
+      HashSlots form_slots;  // (term, words as written) -> its count, told apart by the hash alone
+      std::vector<uint32_t> best_count(terms.size(), 0);
+      std::vector<uint32_t> best_at(terms.size(), 0);  // where in stream_words the best form starts
+      walk([&](uint32_t, uint32_t begin, int i, int n, int32_t t) {
+        const uint32_t at = begin + static_cast<uint32_t>(i);
+        if (survivor_row[t] < 0) {
+          if (best_count[t] == 0) {
+            best_count[t] = 1;
+            best_at[t] = at;
+          }
+          return;
+        }
+        const uint64_t h = hash_bytes(reinterpret_cast<const char*>(&stream_words[at]),
+                                      sizeof(uint32_t) * static_cast<size_t>(n),
+                                      static_cast<uint64_t>(t) * 0x9E3779B97F4A7C15ULL);
+        const uint32_t count = ++*form_slots.emplace(h, [](uint32_t) { return true; }).first;
+        if (count > best_count[t]) {
+          best_count[t] = count;
+          best_at[t] = at;
+        }
+      }, [](uint32_t) {});
+      for (size_t t = 0; t < terms.size(); ++t) {
+        std::string& label = terms[t].label;
+        for (int k = 0; k < terms[t].words; ++k) {
+          if (k > 0) label += ' ';
+          label += vocabulary.label(stream_words[best_at[t] + static_cast<uint32_t>(k)]);
+        }
+      }
+    } catch (...) {
+      label_failure = std::current_exception();
+    }
+  });
+
+  // The co-occurrences of the survivors, and the titles where each stands outside every
+  // longer one (its own).
   std::vector<uint32_t> seen_in(terms.size(), UINT32_MAX);
   std::vector<int> rows;
   std::vector<int> contexts;
@@ -181,44 +214,15 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   std::vector<Occurrence> held;  // the survivors' occurrences in the title
   std::vector<uint32_t> own(terms.size(), 0);
   std::vector<uint32_t> own_in(terms.size(), UINT32_MAX);
-  size_t next_entry = 0;
-  uint32_t begin = 0;
-  for (title = 0; title < title_end.size(); ++title) {
-    const uint32_t end = title_end[title];
-    words.clear();
-    for (uint32_t k = begin; k < end; ++k) {
-      const uint32_t w = stream_words[k];
-      words.push_back({{}, w == kBoundary ? kBoundary : vocabulary.form_of_word(w), w});
-    }
-    rows.clear();
-    contexts.clear();
-    held.clear();
-    for_each_term(words, settings.max_words, [&](int i, int n) {
-      const int32_t t = term_of[stream_entries[next_entry++]];
-      if (t < 0) return;
-      if (survivor_row[t] < 0) {
-        // Under the minimum: the first form seen is its label.
-        if (best_count[t] == 0) {
-          best_count[t] = 1;
-          best_at[t] = begin + static_cast<uint32_t>(i);
-        }
-        return;
-      }
-      const uint64_t h = hash_bytes(reinterpret_cast<const char*>(&stream_words[begin + i]),
-                                    sizeof(uint32_t) * static_cast<size_t>(n), static_cast<uint64_t>(t) * 0x9E3779B97F4A7C15ULL);
-      const uint32_t count = ++*form_slots.emplace(h, [](uint32_t) { return true; }).first;
-      if (count > best_count[t]) {
-        best_count[t] = count;
-        best_at[t] = begin + static_cast<uint32_t>(i);
-      }
-      held.push_back({i, n, t});
-      if (seen_in[t] == title) return;
-      seen_in[t] = title;
-      rows.push_back(survivor_row[t]);
-      if (context_of[t] >= 0) contexts.push_back(context_of[t]);
-    });
+  walk([&](uint32_t title, uint32_t, int i, int n, int32_t t) {
+    if (survivor_row[t] < 0) return;
+    held.push_back({i, n, t});
+    if (seen_in[t] == title) return;
+    seen_in[t] = title;
+    rows.push_back(survivor_row[t]);
+    if (context_of[t] >= 0) contexts.push_back(context_of[t]);
+  }, [&](uint32_t title) {
     relevance.add_title(rows, contexts);
-    // A title where a term stands outside every longer term counts as its own.
     for (const Occurrence& o : held) {
       bool inside = false;
       for (const Occurrence& l : held) {
@@ -229,15 +233,12 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
         ++own[o.term];
       }
     }
-    begin = end;
-  }
-  for (size_t t = 0; t < terms.size(); ++t) {
-    std::string& label = terms[t].label;
-    for (int k = 0; k < terms[t].words; ++k) {
-      if (k > 0) label += ' ';
-      label += vocabulary.label(stream_words[best_at[t] + static_cast<uint32_t>(k)]);
-    }
-  }
+    rows.clear();
+    contexts.clear();
+    held.clear();
+  });
+  labelling.join();
+  if (label_failure) std::rethrow_exception(label_failure);
   counting.join();
   if (counter_failure) std::rethrow_exception(counter_failure);
   if (!counter_ok) {
@@ -265,8 +266,8 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   // The counts hl will find replace the candidates' own from here on.
   for (size_t r = 0; r < survivors.size(); ++r) {
     Term& t = terms[survivors[r]];
-    t.titles = hl_titles[r];
-    t.occurrences = hl_occurrences[r];
+    t.titles = hl_counts.titles[r];
+    t.occurrences = hl_counts.occurrences[r];
     t.counted = true;
     t.own_titles = own[survivors[r]];
   }
