@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,8 @@ struct Term {
   uint32_t titles = 0;       ///< titles holding it (hl's counter where it counted)
   uint32_t occurrences = 0;  ///< its occurrences (likewise)
   bool counted = false;      ///< titles and occurrences come from hl's counter
-  bool relevance_known = false;
-  double relevance = 0;
+  bool relevance_known = false;  ///< for the candidates of the minimum
+  double relevance = 0;  ///< the distance score; choose_terms makes it relative (see there)
   double c_value = 0;
   uint32_t own_titles = 0;  ///< titles where it stands outside every longer candidate
   bool chosen = false;

@@ -1,6 +1,7 @@
-// The terms of a title file: two passes over it. The first counts the candidates; the
-// second finds their labels, their co-occurrences and their counts by hl's own counter
-// in the normalised titles, for the candidates of at least the minimum of titles.
+// The terms of a title file. A first pass splits the titles (on a reader thread) and
+// counts the candidates, keeping each title's word ids and candidates; a second works on
+// those ids for the labels, co-occurrences and titles of their own, while hl's counter
+// reads the file again for the counts hl will find of the candidates of the minimum.
 #pragma once
 
 #include <filesystem>
