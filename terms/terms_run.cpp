@@ -1,12 +1,9 @@
 #include "terms/terms_run.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "prep/cleaning.h"
 #include "terms/hl_counts.h"
@@ -281,43 +278,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   }
   result.chosen = choose_terms(terms, result.min_titles, settings.top);
 
-  // The thesaurus: every listed variant of a chosen term, mapped to the group's most
-  // frequent form.
-  // Suffixes alone tell variants apart, so only labels whose words begin with the same two
-  // letters as those of a chosen term's are stemmed.
-  auto initials = [](const std::string& label) {
-    std::string out;
-    for (size_t i = 0; i < label.size(); i = label.find(' ', i) == std::string::npos ? label.size() : label.find(' ', i) + 1) {
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(label[i])));
-      out += i + 1 < label.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(label[i + 1]))) : ' ';
-    }
-    return out;
-  };
-  VariantKey variant_key;
-  std::unordered_map<std::string, std::vector<int>> groups;
-  std::unordered_set<std::string> chosen_initials;
-  for (int c : result.chosen) {
-    groups[variant_key(terms[c].label)];
-    chosen_initials.insert(initials(terms[c].label));
-  }
-  for (size_t i = 0; i < terms.size(); ++i) {
-    if (!chosen_initials.contains(initials(terms[i].label))) continue;
-    auto it = groups.find(variant_key(terms[i].label));
-    if (it != groups.end()) it->second.push_back(static_cast<int>(i));
-  }
-  for (int c : result.chosen) {
-    auto it = groups.find(variant_key(terms[c].label));
-    if (it == groups.end()) continue;  // its group is written
-    const std::vector<int>& group = it->second;
-    int target = group[0];
-    for (int i : group) {
-      if (terms[i].titles > terms[target].titles) target = i;
-    }
-    for (int i : group) {
-      if (i != target) result.thesaurus.emplace_back(terms[i].label, terms[target].label);
-    }
-    groups.erase(it);
-  }
+  result.thesaurus = chosen_variants(terms, result.chosen);
   return true;
 }
 

@@ -2,7 +2,10 @@
 
 #include <libstemmer.h>
 
+#include <algorithm>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "values/text.h"
 
@@ -51,6 +54,56 @@ std::string VariantKey::operator()(std::string_view label) {
     i = end + 1;
   }
   return key;
+}
+
+namespace {
+
+// The first two letters of each word of a label, lower case. Variants differ only in their
+// endings, so only labels whose initials match a chosen term's need stemming.
+std::string initials(std::string_view label) {
+  std::string out;
+  size_t i = 0;
+  while (i < label.size()) {
+    size_t end = label.find(' ', i);
+    if (end == std::string_view::npos) end = label.size();
+    out += lower(label.substr(i, std::min<size_t>(2, end - i)));
+    out += ' ';
+    i = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> chosen_variants(const std::vector<Term>& terms,
+                                                                 const std::vector<int>& chosen) {
+  VariantKey variant_key;
+  std::unordered_map<std::string, std::vector<int>> groups;
+  std::unordered_set<std::string> chosen_initials;
+  for (int c : chosen) {
+    groups[variant_key(terms[c].label)];
+    chosen_initials.insert(initials(terms[c].label));
+  }
+  for (size_t i = 0; i < terms.size(); ++i) {
+    if (!chosen_initials.contains(initials(terms[i].label))) continue;
+    auto it = groups.find(variant_key(terms[i].label));
+    if (it != groups.end()) it->second.push_back(static_cast<int>(i));
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  for (int c : chosen) {
+    auto it = groups.find(variant_key(terms[c].label));
+    if (it == groups.end()) continue;  // written with another chosen term of the group
+    const std::vector<int>& group = it->second;
+    int target = group[0];
+    for (int i : group) {
+      if (terms[i].titles > terms[target].titles) target = i;
+    }
+    for (int i : group) {
+      if (i != target) out.emplace_back(terms[i].label, terms[target].label);
+    }
+    groups.erase(it);
+  }
+  return out;
 }
 
 }  // namespace hl

@@ -4,6 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "terms/term_choice.h"
 
 struct sb_stemmer;
 
@@ -22,6 +26,12 @@ class VariantKey {
  private:
   sb_stemmer* stemmer_;
 };
+
+/// The thesaurus of the chosen terms: each term that is a variant of a chosen one (the same
+/// VariantKey of their labels) as (its label, the label of the variant of most titles),
+/// each group once, in the order of the chosen.
+std::vector<std::pair<std::string, std::string>> chosen_variants(const std::vector<Term>& terms,
+                                                                 const std::vector<int>& chosen);
 
 /// A plural word made singular by the regular rules of English ("studies" -> "study",
 /// "analyses" -> "analysis", "matches" -> "match", "networks" -> "network"); other words
