@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/run_command.h"
+#include "terms/terms_command.h"
 
 namespace hl {
 
@@ -9,6 +10,7 @@ namespace {
 constexpr Command kCommands[] = {
     {"", "", nullptr},  // placeholder so the table is never empty; not listed
     {"run", "the whole analysis without screens or keys", &run_run_command},
+    {"terms", "make words.txt from the titles", &run_terms_command},
 };
 }  // namespace
 

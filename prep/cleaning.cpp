@@ -86,4 +86,13 @@ std::string normalise_title(std::string_view title) {
   return out;
 }
 
+std::string normalise_title_word(std::string_view word) {
+  // Behind "A " the word is never at the start of the title, so its EN removal applies.
+  std::string title = "A ";
+  title += word;
+  std::string out = normalise_title(title);
+  std::string_view form = trim(std::string_view(out).substr(2));
+  return std::string(form);
+}
+
 }  // namespace hl

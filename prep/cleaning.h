@@ -17,4 +17,9 @@ std::optional<std::string> clean_word(std::string_view line);
 /// without padding): upper case, filter, one final space, S and EN removal.
 std::string normalise_title(std::string_view title);
 
+/// The form a single word takes inside a normalised title that does not begin with "EN "
+/// (normalise_title applied to it behind another word), without spaces: "networks" gives
+/// "NETWORK", "en" and "s" give "".
+std::string normalise_title_word(std::string_view word);
+
 }  // namespace hl

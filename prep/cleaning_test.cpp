@@ -151,5 +151,16 @@ TEST(NormaliseTitle, NineHundredNinetyNineCharacters) {
   EXPECT_EQ(normalise_title(whole + "S tail"), whole);
 }
 
+TEST(NormaliseTitleWord, TheFormOfAWordInsideATitle) {
+  const struct {
+    const char* word;
+    const char* form;
+  } cases[] = {
+      {"networks", "NETWORK"}, {"en", ""},        {"s", ""},         {"café", "CAF"},
+      {"Englishmen", "ENGLISHM"}, {"co-word", "COWORD"}, {"ASEN", "AS"}, {"---", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(normalise_title_word(c.word), c.form) << c.word;
+}
+
 }  // namespace
 }  // namespace hl

@@ -1,0 +1,96 @@
+#include "terms/terms_command.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/test_dir.h"
+
+namespace hl {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const testing::TestDir& dir, std::vector<const char*> arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = run_terms_command(arguments, CommandContext{dir.path(), out, err});
+  return {status, out.str(), err.str()};
+}
+
+constexpr const char* kTitles =
+    "Machine translation for all\nNeural machine translation\nMachine translation again\n";
+
+TEST(TermsCommand, WritesTheThreeFilesAndRefusesToReplaceWordsTxt) {
+  testing::TestDir dir;
+  dir.write("text.txt", kTitles);
+  Outcome first = run(dir, {});
+  ASSERT_EQ(first.status, kCommandOk) << first.err;
+  EXPECT_NE(first.out.find("3 titles"), std::string::npos) << first.out;
+  EXPECT_EQ(dir.read("words.txt").substr(0, 20), "machine translation\n");
+  EXPECT_EQ(dir.read("terms.csv").substr(0, 14), "term,hl form,l");
+  EXPECT_EQ(dir.read("thesaurus.txt").substr(0, 17), "label\treplace by\n");
+
+  dir.write("words.txt", "mine\n");
+  dir.write("terms.csv", "old\n");
+  Outcome again = run(dir, {});
+  EXPECT_EQ(again.status, kCommandFailed);
+  EXPECT_NE(again.err.find("words.txt exists"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("--force"), std::string::npos) << again.err;
+  EXPECT_EQ(dir.read("words.txt"), "mine\n");
+  EXPECT_EQ(dir.read("terms.csv"), "old\n");  // nothing written
+
+  Outcome forced = run(dir, {"--force", "--top", "1", "text.txt"});
+  EXPECT_EQ(forced.status, kCommandOk) << forced.err;
+  EXPECT_EQ(dir.read("words.txt"), "machine translation\n");
+}
+
+TEST(TermsCommand, Refusals) {
+  testing::TestDir dir;
+  dir.write("empty.txt", "\n  \n");
+  dir.write("text.txt", kTitles);
+  const struct {
+    std::vector<const char*> arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"missing.txt"}, kCommandFailed, "hl terms: cannot read missing.txt: No such file"},
+      {{"empty.txt"}, kCommandFailed, "hl terms: empty.txt holds no titles"},
+      {{"--min-occurrences", "50"}, kCommandFailed, "no term stands in 50 titles or more"},
+      {{"--stop-words", "none.txt"}, kCommandFailed, "cannot read the stop words of none.txt"},
+      {{"--top", "0"}, kCommandUsage, "--top takes 1 to 1024"},
+      {{"--top", "1025"}, kCommandUsage, "--top takes 1 to 1024"},
+      {{"--max-words", "7"}, kCommandUsage, "--max-words takes 1 to 6"},
+      {{"--min-occurrences", "x"}, kCommandUsage, "--min-occurrences takes"},
+      {{"--frobnicate"}, kCommandUsage, "unknown option"},
+      {{"a.txt", "b.txt"}, kCommandUsage, "one title file at most"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = run(dir, c.arguments);
+    EXPECT_EQ(o.status, c.status) << c.message;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_FALSE(dir.exists("words.txt")) << c.message;
+    EXPECT_FALSE(dir.exists("terms.csv")) << c.message;
+  }
+  Outcome help = run(dir, {"--help"});
+  EXPECT_EQ(help.status, kCommandOk);
+  EXPECT_NE(help.out.find("Usage: hl terms [OPTIONS] [FILE]"), std::string::npos);
+}
+
+TEST(TermsCommand, StopWordsFromAFile) {
+  testing::TestDir dir;
+  dir.write("text.txt", kTitles);
+  dir.write("stop.txt", "translation\n");
+  Outcome o = run(dir, {"--stop-words", "stop.txt", "--min-occurrences", "2"});
+  ASSERT_EQ(o.status, kCommandOk) << o.err;
+  EXPECT_EQ(dir.read("words.txt"), "machine\n");
+}
+
+}  // namespace
+}  // namespace hl

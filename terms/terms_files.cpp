@@ -1,0 +1,75 @@
+#include "terms/terms_files.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "terms/csv_cell.h"
+
+namespace hl {
+
+namespace {
+
+void append_fixed(std::string& text, double value, int decimals) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  text.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+void append_count(std::string& text, uint32_t value) {
+  char buffer[16];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  text.append(buffer, end);
+}
+
+}  // namespace
+
+std::string words_text(const TermsResult& result) {
+  std::string text;
+  for (int i : result.chosen) text += result.terms[i].line + '\n';
+  return text;
+}
+
+void write_terms_csv(const TermsResult& result, const std::function<void(std::string_view)>& write) {
+  std::vector<int> order = result.chosen;
+  std::vector<std::pair<double, int>> rest;  // (-C-value, index): best first, then as found
+  for (size_t i = 0; i < result.terms.size(); ++i) {
+    if (!result.terms[i].chosen) rest.emplace_back(-result.terms[i].c_value, static_cast<int>(i));
+  }
+  std::sort(rest.begin(), rest.end());
+  for (const auto& r : rest) order.push_back(r.second);
+
+  write("term,hl form,label,titles,occurrences,relevance,c-value,chosen,reason\n");
+  std::string text;
+  for (int i : order) {
+    const Term& t = result.terms[i];
+    text.clear();
+    append_csv_text(text, t.line);
+    text += ',';
+    append_csv_text(text, t.form);
+    text += ',';
+    append_csv_text(text, t.label);
+    text += ',';
+    append_count(text, t.titles);
+    text += ',';
+    append_count(text, t.occurrences);
+    text += ',';
+    if (t.relevance_known) append_fixed(text, t.relevance, 4);
+    text += ',';
+    append_fixed(text, t.c_value, 2);
+    text += ',';
+    text += t.chosen ? "yes" : "no";
+    text += ',';
+    append_csv_text(text, t.reason);
+    text += '\n';
+    write(text);
+  }
+}
+
+std::string thesaurus_text(const TermsResult& result) {
+  std::string text = "label\treplace by\n";
+  for (const auto& [variant, target] : result.thesaurus) text += variant + '\t' + target + '\n';
+  return text;
+}
+
+}  // namespace hl

@@ -1,0 +1,285 @@
+#include "terms/terms_run.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "prep/cleaning.h"
+#include "terms/hl_counts.h"
+#include "terms/relevance.h"
+#include "terms/title_file.h"
+#include "terms/thesaurus.h"
+#include "values/text.h"
+
+namespace hl {
+
+namespace {
+
+constexpr int kContexts = 1000;   // the most frequent single words that relevance compares
+constexpr int kCounterThreads = 2;  // for hl's counter, beside the second pass
+
+std::string join_forms(const Vocabulary& vocabulary, const TermKey& key, int words) {
+  std::string form;
+  for (int i = 0; i < words; ++i) {
+    if (i > 0) form += ' ';
+    form += vocabulary.form(key_word(key, i));
+  }
+  return form;
+}
+
+std::string word_list_form(std::string_view line) {
+  std::optional<std::string> word = clean_word(line);
+  return word ? std::string(trim(*word)) : std::string();
+}
+
+}  // namespace
+
+std::string term_line(const std::string& form, const std::string& label) {
+  if (!label.empty() && word_list_form(label) == form) return label;
+  std::string lower_form = lower(form);
+  if (word_list_form(lower_form) == form) return lower_form;
+  return {};
+}
+
+bool find_terms(const std::filesystem::path& input, const TermSettings& settings,
+                const StopWords& stop_words, TermsResult& result, std::string& error) {
+  result = TermsResult();
+  Vocabulary vocabulary(stop_words);
+  CandidateTable table;
+  std::vector<TitleWord> words;
+
+  // First pass: the candidates. The titles' words and candidates are kept as ids (a few
+  // bytes a word), so that the second pass need not split the titles again.
+  std::vector<uint32_t> stream_words;    // per title its words as written, kBoundary between phrases
+  std::vector<uint32_t> title_end;       // per title the end of its words in stream_words
+  std::vector<uint32_t> stream_entries;  // its candidates in the order of for_each_term
+  uint32_t title = 0;
+  {
+    SplitTitles split(input, vocabulary);
+    WordBatch batch;
+    while (split.next(batch)) {
+      uint32_t begin = 0;
+      for (uint32_t end : batch.ends) {
+        words.clear();
+        for (uint32_t k = begin; k < end; ++k) {
+          words.push_back({{}, batch.forms[k], batch.words[k]});
+          stream_words.push_back(batch.words[k]);
+        }
+        title_end.push_back(static_cast<uint32_t>(stream_words.size()));
+        count_title_terms(words, settings.max_words, title++, table, &stream_entries);
+        begin = end;
+      }
+    }
+    if (!split.ok()) {
+      error = split.error();
+      return false;
+    }
+  }
+  if (stream_words.size() >= UINT32_MAX || stream_entries.size() >= UINT32_MAX) {
+    throw std::length_error("too many words");
+  }
+  result.titles = title;
+  result.min_titles = settings.min_titles > 0 ? settings.min_titles : default_min_titles(title);
+  result.candidates = static_cast<long long>(table.size());
+  const long long listed_min = std::min<long long>(2, result.min_titles);
+
+  // The terms listed in terms.csv, and those of at least the minimum (the survivors).
+  const std::vector<Candidate> entries = table.entries();
+  std::vector<int32_t> term_of(entries.size(), -1);
+  std::vector<Term>& terms = result.terms;
+  std::vector<int> survivors;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    const Candidate& c = entries[e];
+    if (c.titles < listed_min) continue;
+    term_of[e] = static_cast<int32_t>(terms.size());
+    Term t;
+    t.key = c.key;
+    t.words = key_length(c.key);
+    t.form = join_forms(vocabulary, c.key, t.words);
+    t.titles = c.titles;
+    t.occurrences = c.occurrences;
+    if (c.titles >= result.min_titles) survivors.push_back(static_cast<int>(terms.size()));
+    terms.push_back(std::move(t));
+  }
+  std::vector<int> survivor_row(terms.size(), -1);
+  for (size_t r = 0; r < survivors.size(); ++r) survivor_row[survivors[r]] = static_cast<int>(r);
+
+  // The contexts of relevance: the most frequent single words among the survivors.
+  std::vector<int> singles;
+  for (int s : survivors) {
+    if (terms[s].words == 1) singles.push_back(s);
+  }
+  std::sort(singles.begin(), singles.end(), [&](int x, int y) {
+    return terms[x].titles != terms[y].titles ? terms[x].titles > terms[y].titles : x < y;
+  });
+  if (singles.size() > static_cast<size_t>(kContexts)) singles.resize(kContexts);
+  std::vector<int> context_of(terms.size(), -1);
+  std::vector<uint32_t> context_titles;
+  for (int s : singles) {
+    context_of[s] = static_cast<int>(context_titles.size());
+    context_titles.push_back(terms[s].titles);
+  }
+  Relevance relevance(static_cast<int>(survivors.size()), context_titles);
+
+  // hl's counter over the normalised titles, one pattern per survivor, on a thread of its
+  // own: it reads the file again while the kept ids give the labels and co-occurrences.
+  std::vector<std::string> patterns;
+  patterns.reserve(survivors.size());
+  for (int s : survivors) patterns.push_back(" " + terms[s].form + " ");
+  HlCounts hl_counts;
+  std::string counter_error;
+  bool counter_ok = false;
+  std::exception_ptr counter_failure;
+  std::thread counting([&] {
+    try {
+      counter_ok = count_in_titles(input, patterns, kCounterThreads, hl_counts, counter_error);
+    } catch (...) {
+      counter_failure = std::current_exception();
+    }
+  });
+
+  // Second pass, over the kept ids: for every title, on_term(title, begin, i, n, t) for
+  // each listed candidate t at words i..i+n of the title's words from stream_words[begin],
+  // then on_title(title).
+  auto walk = [&](auto&& on_term, auto&& on_title) {
+    std::vector<TitleWord> title_words;
+    size_t next_entry = 0;
+    uint32_t begin = 0;
+    for (uint32_t t = 0; t < title_end.size(); ++t) {
+      const uint32_t end = title_end[t];
+      title_words.clear();
+      for (uint32_t k = begin; k < end; ++k) {
+        const uint32_t w = stream_words[k];
+        title_words.push_back({{}, w == kBoundary ? kBoundary : vocabulary.form_of_word(w), w});
+      }
+      for_each_term(title_words, settings.max_words, [&](int i, int n) {
+        const int32_t term = term_of[stream_entries[next_entry++]];
+        if (term >= 0) on_term(t, begin, i, n, term);
+      });
+      on_title(t);
+      begin = end;
+    }
+  };
+
+  // The labels, on a thread of their own: the most frequent form of each survivor, the
+  // first form of the others.
+  std::exception_ptr label_failure;
+  std::thread labelling([&] {
+    try {
+      HashSlots form_slots;  // (term, words as written) -> its count, told apart by the hash alone
+      std::vector<uint32_t> best_count(terms.size(), 0);
+      std::vector<uint32_t> best_at(terms.size(), 0);  // where in stream_words the best form starts
+      walk([&](uint32_t, uint32_t begin, int i, int n, int32_t t) {
+        const uint32_t at = begin + static_cast<uint32_t>(i);
+        if (survivor_row[t] < 0) {
+          if (best_count[t] == 0) {
+            best_count[t] = 1;
+            best_at[t] = at;
+          }
+          return;
+        }
+        const uint64_t h = hash_bytes(reinterpret_cast<const char*>(&stream_words[at]),
+                                      sizeof(uint32_t) * static_cast<size_t>(n),
+                                      static_cast<uint64_t>(t) * 0x9E3779B97F4A7C15ULL);
+        const uint32_t count = ++*form_slots.emplace(h, [](uint32_t) { return true; }).first;
+        if (count > best_count[t]) {
+          best_count[t] = count;
+          best_at[t] = at;
+        }
+      }, [](uint32_t) {});
+      for (size_t t = 0; t < terms.size(); ++t) {
+        std::string& label = terms[t].label;
+        for (int k = 0; k < terms[t].words; ++k) {
+          if (k > 0) label += ' ';
+          label += vocabulary.label(stream_words[best_at[t] + static_cast<uint32_t>(k)]);
+        }
+      }
+    } catch (...) {
+      label_failure = std::current_exception();
+    }
+  });
+
+  // The co-occurrences of the survivors, and the titles where each stands outside every
+  // longer one (its own).
+  std::vector<uint32_t> seen_in(terms.size(), UINT32_MAX);
+  std::vector<int> rows;
+  std::vector<int> contexts;
+  struct Occurrence {
+    int first, n, term;
+  };
+  std::vector<Occurrence> held;  // the survivors' occurrences in the title
+  std::vector<uint32_t> own(terms.size(), 0);
+  std::vector<uint32_t> own_in(terms.size(), UINT32_MAX);
+  walk([&](uint32_t title, uint32_t, int i, int n, int32_t t) {
+    if (survivor_row[t] < 0) return;
+    held.push_back({i, n, t});
+    if (seen_in[t] == title) return;
+    seen_in[t] = title;
+    rows.push_back(survivor_row[t]);
+    if (context_of[t] >= 0) contexts.push_back(context_of[t]);
+  }, [&](uint32_t title) {
+    relevance.add_title(rows, contexts);
+    for (const Occurrence& o : held) {
+      bool inside = false;
+      for (const Occurrence& l : held) {
+        inside = inside || (l.n > o.n && l.first <= o.first && l.first + l.n >= o.first + o.n);
+      }
+      if (!inside && own_in[o.term] != title) {
+        own_in[o.term] = title;
+        ++own[o.term];
+      }
+    }
+    rows.clear();
+    contexts.clear();
+    held.clear();
+  });
+  labelling.join();
+  if (label_failure) std::rethrow_exception(label_failure);
+  counting.join();
+  if (counter_failure) std::rethrow_exception(counter_failure);
+  if (!counter_ok) {
+    error = counter_error;
+    return false;
+  }
+
+  std::vector<bool> survivor(terms.size(), false);
+  for (size_t r = 0; r < survivors.size(); ++r) {
+    Term& t = terms[survivors[r]];
+    survivor[survivors[r]] = true;
+    std::vector<int> excluded;
+    for (int i = 0; i < t.words; ++i) {
+      TitleWord w{{}, key_word(t.key, i)};
+      const int64_t e = table.find(make_key(&w, 1));
+      if (e >= 0 && term_of[e] >= 0 && context_of[term_of[e]] >= 0) excluded.push_back(context_of[term_of[e]]);
+    }
+    t.relevance = relevance.score(static_cast<int>(r), excluded);
+    t.relevance_known = true;
+  }
+  compute_c_values(terms, survivor, [&](const TermKey& key) -> int64_t {
+    const int64_t e = table.find(key);
+    return e < 0 ? -1 : term_of[e];
+  });
+  // The counts hl will find replace the candidates' own from here on.
+  for (size_t r = 0; r < survivors.size(); ++r) {
+    Term& t = terms[survivors[r]];
+    t.titles = hl_counts.titles[r];
+    t.occurrences = hl_counts.occurrences[r];
+    t.counted = true;
+    t.own_titles = own[survivors[r]];
+  }
+  for (Term& t : terms) {
+    t.line = term_line(t.form, t.label);
+    if (t.words == 1) {
+      if (const std::string* stop = stop_words.with_form(t.form)) {
+        t.reason = "stop word: " + t.form + " as in '" + *stop + "'";
+      }
+    }
+  }
+  result.chosen = choose_terms(terms, result.min_titles, settings.top);
+
+  result.thesaurus = chosen_variants(terms, result.chosen);
+  return true;
+}
+
+}  // namespace hl
