@@ -1,11 +1,14 @@
 #include "app/commands.h"
 
+#include "import/import_command.h"
+
 namespace hl {
 
 namespace {
 // One line per command; each command's folder provides its entry point.
 constexpr Command kCommands[] = {
     {"", "", nullptr},  // placeholder so the table is never empty; not listed
+    {"import", "turn database exports (WoS, Scopus, PubMed, OpenAlex, ...) into text.txt", &run_import_command},
 };
 }  // namespace
 
