@@ -3,13 +3,27 @@
 namespace hl::import {
 
 void append_csv_cell(std::string_view value, bool text, std::string* out) {
-  const bool formula = text && !value.empty() && std::string_view("=+-@").find(value[0]) != std::string_view::npos;
-  const bool quote = value.find_first_of(",\"\r\n") != std::string_view::npos;
+  const bool formula = text && !value.empty() &&
+                       (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@');
+  size_t quotes = 0;
+  bool quote = false;
+  for (char c : value) {
+    quotes += c == '"';
+    quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
+  if (!quote && !formula) {
+    out->append(value);
+    return;
+  }
   if (quote) out->push_back('"');
   if (formula) out->push_back('\'');
-  for (char c : value) {
-    if (c == '"') out->push_back('"');
-    out->push_back(c);
+  if (quotes == 0) {
+    out->append(value);
+  } else {
+    for (char c : value) {
+      if (c == '"') out->push_back('"');
+      out->push_back(c);
+    }
   }
   if (quote) out->push_back('"');
 }

@@ -34,6 +34,7 @@ std::string_view field_name(Field field) {
 
 struct FileSummary {
   std::string name;
+  std::string csv_name;  // the name as records.csv gives it, on one line
   Detected detected;
   Encoding encoding = Encoding::kUtf8;
   int64_t windows1252_lines = 0;
@@ -114,13 +115,13 @@ void Importer::take(Record& record, FileSummary& file) {
   line_.push_back('\n');
   text_->write(line_);
   // records.csv: the title with its accents, on one line.
-  clean_.clear();
-  clean_text(record.title, &clean_);
+  if (options_.field != Field::kTitle) {
+    clean_.clear();
+    clean_text(record.title, &clean_);
+  }
   row_ = std::to_string(lines_);
   row_.push_back(',');
-  std::string name;
-  clean_text(file.name, &name);
-  append_csv_cell(name, true, &row_);
+  append_csv_cell(file.csv_name, true, &row_);
   row_.push_back(',');
   row_.append(format_id(file.detected.format));
   row_ += "," + std::to_string(file.records) + ",";
@@ -205,6 +206,7 @@ int Importer::run(const std::filesystem::path& dir) {
   for (const std::string& name : options_.files) {
     FileSummary file;
     file.name = name;
+    clean_text(name, &file.csv_name);
     std::unique_ptr<TextSource> source = TextSource::open(dir / name);
     if (!source) {
       message(name + ": " + std::strerror(errno));

@@ -146,6 +146,91 @@ void each_item(element list, Each each) {
   for (element item : items) each(item);
 }
 
+// One OpenAlex work a line, through simdjson's on-demand parser: only the fields wanted
+// are decoded, and the abstract's index is skipped unless the abstract is asked for. A
+// line that is not valid UTF-8 is parsed again as Windows-1252.
+void read_openalex_lines(TextSource& source, const Sinks& sinks) {
+  namespace od = simdjson::ondemand;
+  od::parser parser;
+  Record record;
+  std::vector<std::string_view> words;
+  source.set_validation(false);
+  auto parse = [&](std::string_view line) -> simdjson::error_code {
+    record.clear();
+    record.line = source.line_number();
+    od::document doc;
+    const simdjson::padded_string_view view(line.data(), line.size(), line.size() + TextSource::kPadding);
+    if (auto error = parser.iterate(view).get(doc)) return error;
+    od::object work;
+    if (auto error = doc.get_object().get(work)) return error;
+    std::string_view title_fallback;
+    for (auto field : work) {
+      std::string_view key;
+      if (auto error = field.unescaped_key().get(key)) return error;
+      od::value value;
+      if (auto error = field.value().get(value)) return error;
+      std::string_view text;
+      if (key == "display_name") {
+        if (value.get_string().get(text) == simdjson::SUCCESS) record.title = text;
+      } else if (key == "title") {
+        if (value.get_string().get(text) == simdjson::SUCCESS) title_fallback = text;
+      } else if (key == "publication_year") {
+        int64_t year;
+        if (value.get_int64().get(year) == simdjson::SUCCESS && year > 0) record.year = std::to_string(year);
+      } else if (key == "doi") {
+        if (value.get_string().get(text) == simdjson::SUCCESS) record.doi = text;
+      } else if (key == "id") {
+        if (value.get_string().get(text) == simdjson::SUCCESS) record.key = text;
+      } else if (key == "abstract_inverted_index" && sinks.needs.abstract) {
+        od::object index;
+        if (value.get_object().get(index) != simdjson::SUCCESS) continue;
+        words.clear();
+        for (auto entry : index) {
+          std::string_view word;
+          od::array positions;
+          if (entry.unescaped_key().get(word) || entry.value().get_array().get(positions)) return simdjson::TAPE_ERROR;
+          for (auto p : positions) {
+            uint64_t at;
+            if (p.get_uint64().get(at) != simdjson::SUCCESS || at > 1000000) continue;
+            if (at >= words.size()) words.resize(at + 1);
+            words[at] = word;
+          }
+        }
+        for (std::string_view w : words) {
+          if (w.empty()) continue;
+          if (!record.abstract.empty()) record.abstract.push_back(' ');
+          record.abstract.append(w);
+        }
+      } else if (key == "keywords" && sinks.needs.keywords) {
+        od::array list;
+        if (value.get_array().get(list) != simdjson::SUCCESS) continue;
+        for (auto item : list) {
+          od::object object;
+          if (item.get_string().get(text) != simdjson::SUCCESS &&
+              (item.get_object().get(object) || object["display_name"].get_string().get(text)))
+            continue;
+          if (!record.keywords.empty()) record.keywords += "; ";
+          record.keywords.append(text);
+        }
+      }
+    }
+    if (record.title.empty()) record.title = title_fallback;
+    if (record.key.starts_with("https://openalex.org/")) record.key.erase(0, 21);
+    return simdjson::SUCCESS;
+  };
+  std::string_view line;
+  while (source.next_line(&line)) {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    simdjson::error_code error = parse(line);
+    if (error == simdjson::UTF8_ERROR) error = parse(source.windows1252_line());
+    if (error != simdjson::SUCCESS) {
+      sinks.malformed(source.line_number(), "the line is not a JSON object");
+      continue;
+    }
+    sinks.record(record);
+  }
+}
+
 }  // namespace
 
 bool json_kind_of(std::string_view first_line, std::string_view sample, JsonKind* kind) {
@@ -173,22 +258,10 @@ bool json_kind_of(std::string_view first_line, std::string_view sample, JsonKind
 }
 
 void read_json(TextSource& source, const Sinks& sinks, JsonKind kind) {
+  if (kind == JsonKind::kOpenAlexLines) return read_openalex_lines(source, sinks);
   simdjson::dom::parser parser;
   WorkReader reader(sinks);
   element doc;
-  if (kind == JsonKind::kOpenAlexLines) {
-    std::string_view line;
-    while (source.next_line(&line)) {
-      if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-      if (parser.parse(line.data(), line.size(), false).get(doc) != simdjson::SUCCESS ||
-          !doc.is_object()) {
-        sinks.malformed(source.line_number(), "the line is not a JSON object");
-        continue;
-      }
-      reader.openalex(doc, source.line_number());
-    }
-    return;
-  }
   const simdjson::padded_string text(source.read_rest());
   if (const auto error = parser.parse(text).get(doc); error != simdjson::SUCCESS) {
     sinks.malformed(1, simdjson::error_message(error));

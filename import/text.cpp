@@ -1,12 +1,13 @@
 #include "import/text.h"
 
 #include <unicode/normalizer2.h>
-#include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 #include <simdjson.h>
 
 namespace hl::import {
@@ -89,7 +90,27 @@ bool block_tag(std::string_view tag) {
 
 }  // namespace
 
+namespace {
+// True when clean_text would give `in` back as it is: no control, tag, entity, C1 or
+// non-breaking space, and single spaces only inside.
+bool already_clean(std::string_view in) {
+  if (in.empty()) return true;
+  if (in.front() == ' ' || in.back() == ' ') return false;
+  char previous = 0;
+  for (char ch : in) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == '<' || c == '&' || c == 0xC2 || (c == ' ' && previous == ' ')) return false;
+    previous = ch;
+  }
+  return true;
+}
+}  // namespace
+
 void clean_text(std::string_view in, std::string* out) {
+  if (already_clean(in)) {
+    out->append(in);
+    return;
+  }
   const size_t base = out->size();
   bool pending_space = false;
   std::string entity;
@@ -139,26 +160,59 @@ void clean_text(std::string_view in, std::string* out) {
   }
 }
 
+namespace {
+
+// The letters and signs that canonical decomposition leaves whole, as ASCII.
+struct Fold {
+  UChar32 code_point;
+  std::string_view ascii;
+};
+constexpr Fold kFolds[] = {
+    {0x00C6, "AE"}, {0x00E6, "ae"}, {0x00D0, "D"},  {0x00F0, "d"},  {0x00D8, "O"},  {0x00F8, "o"},
+    {0x00DE, "TH"}, {0x00FE, "th"}, {0x00DF, "ss"}, {0x0110, "D"},  {0x0111, "d"},  {0x0126, "H"},
+    {0x0127, "h"},  {0x0131, "i"},  {0x0132, "IJ"}, {0x0133, "ij"}, {0x0141, "L"},  {0x0142, "l"},
+    {0x0152, "OE"}, {0x0153, "oe"}, {0x0166, "T"},  {0x0167, "t"},  {0x014A, "N"},  {0x014B, "n"},
+    {0x0138, "q"},  {0x017F, "s"},  {0x0180, "b"},  {0x0237, "j"},  {0x1E9E, "SS"}, {0x00A0, " "},
+    {0x2010, "-"},  {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
+    {0x2018, "'"},  {0x2019, "'"},  {0x201A, ","},  {0x201C, "\""}, {0x201D, "\""}, {0x201E, "\""},
+    {0x2026, "..."}, {0x00AB, "<<"}, {0x00BB, ">>"}, {0x2032, "'"}, {0x2033, "\""}, {0x00D7, "x"},
+    {0x2212, "-"},  {0x00B7, "."},  {0x2022, "*"},  {0x00A9, "(C)"}, {0x00AE, "(R)"}, {0x2122, "TM"},
+};
+
+}  // namespace
+
 std::string fold_to_ascii(std::string_view in) {
-  bool ascii = true;
-  for (char c : in) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(in);
-  static std::unique_ptr<icu::Transliterator> folding = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
-        "NFC; Latin-ASCII; NFD; [:Nonspacing Mark:] Remove; NFC", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) t.reset();
-    return t;
-  }();
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(in.data(), int32_t(in.size())));
-  if (folding) folding->transliterate(text);
+  size_t i = 0;
+  while (i < in.size() && static_cast<unsigned char>(in[i]) < 0x80) ++i;
+  if (i == in.size()) return std::string(in);
+  // Canonical decomposition through ICU (é → e and a combining acute), then the marks
+  // are dropped and the letters that do not decompose (ß, ø, æ) spelled in ASCII.
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status)) return std::string(in);
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(in.data(), int32_t(in.size())));
+  const icu::UnicodeString decomposed = nfd->normalize(text, status);
+  if (U_FAILURE(status)) return std::string(in);
   std::string out;
-  text.toUTF8String(out);
+  out.reserve(in.size());
+  for (int32_t k = 0; k < decomposed.length();) {
+    const UChar32 cp = decomposed.char32At(k);
+    k += U16_LENGTH(cp);
+    if (cp < 0x80) {
+      out.push_back(char(cp));
+      continue;
+    }
+    if (u_charType(cp) == U_NON_SPACING_MARK) continue;
+    bool folded = false;
+    for (const Fold& f : kFolds) {
+      if (f.code_point == cp) {
+        out.append(f.ascii);
+        folded = true;
+        break;
+      }
+    }
+    if (!folded) append_code_point(uint32_t(cp), &out);  // not Latin: left to hl's filter
+  }
   return out;
 }
 
@@ -189,9 +243,8 @@ std::string_view year_in(std::string_view in) {
 std::string normalize_doi(std::string_view in) {
   while (!in.empty() && is_space(static_cast<unsigned char>(in.front()))) in.remove_prefix(1);
   while (!in.empty() && is_space(static_cast<unsigned char>(in.back()))) in.remove_suffix(1);
-  std::string doi;
-  doi.reserve(in.size());
-  for (char c : in) doi.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+  std::string doi(in);
+  for (char& c : doi) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
   for (std::string_view prefix : {"https://doi.org/", "http://doi.org/", "https://dx.doi.org/",
                                   "http://dx.doi.org/", "doi.org/", "doi:", "doi "}) {
     if (doi.starts_with(prefix)) {
