@@ -164,12 +164,18 @@ void read_openalex_lines(TextSource& source, const Sinks& sinks) {
     od::object work;
     if (auto error = doc.get_object().get(work)) return error;
     std::string_view title_fallback;
+    // Once the title, year, DOI and id are in, the rest (the abstract's index, the
+    // authors, the references) is not walked unless the abstract or keywords are wanted.
+    int seen = 0;
+    const bool more = sinks.needs.abstract || sinks.needs.keywords;
     for (auto field : work) {
+      if (seen == 4 && !more) break;
       std::string_view key;
       if (auto error = field.unescaped_key().get(key)) return error;
       od::value value;
       if (auto error = field.value().get(value)) return error;
       std::string_view text;
+      if (key == "display_name" || key == "publication_year" || key == "doi" || key == "id") ++seen;
       if (key == "display_name") {
         if (value.get_string().get(text) == simdjson::SUCCESS) record.title = text;
       } else if (key == "title") {
