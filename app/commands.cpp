@@ -8,7 +8,7 @@ namespace {
 // One line per command; each command's folder provides its entry point.
 constexpr Command kCommands[] = {
     {"", "", nullptr},  // placeholder so the table is never empty; not listed
-    {"import", "turn database exports (WoS, Scopus, PubMed, OpenAlex, ...) into text.txt", &run_import_command},
+    {"import", "turn database exports into text.txt, one record a line", &run_import_command},
 };
 }  // namespace
 

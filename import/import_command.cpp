@@ -1,6 +1,9 @@
 #include "import/import_command.h"
 
+#include <csignal>
+
 #include "import/importer.h"
+#include "platform/console/signals.h"
 
 namespace hl {
 
@@ -70,7 +73,16 @@ int run_import_command(std::span<const char* const> arguments, const CommandCont
     context.err << "hl import: no file given\nUsage: hl import [OPTIONS] FILE...\n";
     return kCommandUsage;
   }
-  return import::run_import(options, context.dir, context.err, default_store_env());
+  // hl's signal handlers only set flags: the import looks at them, and a signal that
+  // stopped it takes its default effect once nothing is left behind.
+  options.stop_requested = [] { return interrupt_pending() || terminate_signal() != 0; };
+  const int status = import::run_import(options, context.dir, context.err, default_store_env());
+  const int signal_number = interrupt_pending() ? SIGINT : terminate_signal();
+  if (signal_number != 0) {
+    restore_default_signal_handlers();
+    std::raise(signal_number);
+  }
+  return status;
 }
 
 }  // namespace hl

@@ -92,8 +92,10 @@ class Importer {
   std::string line_, clean_, both_, row_;
 };
 
+struct Stopped {};
+
 void Importer::take(Record& record, FileSummary& file) {
-  ++file.records;
+  if ((++file.records & 1023) == 0 && options_.stop_requested && options_.stop_requested()) throw Stopped{};
   both_.clear();
   const std::string_view raw = raw_field(record, options_.field, &both_);
   clean_.clear();
@@ -227,6 +229,7 @@ int Importer::run(const std::filesystem::path& dir) {
     rows_.emplace(env_, host_, out_dir_ / "records.csv");
     rows_->write("line,file,format,record,id,year,title\n");
     for (FileSummary& file : files) {
+      if (options_.stop_requested && options_.stop_requested()) throw Stopped{};
       std::unique_ptr<TextSource> source = TextSource::open(dir / file.name);
       if (!source) {
         message(file.name + ": " + std::strerror(errno));
@@ -284,6 +287,9 @@ int Importer::run(const std::filesystem::path& dir) {
             (written > 0 && !cut_lines_.empty() ? " (lines past 999 characters are cut by hl's analysis)" : ""));
     return kCommandOk;
   } catch (const RunQuit&) {
+    return kCommandFailed;
+  } catch (const Stopped&) {
+    message("stopped by a signal; nothing was written");
     return kCommandFailed;
   }
 }

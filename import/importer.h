@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct ImportOptions {
   bool keep_duplicates = false;
   bool force = false;
   std::string thesaurus;  ///< empty: none
+  /// Asked now and then; true ends the import with nothing written (a signal arrived).
+  std::function<bool()> stop_requested;
 };
 
 /// Reads the files and writes the outputs in `dir` (or the output directory), printing the

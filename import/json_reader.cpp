@@ -26,15 +26,6 @@ std::string_view field_string(element object, std::string_view name) {
   return string_of(e);
 }
 
-std::string year_of(element object, std::string_view name) {
-  element e;
-  if (object[name].get(e) != simdjson::SUCCESS) return {};
-  int64_t year;
-  if (e.get_int64().get(year) == simdjson::SUCCESS) return year > 0 ? std::to_string(year) : std::string();
-  std::string_view s = string_of(e);
-  return std::string(s.substr(0, 4));
-}
-
 // Names from a list of strings or of objects with a display name, joined with "; ".
 void join_names(element list, std::string* out) {
   simdjson::dom::array items;
@@ -48,53 +39,9 @@ void join_names(element list, std::string* out) {
   }
 }
 
-// The abstract from OpenAlex's inverted index: each word at every one of its positions.
-void rebuild_abstract(element index, std::string* out, std::vector<std::string_view>* words) {
-  simdjson::dom::object object;
-  if (index.get_object().get(object) != simdjson::SUCCESS) return;
-  words->clear();
-  for (auto [word, positions] : object) {
-    simdjson::dom::array list;
-    if (positions.get_array().get(list) != simdjson::SUCCESS) continue;
-    for (element p : list) {
-      uint64_t at;
-      if (p.get_uint64().get(at) != simdjson::SUCCESS || at > 1000000) continue;
-      if (at >= words->size()) words->resize(at + 1);
-      (*words)[at] = word;
-    }
-  }
-  for (std::string_view w : *words) {
-    if (w.empty()) continue;
-    if (!out->empty()) out->push_back(' ');
-    out->append(w);
-  }
-}
-
-class WorkReader {
+class CrossrefReader {
  public:
-  WorkReader(const Sinks& sinks) : sinks_(sinks) {}
-
-  void openalex(element work, int64_t line) {
-    record_.clear();
-    record_.line = line;
-    std::string_view title = field_string(work, "display_name");
-    if (title.empty()) title = field_string(work, "title");
-    record_.title = title;
-    record_.year = year_of(work, "publication_year");
-    record_.doi = field_string(work, "doi");
-    record_.key = field_string(work, "id");
-    if (record_.key.starts_with("https://openalex.org/")) record_.key.erase(0, 21);
-    element e;
-    if (sinks_.needs.abstract) {
-      if (work["abstract_inverted_index"].get(e) == simdjson::SUCCESS) rebuild_abstract(e, &record_.abstract, &words_);
-      if (record_.abstract.empty()) record_.abstract = field_string(work, "abstract");
-    }
-    if (sinks_.needs.keywords) {
-      if (work["keywords"].get(e) == simdjson::SUCCESS) join_names(e, &record_.keywords);
-      if (record_.keywords.empty() && work["concepts"].get(e) == simdjson::SUCCESS) join_names(e, &record_.keywords);
-    }
-    sinks_.record(record_);
-  }
+  explicit CrossrefReader(const Sinks& sinks) : sinks_(sinks) {}
 
   void crossref(element work, int64_t line) {
     record_.clear();
@@ -135,7 +82,6 @@ class WorkReader {
  private:
   const Sinks& sinks_;
   Record record_;
-  std::vector<std::string_view> words_;
 };
 
 // Every element of `list`, with the line of the file where the document starts.
@@ -146,11 +92,77 @@ void each_item(element list, Each each) {
   for (element item : items) each(item);
 }
 
-// One OpenAlex work a line, through simdjson's on-demand parser: only the fields wanted
-// are decoded, and the abstract's index is skipped unless the abstract is asked for. A
-// line that is not valid UTF-8 is parsed again as Windows-1252.
+namespace od = simdjson::ondemand;
+
+// One OpenAlex work through simdjson's on-demand parser: only the fields wanted are
+// decoded, and the abstract's index is skipped unless the abstract is asked for.
+simdjson::error_code read_openalex_work(od::object work, const Needs& needs, Record* record,
+                                        std::vector<std::string_view>* words) {
+  std::string_view title_fallback;
+  // Once the title, year, DOI and id are in, the rest (the abstract's index, the
+  // authors, the references) is not walked unless the abstract or keywords are wanted.
+  int seen = 0;
+  const bool more = needs.abstract || needs.keywords;
+  for (auto field : work) {
+    if (seen == 4 && !more) break;
+    std::string_view key;
+    if (auto error = field.unescaped_key().get(key)) return error;
+    od::value value;
+    if (auto error = field.value().get(value)) return error;
+    std::string_view text;
+    if (key == "display_name" || key == "publication_year" || key == "doi" || key == "id") ++seen;
+    if (key == "display_name") {
+      if (value.get_string().get(text) == simdjson::SUCCESS) record->title = text;
+    } else if (key == "title") {
+      if (value.get_string().get(text) == simdjson::SUCCESS) title_fallback = text;
+    } else if (key == "publication_year") {
+      int64_t year;
+      if (value.get_int64().get(year) == simdjson::SUCCESS && year > 0) record->year = std::to_string(year);
+    } else if (key == "doi") {
+      if (value.get_string().get(text) == simdjson::SUCCESS) record->doi = text;
+    } else if (key == "id") {
+      if (value.get_string().get(text) == simdjson::SUCCESS) record->key = text;
+    } else if (key == "abstract_inverted_index" && needs.abstract) {
+      // Each word at every one of its positions.
+      od::object index;
+      if (value.get_object().get(index) != simdjson::SUCCESS) continue;
+      words->clear();
+      for (auto entry : index) {
+        std::string_view word;
+        od::array positions;
+        if (entry.unescaped_key().get(word) || entry.value().get_array().get(positions)) return simdjson::TAPE_ERROR;
+        for (auto p : positions) {
+          uint64_t at;
+          if (p.get_uint64().get(at) != simdjson::SUCCESS || at > 1000000) continue;
+          if (at >= words->size()) words->resize(at + 1);
+          (*words)[at] = word;
+        }
+      }
+      for (std::string_view w : *words) {
+        if (w.empty()) continue;
+        if (!record->abstract.empty()) record->abstract.push_back(' ');
+        record->abstract.append(w);
+      }
+    } else if (key == "keywords" && needs.keywords) {
+      od::array list;
+      if (value.get_array().get(list) != simdjson::SUCCESS) continue;
+      for (auto item : list) {
+        od::object object;
+        if (item.get_string().get(text) != simdjson::SUCCESS &&
+            (item.get_object().get(object) || object["display_name"].get_string().get(text)))
+          continue;
+        if (!record->keywords.empty()) record->keywords += "; ";
+        record->keywords.append(text);
+      }
+    }
+  }
+  if (record->title.empty()) record->title = title_fallback;
+  if (record->key.starts_with("https://openalex.org/")) record->key.erase(0, 21);
+  return simdjson::SUCCESS;
+}
+
+// One work a line; a line that is not valid UTF-8 is parsed again as Windows-1252.
 void read_openalex_lines(TextSource& source, const Sinks& sinks) {
-  namespace od = simdjson::ondemand;
   od::parser parser;
   Record record;
   std::vector<std::string_view> words;
@@ -163,66 +175,7 @@ void read_openalex_lines(TextSource& source, const Sinks& sinks) {
     if (auto error = parser.iterate(view).get(doc)) return error;
     od::object work;
     if (auto error = doc.get_object().get(work)) return error;
-    std::string_view title_fallback;
-    // Once the title, year, DOI and id are in, the rest (the abstract's index, the
-    // authors, the references) is not walked unless the abstract or keywords are wanted.
-    int seen = 0;
-    const bool more = sinks.needs.abstract || sinks.needs.keywords;
-    for (auto field : work) {
-      if (seen == 4 && !more) break;
-      std::string_view key;
-      if (auto error = field.unescaped_key().get(key)) return error;
-      od::value value;
-      if (auto error = field.value().get(value)) return error;
-      std::string_view text;
-      if (key == "display_name" || key == "publication_year" || key == "doi" || key == "id") ++seen;
-      if (key == "display_name") {
-        if (value.get_string().get(text) == simdjson::SUCCESS) record.title = text;
-      } else if (key == "title") {
-        if (value.get_string().get(text) == simdjson::SUCCESS) title_fallback = text;
-      } else if (key == "publication_year") {
-        int64_t year;
-        if (value.get_int64().get(year) == simdjson::SUCCESS && year > 0) record.year = std::to_string(year);
-      } else if (key == "doi") {
-        if (value.get_string().get(text) == simdjson::SUCCESS) record.doi = text;
-      } else if (key == "id") {
-        if (value.get_string().get(text) == simdjson::SUCCESS) record.key = text;
-      } else if (key == "abstract_inverted_index" && sinks.needs.abstract) {
-        od::object index;
-        if (value.get_object().get(index) != simdjson::SUCCESS) continue;
-        words.clear();
-        for (auto entry : index) {
-          std::string_view word;
-          od::array positions;
-          if (entry.unescaped_key().get(word) || entry.value().get_array().get(positions)) return simdjson::TAPE_ERROR;
-          for (auto p : positions) {
-            uint64_t at;
-            if (p.get_uint64().get(at) != simdjson::SUCCESS || at > 1000000) continue;
-            if (at >= words.size()) words.resize(at + 1);
-            words[at] = word;
-          }
-        }
-        for (std::string_view w : words) {
-          if (w.empty()) continue;
-          if (!record.abstract.empty()) record.abstract.push_back(' ');
-          record.abstract.append(w);
-        }
-      } else if (key == "keywords" && sinks.needs.keywords) {
-        od::array list;
-        if (value.get_array().get(list) != simdjson::SUCCESS) continue;
-        for (auto item : list) {
-          od::object object;
-          if (item.get_string().get(text) != simdjson::SUCCESS &&
-              (item.get_object().get(object) || object["display_name"].get_string().get(text)))
-            continue;
-          if (!record.keywords.empty()) record.keywords += "; ";
-          record.keywords.append(text);
-        }
-      }
-    }
-    if (record.title.empty()) record.title = title_fallback;
-    if (record.key.starts_with("https://openalex.org/")) record.key.erase(0, 21);
-    return simdjson::SUCCESS;
+    return read_openalex_work(work, sinks.needs, &record, &words);
   };
   std::string_view line;
   while (source.next_line(&line)) {
@@ -232,6 +185,32 @@ void read_openalex_lines(TextSource& source, const Sinks& sinks) {
     if (error != simdjson::SUCCESS) {
       sinks.malformed(source.line_number(), "the line is not a JSON object");
       continue;
+    }
+    sinks.record(record);
+  }
+}
+
+// A page of works, {"results": [...]}.
+void read_openalex_page(TextSource& source, const Sinks& sinks) {
+  const simdjson::padded_string text(source.read_rest());
+  od::parser parser;
+  od::document doc;
+  od::array results;
+  simdjson::error_code error = parser.iterate(text).get(doc);
+  if (!error) error = doc["results"].get_array().get(results);
+  if (error) {
+    sinks.malformed(1, simdjson::error_message(error));
+    return;
+  }
+  Record record;
+  std::vector<std::string_view> words;
+  for (auto item : results) {
+    record.clear();
+    record.line = 1;
+    od::object work;
+    if ((error = item.get_object().get(work)) || (error = read_openalex_work(work, sinks.needs, &record, &words))) {
+      sinks.malformed(1, simdjson::error_message(error));
+      return;
     }
     sinks.record(record);
   }
@@ -265,8 +244,9 @@ bool json_kind_of(std::string_view first_line, std::string_view sample, JsonKind
 
 void read_json(TextSource& source, const Sinks& sinks, JsonKind kind) {
   if (kind == JsonKind::kOpenAlexLines) return read_openalex_lines(source, sinks);
+  if (kind == JsonKind::kOpenAlexPage) return read_openalex_page(source, sinks);
   simdjson::dom::parser parser;
-  WorkReader reader(sinks);
+  CrossrefReader reader(sinks);
   element doc;
   const simdjson::padded_string text(source.read_rest());
   if (const auto error = parser.parse(text).get(doc); error != simdjson::SUCCESS) {
@@ -274,11 +254,6 @@ void read_json(TextSource& source, const Sinks& sinks, JsonKind kind) {
     return;
   }
   element list;
-  if (kind == JsonKind::kOpenAlexPage) {
-    if (doc["results"].get(list) == simdjson::SUCCESS)
-      each_item(list, [&](element work) { reader.openalex(work, 1); });
-    return;
-  }
   element message = doc;
   if (doc["message"].get(message) != simdjson::SUCCESS) message = doc;
   if (message["items"].get(list) == simdjson::SUCCESS) each_item(list, [&](element work) { reader.crossref(work, 1); });

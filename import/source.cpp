@@ -84,6 +84,7 @@ char* TextSource::reserve(size_t size) {
 
 void TextSource::append_decoded(const char* data, size_t size, bool last) {
   if (converter_ == nullptr) {
+    if (size == 0) return;
     std::memcpy(reserve(size), data, size);
     end_ += size;
     return;
