@@ -67,7 +67,7 @@ TextSource::~TextSource() {
 char* TextSource::reserve(size_t size) {
   if (end_ + size + kPadding > capacity_) {
     const size_t used = end_ - pos_;
-    if (used + size + kPadding > capacity_ / 2 || capacity_ == 0) {
+    if (used + size + kPadding > capacity_) {  // a line longer than the buffer: grow it
       const size_t capacity = std::max(2 * (used + size + kPadding), 2 * kBlock + kPadding);
       std::unique_ptr<char[]> grown(new char[capacity]);
       if (used > 0) std::memcpy(grown.get(), buffer_.get() + pos_, used);
