@@ -6,11 +6,12 @@ void append_csv_cell(std::string_view value, bool text, std::string* out) {
   const bool formula = text && !value.empty() &&
                        (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@');
   size_t quotes = 0;
-  bool quote = false;
+  size_t breaks = 0;
   for (char c : value) {
     quotes += c == '"';
-    quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+    breaks += (c == ',') | (c == '\r') | (c == '\n');
   }
+  const bool quote = quotes + breaks > 0;
   if (!quote && !formula) {
     out->append(value);
     return;

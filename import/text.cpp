@@ -93,16 +93,23 @@ bool block_tag(std::string_view tag) {
 namespace {
 // True when clean_text would give `in` back as it is: no control, tag, entity, C1 or
 // non-breaking space, and single spaces only inside.
+constexpr std::array<bool, 256> kNeedsCare = [] {
+  std::array<bool, 256> care{};
+  for (int c = 0; c < 0x20; ++c) care[size_t(c)] = true;
+  for (int c : {0x7F, int('<'), int('&'), 0xC2}) care[size_t(c)] = true;
+  return care;
+}();
+
 bool already_clean(std::string_view in) {
   if (in.empty()) return true;
   if (in.front() == ' ' || in.back() == ' ') return false;
-  char previous = 0;
-  for (char ch : in) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F || c == '<' || c == '&' || c == 0xC2 || (c == ' ' && previous == ' ')) return false;
-    previous = ch;
+  bool care = false;
+  bool space = false;  // the byte before was a space
+  for (char c : in) {
+    care |= kNeedsCare[static_cast<unsigned char>(c)] | (space & (c == ' '));
+    space = c == ' ';
   }
-  return true;
+  return !care;
 }
 }  // namespace
 
