@@ -1,9 +1,11 @@
 // Duplicate records: the same DOI, or without DOIs the same folded title and year. Each
-// line costs 16 bytes until the end, when the copies to drop are found by sorting.
+// line costs 12 bytes until the end, when the copies to drop are found by sorting; only
+// the lines that have copies are measured then, so their lengths are not kept meanwhile.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -15,19 +17,21 @@ uint64_t identity_hash(std::string_view doi, std::string_view title_key, std::st
 
 class Duplicates {
  public:
-  /// Line `line` (from 0) has identity `hash` and `length` characters of text.
-  void add(uint64_t hash, uint32_t length, uint32_t line);
+  /// The lengths (in characters) of the given lines, which come in increasing order.
+  using Lengths = std::function<std::vector<uint32_t>(const std::vector<uint32_t>& lines)>;
+
+  /// Line `line` (from 0) has identity `hash` (0: none, never a duplicate).
+  void add(uint64_t hash, uint32_t line);
   /// One flag a line of `lines`: true for the copies to drop, so that of each identity the
   /// longest text stays (the first of equal ones). Frees what add() kept.
-  std::vector<bool> resolve(uint32_t lines);
+  std::vector<bool> resolve(uint32_t lines, const Lengths& lengths);
 
  private:
   struct Entry {
-    uint64_t hash;
-    uint32_t length;
-    uint32_t line;
+    uint32_t hash_high, hash_low, line;
+    uint64_t hash() const { return uint64_t(hash_high) << 32 | hash_low; }
   };
-  static_assert(sizeof(Entry) == 16);
+  static_assert(sizeof(Entry) == 12);
   std::deque<Entry> entries_;
 };
 

@@ -111,7 +111,7 @@ void Importer::take(Record& record, FileSummary& file) {
   const std::string doi = normalize_doi(record.doi);
   if (!options_.keep_duplicates) {
     const std::string key = doi.empty() ? title_key(record.title) : std::string();
-    duplicates_.add(identity_hash(doi, key, record.year), uint32_t(std::min<int64_t>(length, UINT32_MAX)), lines_);
+    duplicates_.add(identity_hash(doi, key, record.year), lines_);
   }
   ++lines_;
   line_.push_back('\n');
@@ -257,7 +257,17 @@ int Importer::run(const std::filesystem::path& dir) {
         return kCommandFailed;
       }
     }
-    const std::vector<bool> dropped = duplicates_.resolve(lines_);
+    const std::vector<bool> dropped = duplicates_.resolve(lines_, [&](const std::vector<uint32_t>& wanted) {
+      std::vector<uint32_t> lengths;
+      uint32_t at = 0;
+      text_->each_line([&](std::string_view line) {
+        if (lengths.size() < wanted.size() && wanted[lengths.size()] == at)
+          lengths.push_back(uint32_t(std::min<int64_t>(utf8_length(line), UINT32_MAX)));
+        ++at;
+      });
+      lengths.resize(wanted.size());
+      return lengths;
+    });
     uint32_t written = 0;
     size_t cut = 0;
     for (FileSummary& file : files) {

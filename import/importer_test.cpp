@@ -186,12 +186,21 @@ TEST(Duplicates, LongestStaysFirstOnTies) {
   const uint64_t a = identity_hash("10.1/a", "", ""), b = identity_hash("", "title", "2020");
   EXPECT_NE(a, b);
   EXPECT_EQ(identity_hash("", "", "2020"), 0u);
-  d.add(a, 5, 0);
-  d.add(b, 9, 1);
-  d.add(a, 7, 2);
-  d.add(b, 9, 3);
-  d.add(0, 3, 4);  // no identity: never a duplicate
-  EXPECT_EQ(d.resolve(5), (std::vector<bool>{true, false, false, true, false}));
+  const std::vector<uint32_t> length = {5, 9, 7, 9, 3};
+  d.add(a, 0);
+  d.add(b, 1);
+  d.add(a, 2);
+  d.add(b, 3);
+  d.add(0, 4);  // no identity: never a duplicate
+  std::vector<uint32_t> asked;
+  const std::vector<bool> dropped = d.resolve(5, [&](const std::vector<uint32_t>& lines) {
+    asked = lines;
+    std::vector<uint32_t> lengths;
+    for (uint32_t line : lines) lengths.push_back(length[line]);
+    return lengths;
+  });
+  EXPECT_EQ(dropped, (std::vector<bool>{true, false, false, true, false}));
+  EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3}));  // only the lines with copies
 }
 
 TEST(Thesaurus, HeaderIsRequired) {
