@@ -75,6 +75,10 @@ class Importer {
 
  private:
   void message(const std::string& text) { err_ << kCommand << ": " << text << '\n'; }
+  // An output's name as the user gave its directory.
+  std::string shown(const char* name) const {
+    return options_.output.empty() ? name : (std::filesystem::path(options_.output) / name).string();
+  }
   void take(Record& record, FileSummary& file);
   void write_outputs(const std::vector<bool>& dropped);
 
@@ -186,7 +190,7 @@ int Importer::run(const std::filesystem::path& dir) {
     for (const char* name : {"text.txt", "records.csv"}) {
       std::error_code ec;
       if (std::filesystem::exists(std::filesystem::symlink_status(out_dir_ / name, ec))) {
-        message((out_dir_ / name).string() + " exists; nothing was written (--force replaces it)");
+        message(shown(name) + " exists; nothing was written (--force replaces it)");
         return kCommandFailed;
       }
     }
@@ -293,7 +297,7 @@ int Importer::run(const std::filesystem::path& dir) {
         line += "; not UTF-8: " + plural(file.windows1252_lines, "line", "lines") + " read as Windows-1252";
       message(line);
     }
-    message(plural(written, "line", "lines") + " written to " + (out_dir_ / "text.txt").string() +
+    message(plural(written, "line", "lines") + " written to " + shown("text.txt") + " and " + shown("records.csv") +
             (written > 0 && !cut_lines_.empty() ? " (lines past 999 characters are cut by hl's analysis)" : ""));
     return kCommandOk;
   } catch (const RunQuit&) {
