@@ -169,6 +169,13 @@ TEST(Import, RefusalsWriteNothing) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += !e.path().empty();
   EXPECT_EQ(entries, 4u);  // no scratch file left behind
 
+  ImportOptions stopped = files({"lens.csv"});
+  stopped.stop_requested = [] { return true; };  // a signal arrived
+  const Outcome s = import(dir, stopped);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.err.find("stopped by a signal; nothing was written"), std::string::npos) << s.err;
+  EXPECT_FALSE(dir.exists("text.txt"));
+
   dir.write("records.csv", "old");
   const Outcome r = import(dir, files({"lens.csv"}));
   EXPECT_EQ(r.status, 1);
