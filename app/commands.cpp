@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/run_command.h"
+#include "import/import_command.h"
 #include "terms/terms_command.h"
 
 namespace hl {
@@ -9,8 +10,9 @@ namespace {
 // One line per command; each command's folder provides its entry point.
 constexpr Command kCommands[] = {
     {"", "", nullptr},  // placeholder so the table is never empty; not listed
-    {"run", "the whole analysis without screens or keys", &run_run_command},
+    {"import", "turn database exports into text.txt, one record a line", &run_import_command},
     {"terms", "make words.txt from the titles", &run_terms_command},
+    {"run", "the whole analysis without screens or keys", &run_run_command},
 };
 }  // namespace
 

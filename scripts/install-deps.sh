@@ -5,10 +5,11 @@
 # and map files (igraph, networkx, PSPP), tmux for the terminal tests, groff and man-db for
 # the manual page check, dpkg-dev and lintian for the Debian package, librsvg2-bin
 # and chromium to render the map pictures and load the map page, clang and libFuzzer for
-# the fuzz targets.
+# the fuzz targets; ICU and simdjson, which `hl import` is built with.
 set -euo pipefail
-packages=(libstemmer-dev python3-dbfread libdbd-xbase-perl gdal-bin tmux python3-igraph python3-networkx
-          pspp groff-base man-db dpkg-dev lintian librsvg2-bin chromium clang libfuzzer-14-dev)
+packages=(libstemmer-dev libicu-dev libsimdjson-dev python3-dbfread libdbd-xbase-perl gdal-bin tmux
+          python3-igraph python3-networkx pspp groff-base man-db dpkg-dev lintian librsvg2-bin
+          chromium clang libfuzzer-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,319 @@
+#include "import/importer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "import/csv_cell.h"
+#include "import/duplicates.h"
+#include "import/format.h"
+#include "import/scratch_writer.h"
+#include "import/text.h"
+#include "import/thesaurus.h"
+#include "platform/base/batch_host.h"
+#include "platform/base/command_line.h"
+#include "platform/store/output_file.h"
+
+namespace hl::import {
+
+namespace {
+
+constexpr std::string_view kCommand = "hl import";
+constexpr int64_t kLineLimit = 999;  // the characters of a line that hl's analysis reads
+
+std::string_view field_name(Field field) {
+  switch (field) {
+    case Field::kTitle: return "title";
+    case Field::kKeywords: return "keywords";
+    case Field::kAbstract: return "abstract";
+    case Field::kTitleAbstract: return "title+abstract";
+  }
+  return "title";
+}
+
+struct FileSummary {
+  std::string name;
+  std::string csv_name;  // the name as records.csv gives it, on one line
+  Detected detected;
+  Encoding encoding = Encoding::kUtf8;
+  int64_t windows1252_lines = 0;
+  int64_t records = 0;
+  int64_t missing = 0;
+  int64_t malformed = 0;
+  int64_t duplicates = 0;
+  int64_t cut = 0;
+  uint32_t first_line = 0;  // its lines in the scratch files: [first_line, end_line)
+  uint32_t end_line = 0;
+};
+
+std::string plural(int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The raw text of the chosen field, empty when the record has none.
+std::string_view raw_field(const Record& r, Field field, std::string* both) {
+  switch (field) {
+    case Field::kTitle: return r.title;
+    case Field::kKeywords: return r.author_keywords.empty() ? r.keywords : r.author_keywords;
+    case Field::kAbstract: return r.abstract;
+    case Field::kTitleAbstract:
+      if (r.title.empty()) return {};
+      *both = r.title;
+      if (!r.abstract.empty()) *both += " " + r.abstract;
+      return *both;
+  }
+  return {};
+}
+
+class Importer {
+ public:
+  Importer(const ImportOptions& options, std::ostream& err, StoreEnv& env, const std::filesystem::path& out_dir)
+      : options_(options), err_(err), env_(env), host_(std::string(kCommand), err), out_dir_(out_dir) {}
+
+  int run(const std::filesystem::path& dir);
+
+ private:
+  void message(const std::string& text) { err_ << kCommand << ": " << text << '\n'; }
+  // An output's name as the user gave its directory.
+  std::string shown(const char* name) const {
+    return options_.output.empty() ? name : (std::filesystem::path(options_.output) / name).string();
+  }
+  void take(Record& record, FileSummary& file);
+  void write_outputs(const std::vector<bool>& dropped);
+
+  const ImportOptions& options_;
+  std::ostream& err_;
+  StoreEnv& env_;
+  BatchHost host_;
+  std::filesystem::path out_dir_;
+  Thesaurus thesaurus_;
+  Duplicates duplicates_;
+  std::optional<ScratchWriter> text_;
+  std::optional<ScratchWriter> rows_;
+  std::vector<uint32_t> cut_lines_;
+  uint32_t lines_ = 0;
+  std::string line_, clean_, both_, row_;
+};
+
+struct Stopped {};
+
+void Importer::take(Record& record, FileSummary& file) {
+  if ((++file.records & 1023) == 0 && options_.stop_requested && options_.stop_requested()) throw Stopped{};
+  both_.clear();
+  const std::string_view raw = raw_field(record, options_.field, &both_);
+  clean_.clear();
+  clean_text(raw, &clean_);
+  line_ = options_.keep_accents ? clean_ : fold_to_ascii(clean_);
+  if (!thesaurus_.empty()) line_ = thesaurus_.apply(line_);
+  if (line_.empty()) {
+    ++file.missing;
+    return;
+  }
+  const int64_t length = utf8_length(line_);
+  if (length > kLineLimit) cut_lines_.push_back(lines_);
+  const std::string doi = normalize_doi(record.doi);
+  if (!options_.keep_duplicates) {
+    const std::string key = doi.empty() ? title_key(record.title) : std::string();
+    duplicates_.add(identity_hash(doi, key, record.year), lines_);
+  }
+  ++lines_;
+  line_.push_back('\n');
+  text_->write(line_);
+  // records.csv: the title with its accents, on one line.
+  if (options_.field != Field::kTitle) {
+    clean_.clear();
+    clean_text(record.title, &clean_);
+  }
+  row_ = std::to_string(lines_);
+  row_.push_back(',');
+  append_csv_cell(file.csv_name, true, &row_);
+  row_.push_back(',');
+  row_.append(format_id(file.detected.format));
+  row_ += "," + std::to_string(file.records) + ",";
+  if (!doi.empty()) append_csv_cell(doi, true, &row_);
+  else {
+    std::string key;
+    clean_text(record.key, &key);
+    if (key.starts_with("https://openalex.org/")) key.erase(0, 21);
+    append_csv_cell(key, true, &row_);
+  }
+  row_ += "," + record.year + ",";
+  append_csv_cell(clean_, true, &row_);
+  row_.push_back('\n');
+  rows_->write(row_);
+}
+
+void Importer::write_outputs(const std::vector<bool>& dropped) {
+  OutputFile text(env_, host_, out_dir_, "text.txt");
+  OutputFile rows(env_, host_, out_dir_, "records.csv");
+  bool any = false;
+  for (bool d : dropped) any = any || d;
+  if (!any) {
+    text_->flush();
+    rows_->flush();
+    text.adopt(text_->fd(), text_->path(), text_->size());
+    text_->release();
+    rows.adopt(rows_->fd(), rows_->path(), rows_->size());
+    rows_->release();
+  } else {
+    uint32_t at = 0;
+    text_->each_line([&](std::string_view line) {
+      if (!dropped[at++]) {
+        text.write(line);
+        text.write("\n");
+      }
+    });
+    at = 0;
+    uint32_t kept = 0;
+    bool header = true;
+    rows_->each_line([&](std::string_view row) {
+      if (header) {
+        header = false;
+        rows.write(row);
+        rows.write("\n");
+        return;
+      }
+      if (dropped[at++]) return;
+      const std::string number = std::to_string(++kept);
+      rows.write(number);
+      rows.write(row.substr(row.find(',')));
+      rows.write("\n");
+    });
+  }
+  text.commit();
+  rows.commit();
+}
+
+int Importer::run(const std::filesystem::path& dir) {
+  if (!options_.force) {
+    for (const char* name : {"text.txt", "records.csv"}) {
+      std::error_code ec;
+      if (std::filesystem::exists(std::filesystem::symlink_status(out_dir_ / name, ec))) {
+        message(shown(name) + " exists; nothing was written (--force replaces it)");
+        return kCommandFailed;
+      }
+    }
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(out_dir_, ec)) {
+    message(out_dir_.string() + ": not a directory");
+    return kCommandFailed;
+  }
+  if (!options_.thesaurus.empty()) {
+    std::string error;
+    if (!thesaurus_.load(dir / options_.thesaurus, options_.keep_accents, &error)) {
+      message(options_.thesaurus + ": " + error);
+      return kCommandFailed;
+    }
+  }
+  // Every file's format first, so that an unknown one writes nothing.
+  std::vector<FileSummary> files;
+  for (const std::string& name : options_.files) {
+    FileSummary file;
+    file.name = name;
+    clean_text(name, &file.csv_name);
+    std::unique_ptr<TextSource> source = TextSource::open(dir / name);
+    if (!source) {
+      message(name + ": " + std::strerror(errno));
+      return kCommandFailed;
+    }
+    if (std::filesystem::is_directory(dir / name, ec)) {
+      message(name + ": is a directory");
+      return kCommandFailed;
+    }
+    if (!detect_format(*source, &file.detected)) {
+      message(name + ": not an export hl can read (tried " + all_format_names() + ")");
+      return kCommandFailed;
+    }
+    files.push_back(std::move(file));
+  }
+  try {
+    text_.emplace(env_, host_, out_dir_ / "text.txt");
+    rows_.emplace(env_, host_, out_dir_ / "records.csv");
+    rows_->write("line,file,format,record,id,year,title\n");
+    for (FileSummary& file : files) {
+      if (options_.stop_requested && options_.stop_requested()) throw Stopped{};
+      std::unique_ptr<TextSource> source = TextSource::open(dir / file.name);
+      if (!source) {
+        message(file.name + ": " + std::strerror(errno));
+        return kCommandFailed;
+      }
+      file.first_line = lines_;
+      Sinks sinks;
+      sinks.needs.abstract = options_.field == Field::kAbstract || options_.field == Field::kTitleAbstract;
+      sinks.needs.keywords = options_.field == Field::kKeywords;
+      sinks.record = [&](Record& record) { take(record, file); };
+      sinks.malformed = [&](int64_t line, std::string_view what) {
+        ++file.malformed;
+        message(file.name + ":" + std::to_string(line) + ": record skipped: " + std::string(what));
+      };
+      read_records(*source, file.detected, sinks);
+      if (source->read_errno() != 0) {
+        message(file.name + ": " + std::strerror(source->read_errno()));
+        return kCommandFailed;
+      }
+      file.end_line = lines_;
+      file.encoding = source->encoding();
+      file.windows1252_lines = source->windows1252_lines();
+      if (file.records == 0) {
+        message(file.name + ": no record could be read; nothing was written");
+        return kCommandFailed;
+      }
+    }
+    const std::vector<bool> dropped = duplicates_.resolve(lines_, [&](const std::vector<uint32_t>& wanted) {
+      std::vector<uint32_t> lengths;
+      uint32_t at = 0;
+      text_->each_line([&](std::string_view line) {
+        if (lengths.size() < wanted.size() && wanted[lengths.size()] == at)
+          lengths.push_back(uint32_t(std::min<int64_t>(utf8_length(line), UINT32_MAX)));
+        ++at;
+      });
+      lengths.resize(wanted.size());
+      return lengths;
+    });
+    uint32_t written = 0;
+    size_t cut = 0;
+    for (FileSummary& file : files) {
+      for (uint32_t l = file.first_line; l < file.end_line; ++l) {
+        if (dropped[l]) ++file.duplicates;
+        else ++written;
+        if (cut < cut_lines_.size() && cut_lines_[cut] == l) {
+          if (!dropped[l]) ++file.cut;
+          ++cut;
+        }
+      }
+    }
+    write_outputs(dropped);
+    const std::string field(field_name(options_.field));
+    for (const FileSummary& file : files) {
+      std::string line = file.name + ": " + std::string(format_name(file.detected.format));
+      if (file.encoding == Encoding::kUtf16Le || file.encoding == Encoding::kUtf16Be) line += " (UTF-16)";
+      line += ", " + plural(file.records, "record", "records") + ", " + std::to_string(file.missing) +
+              " without " + field + ", " + plural(file.duplicates, "duplicate", "duplicates") + " dropped, " +
+              plural(file.cut, "line", "lines") + " cut";
+      if (file.malformed > 0) line += ", " + plural(file.malformed, "malformed record", "malformed records") + " skipped";
+      if (file.windows1252_lines > 0)
+        line += "; not UTF-8: " + plural(file.windows1252_lines, "line", "lines") + " read as Windows-1252";
+      message(line);
+    }
+    message(plural(written, "line", "lines") + " written to " + shown("text.txt") + " and " + shown("records.csv") +
+            (written > 0 && !cut_lines_.empty() ? " (lines past 999 characters are cut by hl's analysis)" : ""));
+    return kCommandOk;
+  } catch (const RunQuit&) {
+    return kCommandFailed;
+  } catch (const Stopped&) {
+    message("stopped by a signal; nothing was written");
+    return kCommandFailed;
+  }
+}
+
+}  // namespace
+
+int run_import(const ImportOptions& options, const std::filesystem::path& dir, std::ostream& err, StoreEnv& env) {
+  const std::filesystem::path out_dir = options.output.empty() ? dir : dir / options.output;
+  Importer importer(options, err, env, out_dir);
+  return importer.run(dir);
+}
+
+}  // namespace hl::import

@@ -1,0 +1,223 @@
+// The import as a whole, in a temporary directory: the two outputs, duplicates, the
+// thesaurus, the counts of the summary, and the refusals that leave nothing written.
+#include "import/importer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "import/duplicates.h"
+#include "import/thesaurus.h"
+#include "platform/testing/test_dir.h"
+
+namespace hl::import {
+namespace {
+
+const std::filesystem::path kFixtures = HL_IMPORT_FIXTURES;
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome import(const hl::testing::TestDir& dir, ImportOptions options) {
+  std::ostringstream err;
+  const int status = run_import(options, dir.path(), err, default_store_env());
+  return {status, err.str()};
+}
+
+ImportOptions files(std::vector<std::string> names) {
+  ImportOptions options;
+  options.files = std::move(names);
+  return options;
+}
+
+void copy_fixture(const hl::testing::TestDir& dir, const std::string& name) {
+  std::filesystem::copy_file(kFixtures / name, dir / name);
+}
+
+TEST(Import, WritesOneLineAndOneRowPerRecord) {
+  hl::testing::TestDir dir;
+  copy_fixture(dir, "pubmed.nbib");
+  copy_fixture(dir, "lens.csv");
+  const Outcome r = import(dir, files({"pubmed.nbib", "lens.csv"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("text.txt"),
+            "Co-word analysis of COVID vaccine hesitancy studies.\n"
+            "Mapping the literature of nursing informatics.\n"
+            "Patent citations to science\n"
+            "=Formula looking title\n");
+  EXPECT_EQ(dir.read("records.csv"),
+            "line,file,format,record,id,year,title\n"
+            "1,pubmed.nbib,medline,1,10.1000/vaccine.2019,2019,Co-word analysis of COVID vaccine hesitancy studies.\n"
+            "2,pubmed.nbib,medline,2,10.1000/nursing,2020,Mapping the literature of nursing informatics.\n"
+            "3,lens.csv,lens,1,10.1000/lens1,2017,Patent citations to science\n"
+            "4,lens.csv,lens,2,000-111-222-333-445,2018,'=Formula looking title\n");
+  EXPECT_NE(r.err.find("pubmed.nbib: PubMed MEDLINE, 2 records, 0 without title, 0 duplicates dropped, 0 lines cut"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("4 lines written"), std::string::npos) << r.err;
+}
+
+// The first WoS record and the first Scopus record share a DOI (in two cases); Scopus's
+// title is the longer, so it stays, and the WoS line is gone from both outputs.
+TEST(Import, DuplicatesAcrossFilesKeepTheLongerText) {
+  hl::testing::TestDir dir;
+  copy_fixture(dir, "wos.txt");
+  copy_fixture(dir, "scopus.csv");
+  Outcome r = import(dir, files({"wos.txt", "scopus.csv"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string text = dir.read("text.txt");
+  EXPECT_EQ(text,
+            "Mapping cafe culture in science studies\n"
+            "Bibliometric indicators for small countries\n"
+            "Co-word analysis of social network research fronts: a longer version\n"
+            "Knowledge maps across two lines\n"
+            "Science policy without a year\n");
+  const std::string rows = dir.read("records.csv");
+  EXPECT_NE(rows.find("\n1,wos.txt,wos,2,10.1000/cafe.2021,2021,Mapping caf\xc3\xa9 culture in science studies\n"),
+            std::string::npos)
+      << rows;
+  EXPECT_NE(rows.find("\n3,scopus.csv,scopus,1,10.1007/s11192-019-0001-1,2019,"), std::string::npos) << rows;
+  EXPECT_NE(r.err.find("wos.txt: Web of Science plain text, 3 records, 0 without title, 1 duplicate dropped"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("wos.txt:25: record skipped: no ER"), std::string::npos) << r.err;
+
+  ImportOptions keep = files({"wos.txt", "scopus.csv"});
+  keep.keep_duplicates = true;
+  keep.force = true;
+  r = import(dir, keep);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("text.txt").find("Co-word analysis of social network research fronts\n"), 0u);
+  EXPECT_NE(r.err.find("6 lines written"), std::string::npos) << r.err;
+}
+
+TEST(Import, SameTitleAndYearWithoutDoiIsOneRecord) {
+  hl::testing::TestDir dir;
+  dir.write("a.ris", "TY  - JOUR\nTI  - Science Maps: a Review\nPY  - 2020\nER  - \n"
+                     "TY  - JOUR\nTI  - science maps - a review.\nPY  - 2020\nER  - \n"
+                     "TY  - JOUR\nTI  - Science maps: a review\nPY  - 2021\nER  - \n");
+  const Outcome r = import(dir, files({"a.ris"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The second has one character more, so it stays; another year is another record.
+  EXPECT_EQ(dir.read("text.txt"), "science maps - a review.\nScience maps: a review\n");
+}
+
+TEST(Import, FieldsMissingRecordsAndLongLinesAreCounted) {
+  hl::testing::TestDir dir;
+  dir.write("long.ris", "TY  - JOUR\nTI  - " + std::string(1000, 'x') + "\nAB  - short\nER  - \n"
+                        "TY  - JOUR\nTI  - No abstract here\nER  - \n");
+  ImportOptions options = files({"long.ris"});
+  Outcome r = import(dir, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("2 records, 0 without title, 0 duplicates dropped, 1 line cut"), std::string::npos) << r.err;
+  options.field = Field::kAbstract;
+  options.force = true;
+  r = import(dir, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("text.txt"), "short\n");
+  EXPECT_NE(r.err.find("2 records, 1 without abstract, 0 duplicates dropped, 0 lines cut"), std::string::npos) << r.err;
+}
+
+TEST(Import, KeepAccentsAndThesaurus) {
+  hl::testing::TestDir dir;
+  dir.write("t.ris", "TY  - JOUR\nTI  - Neural Nets for caf\xc3\xa9 maps and neural networks\nER  - \n"
+                     "TY  - JOUR\nTI  - Big data in science\nER  - \n");
+  dir.write("thesaurus.txt", "label\treplace by\nneural nets\tneural networks\nneural\tNEURONAL\nbig data\t\n"
+                             "cafe\tcoffee\n");
+  ImportOptions options = files({"t.ris"});
+  options.thesaurus = "thesaurus.txt";
+  Outcome r = import(dir, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // Longest label first, whole words, any case; an empty replacement deletes.
+  EXPECT_EQ(dir.read("text.txt"), "neural networks for coffee maps and NEURONAL networks\nin science\n");
+  options.keep_accents = true;
+  options.force = true;
+  options.thesaurus.clear();
+  r = import(dir, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("text.txt"), "Neural Nets for caf\xc3\xa9 maps and neural networks\nBig data in science\n");
+}
+
+// Each refusal names its cause, leaves the directory as it was and returns 1.
+TEST(Import, RefusalsWriteNothing) {
+  hl::testing::TestDir dir;
+  copy_fixture(dir, "unknown.txt");
+  copy_fixture(dir, "lens.csv");
+  dir.write("empty.ris", "TY  - JOUR\nTI  - never closed\n");
+  dir.write("bad-thesaurus.txt", "label\treplace by\nno tab here\n");
+  ImportOptions bad_thesaurus = files({"lens.csv"});
+  bad_thesaurus.thesaurus = "bad-thesaurus.txt";
+  const struct {
+    ImportOptions options;
+    std::string_view message;
+  } cases[] = {
+      {files({"lens.csv", "unknown.txt"}), "unknown.txt: not an export hl can read (tried Web of Science plain text"},
+      {files({"missing.csv"}), "missing.csv: No such file or directory"},
+      {files({"lens.csv", "empty.ris"}), "empty.ris: no record could be read; nothing was written"},
+      {bad_thesaurus, "bad-thesaurus.txt: line 2: no tab"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = import(dir, c.options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("text.txt"));
+    EXPECT_FALSE(dir.exists("records.csv"));
+  }
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += !e.path().empty();
+  EXPECT_EQ(entries, 4u);  // no scratch file left behind
+
+  ImportOptions stopped = files({"lens.csv"});
+  stopped.stop_requested = [] { return true; };  // a signal arrived
+  const Outcome s = import(dir, stopped);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.err.find("stopped by a signal; nothing was written"), std::string::npos) << s.err;
+  EXPECT_FALSE(dir.exists("text.txt"));
+
+  dir.write("records.csv", "old");
+  const Outcome r = import(dir, files({"lens.csv"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("records.csv exists; nothing was written (--force replaces it)"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("records.csv"), "old");
+  EXPECT_FALSE(dir.exists("text.txt"));
+  ImportOptions force = files({"lens.csv"});
+  force.force = true;
+  EXPECT_EQ(import(dir, force).status, 0);
+  EXPECT_EQ(dir.read("records.csv").substr(0, 5), "line,");
+}
+
+TEST(Duplicates, LongestStaysFirstOnTies) {
+  Duplicates d;
+  const uint64_t a = identity_hash("10.1/a", "", ""), b = identity_hash("", "title", "2020");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(identity_hash("", "", "2020"), 0u);
+  const std::vector<uint32_t> length = {5, 9, 7, 9, 3};
+  d.add(a, 0);
+  d.add(b, 1);
+  d.add(a, 2);
+  d.add(b, 3);
+  d.add(0, 4);  // no identity: never a duplicate
+  std::vector<uint32_t> asked;
+  const std::vector<bool> dropped = d.resolve(5, [&](const std::vector<uint32_t>& lines) {
+    asked = lines;
+    std::vector<uint32_t> lengths;
+    for (uint32_t line : lines) lengths.push_back(length[line]);
+    return lengths;
+  });
+  EXPECT_EQ(dropped, (std::vector<bool>{true, false, false, true, false}));
+  EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3}));  // only the lines with copies
+}
+
+TEST(Thesaurus, HeaderIsRequired) {
+  hl::testing::TestDir dir;
+  dir.write("t.txt", "from\tto\n");
+  Thesaurus t;
+  std::string error;
+  EXPECT_FALSE(t.load(dir / "t.txt", false, &error));
+  EXPECT_EQ(error, "line 1: the header must be 'label<TAB>replace by'");
+}
+
+}  // namespace
+}  // namespace hl::import

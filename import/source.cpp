@@ -1,0 +1,191 @@
+#include "import/source.h"
+
+#include <fcntl.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "import/text.h"
+
+namespace hl::import {
+
+namespace {
+constexpr size_t kBlock = size_t{1} << 20;
+
+ssize_t read_some(int fd, char* data, size_t size) {
+  ssize_t n;
+  while ((n = ::read(fd, data, size)) < 0 && errno == EINTR) {
+  }
+  return n;
+}
+}  // namespace
+
+std::unique_ptr<TextSource> TextSource::open(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<TextSource> source(new TextSource(fd));
+  // The first bytes tell the encoding.
+  char head[4];
+  const ssize_t n = read_some(fd, head, sizeof head);
+  if (n < 0) return nullptr;
+  const auto* b = reinterpret_cast<const unsigned char*>(head);
+  size_t skip = 0;
+  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    source->encoding_ = Encoding::kUtf8Bom;
+    skip = 3;
+  } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+    source->encoding_ = Encoding::kUtf16Le;
+    skip = 2;
+  } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+    source->encoding_ = Encoding::kUtf16Be;
+    skip = 2;
+  }
+  if (source->encoding_ == Encoding::kUtf16Le || source->encoding_ == Encoding::kUtf16Be) {
+    UErrorCode status = U_ZERO_ERROR;
+    source->converter_ =
+        ucnv_open(source->encoding_ == Encoding::kUtf16Le ? "UTF-16LE" : "UTF-16BE", &status);
+    if (U_FAILURE(status)) {
+      errno = EINVAL;
+      return nullptr;
+    }
+    source->raw_.resize(kBlock);
+  }
+  source->append_decoded(head + skip, size_t(n) - skip, n == 0);
+  if (n == 0) source->eof_ = true;
+  return source;
+}
+
+TextSource::~TextSource() {
+  if (converter_ != nullptr) ucnv_close(converter_);
+  ::close(fd_);
+}
+
+char* TextSource::reserve(size_t size) {
+  if (end_ + size + kPadding > capacity_) {
+    const size_t used = end_ - pos_;
+    if (used + size + kPadding > capacity_) {  // a line longer than the buffer: grow it
+      const size_t capacity = std::max(2 * (used + size + kPadding), 2 * kBlock + kPadding);
+      std::unique_ptr<char[]> grown(new char[capacity]);
+      if (used > 0) std::memcpy(grown.get(), buffer_.get() + pos_, used);
+      buffer_ = std::move(grown);
+      capacity_ = capacity;
+    } else {
+      std::memmove(buffer_.get(), buffer_.get() + pos_, used);
+    }
+    pos_ = 0;
+    end_ = used;
+  }
+  return buffer_.get() + end_;
+}
+
+void TextSource::append_decoded(const char* data, size_t size, bool last) {
+  if (converter_ == nullptr) {
+    if (size == 0) return;
+    std::memcpy(reserve(size), data, size);
+    end_ += size;
+    return;
+  }
+  // UTF-16 to UTF-16 code units through ICU, then to UTF-8; a lead surrogate at the end of
+  // a block waits for its trail in the next one.
+  const size_t kept = utf16_.size();
+  utf16_.resize(kept + size / 2 + 8);
+  UChar* target = reinterpret_cast<UChar*>(utf16_.data()) + kept;
+  UChar* const target_limit = reinterpret_cast<UChar*>(utf16_.data()) + utf16_.size();
+  const char* source = data;
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_toUnicode(converter_, &target, target_limit, &source, data + size, nullptr, last, &status);
+  const size_t units = size_t(target - reinterpret_cast<UChar*>(utf16_.data()));
+  const size_t hold = !last && units > 0 && U16_IS_LEAD(utf16_[units - 1]) ? 1 : 0;
+  const UChar* from = reinterpret_cast<const UChar*>(utf16_.data());
+  int32_t needed = 0;
+  status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(nullptr, 0, &needed, from, int32_t(units - hold), 0xFFFD, nullptr, &status);
+  char* at = reserve(size_t(needed));
+  status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(at, needed, &needed, from, int32_t(units - hold), 0xFFFD, nullptr, &status);
+  end_ += size_t(needed);
+  utf16_.erase(0, units - hold);
+  utf16_.resize(hold);
+}
+
+bool TextSource::fill() {
+  if (eof_) return false;
+  ssize_t n;
+  if (converter_ == nullptr) {
+    n = read_some(fd_, reserve(kBlock), kBlock);  // straight into the buffer
+    if (n > 0) end_ += size_t(n);
+  } else {
+    n = read_some(fd_, raw_.data(), raw_.size());
+    if (n > 0) append_decoded(raw_.data(), size_t(n), false);
+  }
+  if (n < 0) read_errno_ = errno;
+  if (n <= 0) {
+    eof_ = true;
+    append_decoded(nullptr, 0, true);
+    return false;
+  }
+  return true;
+}
+
+bool TextSource::next_line(std::string_view* line) {
+  for (;;) {
+    char* begin = buffer_.get() + pos_;
+    const size_t left = end_ - pos_;
+    if (line_end_ == 0) {
+      if (left < kBlock && !eof_) {
+        fill();
+        continue;
+      }
+      const std::string_view head(begin, left);
+      line_end_ = head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos ? '\r' : '\n';
+    }
+    const void* found = left > 0 ? std::memchr(begin, line_end_, left) : nullptr;
+    size_t end;
+    size_t next;
+    if (found != nullptr) {
+      end = size_t(static_cast<const char*>(found) - begin);
+      next = end + 1;
+    } else if (!eof_) {
+      fill();
+      continue;
+    } else if (left == 0) {
+      return false;
+    } else {
+      end = left;
+      next = left;
+    }
+    if (line_end_ == '\n' && end > 0 && begin[end - 1] == '\r') --end;
+    ++line_number_;
+    pos_ += next;
+    last_ = std::string_view(begin, end);
+    if (validate_ && !valid_utf8(last_)) {
+      *line = windows1252_line();
+      return true;
+    }
+    *line = last_;
+    return true;
+  }
+}
+
+std::string_view TextSource::windows1252_line() {
+  ++windows1252_lines_;
+  converted_ = windows1252_to_utf8(last_);
+  converted_.reserve(converted_.size() + kPadding);
+  return converted_;
+}
+
+std::string TextSource::read_rest() {
+  std::string all;
+  std::string_view line;
+  while (next_line(&line)) {
+    all.append(line);
+    all.push_back('\n');
+  }
+  return all;
+}
+
+}  // namespace hl::import
