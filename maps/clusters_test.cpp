@@ -98,6 +98,46 @@ TEST(FindClusters, RingOfCliquesKeepsEveryCliqueTogether) {
   EXPECT_NEAR(got.modularity, reference_modularity(n, got.cluster), 1e-12);
 }
 
+// The ring of 12 cliques of 5 at other resolutions: a low one joins neighbouring cliques, a
+// high one keeps them apart; the modularity reported is the one at that resolution.
+TEST(FindClusters, ResolutionSetsHowFineTheClustersAre) {
+  constexpr size_t kCliques = 12, kSize = 5;
+  std::vector<Link> links;
+  for (size_t c = 0; c < kCliques; ++c) {
+    std::vector<size_t> nodes;
+    for (size_t i = 0; i < kSize; ++i) nodes.push_back(c * kSize + i);
+    for (const Link& l : clique(nodes)) links.push_back(l);
+    links.push_back({c * kSize + kSize - 1, ((c + 1) % kCliques) * kSize, 1});
+  }
+  const WordNetwork n = network_of(kCliques * kSize, links);
+  EXPECT_EQ(find_clusters(n, {1.0, 1}).cluster, find_clusters(n).cluster);
+  const Clustering coarse = find_clusters(n, {0.05, 1});
+  const Clustering fine = find_clusters(n, {2.0, 1});
+  EXPECT_LT(coarse.count, static_cast<int>(kCliques));
+  EXPECT_GE(fine.count, static_cast<int>(kCliques));
+  for (size_t w = 0; w < n.size(); ++w)
+    EXPECT_EQ(coarse.cluster[w], coarse.cluster[w - w % kSize]) << "a clique stays whole";
+}
+
+// Two triangles and a pair hanging off the first, one word alone: a minimum size of 3 puts
+// the pair into the triangle it is linked with and leaves the lone word as it is.
+TEST(FindClusters, SmallClustersJoinTheirBestLinkedNeighbour) {
+  std::vector<Link> links = clique({0, 1, 2});
+  for (const Link& l : clique({3, 4, 5})) links.push_back(l);
+  links.push_back({6, 7, 1});
+  links.push_back({6, 0, 0.05});
+  links.push_back({7, 3, 0.01});
+  const WordNetwork n = network_of(9, links);
+  const Clustering plain = find_clusters(n);
+  ASSERT_NE(plain.cluster[6], plain.cluster[0]);
+  const Clustering merged = find_clusters(n, {1.0, 3});
+  EXPECT_EQ(merged.cluster[6], merged.cluster[0]);
+  EXPECT_EQ(merged.cluster[7], merged.cluster[0]);
+  EXPECT_NE(merged.cluster[3], merged.cluster[0]);
+  EXPECT_EQ(merged.count, 3);  // the two groups and the lone word
+  EXPECT_NEAR(merged.modularity, reference_modularity(n, merged.cluster), 1e-12);
+}
+
 // Planted groups with noise: the result is the same twice, its modularity is the one of
 // the definition, and no single word moved to another cluster (or alone) raises it.
 TEST(FindClusters, RandomGraphsEndInALocalOptimumTheSameOnEveryRun) {
