@@ -1,11 +1,14 @@
 #include "app/commands.h"
 
+#include "maps/map_command.h"
+
 namespace hl {
 
 namespace {
 // One line per command; each command's folder provides its entry point.
 constexpr Command kCommands[] = {
     {"", "", nullptr},  // placeholder so the table is never empty; not listed
+    {"map", "make the maps of a finished run again, with other options", &run_map_command},
 };
 }  // namespace
 

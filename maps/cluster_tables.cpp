@@ -20,7 +20,7 @@ void write_clusters_csv(Store& store, const std::string& file, const MapPicture&
     const WordLinks links = word_links(network, i, PairValue::kCosine);
     append_csv_field(text, word_as_utf8(network.varnames[i]));
     text += ',';
-    append_csv_field(text, word_as_utf8(network.labels[i]));
+    append_csv_field(text, word_as_utf8(map_label(map, i)));
     text += ',' + std::to_string(map.clustering.cluster[i]) + ',';
     append_shortest(text, network.frequency[i]);
     text += ',' + std::to_string(links.degree) + ',';
@@ -41,7 +41,7 @@ void write_themes_csv(Store& store, const std::string& file, const MapPicture& m
     for (size_t w = 0; w < kThemeWords; ++w) {
       text += ',';
       if (w < theme.top_words.size())
-        append_csv_field(text, word_as_utf8(map.network.labels[static_cast<size_t>(theme.top_words[w])]));
+        append_csv_field(text, word_as_utf8(map_label(map, static_cast<size_t>(theme.top_words[w]))));
     }
     text += ',';
     append_fixed(text, theme.centrality, kFigureDecimals);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "maps/layout.h"
+#include "maps/map_options.h"
 #include "maps/themes.h"
 #include "platform/store/table.h"
 
@@ -16,7 +17,27 @@ struct MapPicture {
   const Clustering& clustering;
   const std::vector<Theme>& themes;
   const std::vector<MapPoint>& points;
+  /// The labels the pictures and map files show (the words as the titles write them); the
+  /// network's own labels where this is null or a label is empty.
+  const std::vector<std::string>* labels = nullptr;
+  /// What made the map, for the files' headers; the defaults where null.
+  const MapOptions* options = nullptr;
+  /// The run's cosines where the map's link strengths (network.cosine) are another
+  /// normalisation; null when they are the cosines themselves.
+  const std::vector<double>* run_cosines = nullptr;
 };
+
+/// The label of word i as the map shows it: bytes as stored or written, not yet UTF-8.
+inline const std::string& map_label(const MapPicture& picture, size_t i) {
+  if (picture.labels != nullptr && i < picture.labels->size() && !(*picture.labels)[i].empty())
+    return (*picture.labels)[i];
+  return picture.network.labels[i];
+}
+
+/// The strongest links drawn in the pictures.
+inline size_t drawn_links(const MapPicture& picture) {
+  return picture.options != nullptr ? picture.options->links : MapOptions{}.links;
+}
 
 /// The word map as drawn (map_scene.h): built once, for both the SVG file and the page.
 struct MapScene;

@@ -12,10 +12,37 @@
 #include "maps/map_scene.h"
 #include "maps/map_writers.h"
 #include "maps/themes.h"
+#include "maps/title_lines.h"
+#include "maps/title_words.h"
 #include "maps/word_network.h"
 #include "platform/base/trace.h"
 
 namespace hl {
+
+namespace {
+
+// The Pajek and VOSviewer network files: every link of the run's own cosines.
+void write_network_files(Store& store, const MapFiles& files, const WordNetwork& network) {
+  if (!files.cosine_net.empty()) write_pajek_edges(store, files.cosine_net, network, PairValue::kCosine);
+  if (!files.coocc_net.empty()) write_pajek_edges(store, files.coocc_net, network, PairValue::kCoocc);
+  if (!files.vosviewer_network.empty()) write_vosviewer_network(store, files.vosviewer_network, network);
+}
+
+constexpr const char* kTitlesFile = "text.txt";
+
+// The words as the titles of text.txt write them, where it stands beside the tables; none
+// (the stored labels) otherwise.
+std::vector<std::string> title_labels(Store& store, const WordNetwork& network) {
+  if (network.size() == 0 || !store.file_exists(kTitlesFile)) return {};
+  TitleWords words(network.words);
+  for_each_line(store, kTitlesFile, [&](int64_t, std::string_view line) {
+    words.match(line);
+    words.note_forms(line);
+  });
+  return words.most_frequent_forms();
+}
+
+}  // namespace
 
 MapFiles similarity_map_files() {
   MapFiles f;
@@ -47,19 +74,30 @@ MapFiles observed_expected_map_files() {
   return f;
 }
 
-void write_map_files(Store& store, const MapFiles& files) {
+void write_map_files(Store& store, const MapFiles& files, const MapOptions& options) {
   HL_ROUTINE("MAPS");
   WordNetwork network = load_words_and_cosines(store, files.cosine_table);
+  const bool cosines = options.normalization == Normalization::kCosine;
+  // Another normalisation needs the co-occurrences and frequencies before the clusters:
+  // the files of the run's own cosines go out first, then the strengths take their place.
+  std::vector<double> run_cosines;
+  if (!cosines) {
+    load_cooccurrences(store, files.coocc_table, network);
+    network.frequency = load_frequencies(store, files.frequency_table, network.size());
+    write_network_files(store, files, network);
+    run_cosines = std::move(network.cosine);
+    network.cosine = normalized_strengths(network, options.normalization);
+  }
   // The clusters and the layout need the words and the cosines only, and no file: they
   // are worked out on a second thread while this one reads the other tables and writes
   // the files that need no layout. The store and the host stay with this thread.
   std::promise<Clustering> clusters_found;
   std::future<Clustering> clusters = clusters_found.get_future();
   std::future<std::vector<MapPoint>> placing =
-      std::async(std::launch::async, [&network, &clusters_found] {
+      std::async(std::launch::async, [&network, &clusters_found, &options] {
         Clustering clustering;
         try {
-          clustering = find_clusters(network);
+          clustering = find_clusters(network, options.clusters);
         } catch (...) {
           clusters_found.set_exception(std::current_exception());
           throw;
@@ -67,21 +105,24 @@ void write_map_files(Store& store, const MapFiles& files) {
         clusters_found.set_value(clustering);
         return layout_map(network, clustering);
       });
-  load_cooccurrences(store, files.coocc_table, network);
-  std::vector<double> frequency = load_frequencies(store, files.frequency_table, network.size());
-  if (!files.cosine_net.empty()) write_pajek_edges(store, files.cosine_net, network, PairValue::kCosine);
-  if (!files.coocc_net.empty()) write_pajek_edges(store, files.coocc_net, network, PairValue::kCoocc);
-  if (!files.vosviewer_network.empty()) write_vosviewer_network(store, files.vosviewer_network, network);
+  std::vector<double> frequency;
+  if (cosines) {
+    load_cooccurrences(store, files.coocc_table, network);
+    frequency = load_frequencies(store, files.frequency_table, network.size());
+    write_network_files(store, files, network);
+  }
+  const std::vector<std::string> labels = title_labels(store, network);
   const Clustering clustering = clusters.get();
-  network.frequency = std::move(frequency);  // the layout reads the cosines only
+  if (cosines) network.frequency = std::move(frequency);  // the layout reads the cosines only
   const std::vector<Theme> themes = describe_themes(network, clustering);
   const std::vector<MapPoint> no_points;
-  const MapPicture unplaced{network, clustering, themes, no_points};
+  const std::vector<double>* run = cosines ? nullptr : &run_cosines;
+  const MapPicture unplaced{network, clustering, themes, no_points, &labels, &options, run};
   if (!files.clusters_csv.empty()) write_clusters_csv(store, files.clusters_csv, unplaced);
   if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, unplaced);
   if (!files.themes_svg.empty()) write_themes_svg(store, files.themes_svg, unplaced);
   const std::vector<MapPoint> points = placing.get();
-  const MapPicture map{network, clustering, themes, points};
+  const MapPicture map{network, clustering, themes, points, &labels, &options, run};
 
   // The scene of the word map is placed on the second thread while the other files go out.
   std::future<MapScene> scene;

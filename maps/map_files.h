@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "maps/map_options.h"
 #include "platform/store/table.h"
 
 namespace hl {
@@ -29,7 +30,8 @@ struct MapFiles {
 MapFiles similarity_map_files();
 MapFiles observed_expected_map_files();
 
-/// Clusters, layout and every file named in `files`.
-void write_map_files(Store& store, const MapFiles& files);
+/// Clusters, layout and every file named in `files`, made as `options` say. Where text.txt
+/// stands in the store's directory, the labels are the words as the titles write them.
+void write_map_files(Store& store, const MapFiles& files, const MapOptions& options = {});
 
 }  // namespace hl

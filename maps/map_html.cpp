@@ -14,6 +14,7 @@ constexpr const char* kHead = R"page(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
+<meta name="hl-map" content="@OPTIONS@">
 <title>Word map</title>
 <style>
 html, body { margin: 0; height: 100%; background: #ffffff; font-family: "DejaVu Sans", Verdana, Arial, sans-serif; }
@@ -124,7 +125,9 @@ constexpr const char* kTail = R"page(<div id="details" hidden></div>
 void write_map_html(Store& store, const std::string& file, const MapPicture& picture,
                     const MapScene& scene) {
   OutputFile out(store, file);
-  out.write(kHead);
+  std::string head = kHead;
+  head.replace(head.find("@OPTIONS@"), 9, map_options_text(picture.options ? *picture.options : MapOptions{}));
+  out.write(head);
   out.write(map_svg_markup(picture, scene, MarkupFor::kPage));
   out.write(kTail);
   out.commit();

@@ -69,13 +69,13 @@ double mean_positive_cosine(const WordNetwork& network) {
   return count ? sum / double(count) : 0;
 }
 
-std::string top_words_text(const WordNetwork& network, const Theme& theme, size_t count) {
+std::string top_words_text(const MapPicture& picture, const Theme& theme, size_t count) {
   std::string text;
   for (size_t n = 0; n < theme.top_words.size() && n < count; ++n) {
     const auto i = size_t(theme.top_words[n]);
-    if (i >= network.size()) continue;
+    if (i >= picture.network.size()) continue;
     if (!text.empty()) text += ", ";
-    text += word_as_utf8(network.labels[i]);
+    text += word_as_utf8(map_label(picture, i));
   }
   return text;
 }
@@ -91,7 +91,7 @@ MapScene build_map_scene(const MapPicture& picture) {
   double label_area = 0;
   for (size_t i = 0; i < k; ++i) {
     SceneNode& n = scene.nodes[i];
-    n.label = word_as_utf8(network.labels[i]);
+    n.label = word_as_utf8(map_label(picture, i));
     n.font_size = kMinFont + kFontRange * std::sqrt(frequency_share(network, i, fmax));
     n.box = label_box(character_count(n.label), n.font_size);
     label_area += n.box.width * n.box.height;
@@ -132,7 +132,7 @@ MapScene build_map_scene(const MapPicture& picture) {
   scene.width = scene.legend_x + kLegendWidth;
   const bool all_fit = themes.size() <= kMaxLegendRows;
   for (size_t t = 0; t < themes.size() && scene.legend.size() < (all_fit ? rows : rows - 1); ++t)
-    scene.legend.push_back({themes[t].number, top_words_text(network, themes[t], 5)});
+    scene.legend.push_back({themes[t].number, top_words_text(picture, themes[t], 5)});
   scene.clusters_not_listed = themes.size() - scene.legend.size();
 
   // Labels: the most frequent words choose their spots first.
@@ -150,8 +150,9 @@ MapScene build_map_scene(const MapPicture& picture) {
   const std::vector<LabelBox> boxes = place_labels(requests, order, scene.plot_width, plot_height);
   for (size_t i = 0; i < k; ++i) scene.nodes[i].box = boxes[i];
 
-  // Edges above the mean positive cosine, in shades by rank: each shade holds an equal
-  // share of them, the weakest the lightest. Stronger edges are drawn later, on top.
+  // Edges above the mean positive strength, at most the strongest drawn_links() of them, in
+  // shades by rank: each shade holds an equal share of them, the weakest the lightest.
+  // Stronger edges are drawn later, on top.
   scene.edge_threshold = mean_positive_cosine(network);
   struct Edge {
     double cosine;
@@ -163,6 +164,8 @@ MapScene build_map_scene(const MapPicture& picture) {
       if (network.cosine_at(i, j) > scene.edge_threshold) edges.push_back({network.cosine_at(i, j), i, j});
   std::stable_sort(edges.begin(), edges.end(),
                    [](const Edge& a, const Edge& b) { return a.cosine < b.cosine; });
+  const size_t limit = drawn_links(picture);
+  if (edges.size() > limit) edges.erase(edges.begin(), edges.end() - static_cast<std::ptrdiff_t>(limit));
   scene.shades.resize(kEdgeShades);
   for (int s = 0; s < kEdgeShades; ++s) {
     scene.shades[size_t(s)].opacity = 0.025 + 0.035 * s;

@@ -60,6 +60,6 @@ double mean_positive_cosine(const WordNetwork& network);
 const char* cluster_colour(int cluster);
 
 /// The first `count` top words of a theme as "word, word, ...", UTF-8.
-std::string top_words_text(const WordNetwork& network, const Theme& theme, size_t count);
+std::string top_words_text(const MapPicture& picture, const Theme& theme, size_t count);
 
 }  // namespace hl

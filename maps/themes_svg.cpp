@@ -126,7 +126,7 @@ void write_themes_svg(Store& store, const std::string& file, const MapPicture& p
     out += "\" fill=\"";
     out += cluster_colour(themes[t].number);
     out += "\"/>\n";
-    texts.push_back(top_words_text(picture.network, themes[t], 2));
+    texts.push_back(top_words_text(picture, themes[t], 2));
     const LabelBox box = label_box(character_count(texts.back()), kFontSize);
     requests.push_back({cx, cy, r, box.width, box.height});
     order.push_back(t);

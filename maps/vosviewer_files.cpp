@@ -18,7 +18,7 @@ void write_vosviewer_map(Store& store, const std::string& file, const MapPicture
   for (size_t i = 0; i < network.size(); ++i) {
     text += std::to_string(i + 1);
     text += '\t';
-    text += word_as_utf8(network.labels[i]);  // holds no tab or line end to split the row
+    text += word_as_utf8(map_label(map, i));  // holds no tab or line end to split the row
     text += '\t';
     append_fixed(text, map.points[i].x, kCoordinateDecimals);
     text += '\t';
