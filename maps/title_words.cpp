@@ -23,6 +23,20 @@ std::vector<std::string> patterns_of(const std::vector<std::string>& words) {
   return patterns;
 }
 
+// A title in title case: at least half of its words of four letters or more after the first
+// begin with a capital.
+bool title_case(const std::vector<std::string_view>& words) {
+  int long_words = 0, capitalised = 0;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (w.size() < 4 || !letter(w[0])) continue;
+    ++long_words;
+    capitalised += w[0] >= 'A' && w[0] <= 'Z';
+  }
+  return long_words > 0 && 2 * capitalised >= long_words;
+}
+
 }  // namespace
 
 TitleWords::TitleWords(const std::vector<std::string>& words)
@@ -65,6 +79,8 @@ void TitleWords::note_forms(std::string_view line) {
     }
     i = j;
   }
+  // The case of a word tells something only inside a title not in title case.
+  const bool case_tells = !title_case(written);
   std::string key;
   for (size_t s = 0; s < written.size(); ++s) {
     key.clear();
@@ -82,9 +98,10 @@ void TitleWords::note_forms(std::string_view line) {
       if (begin == end) continue;
       const std::string form(begin, end);
       auto& forms = forms_[static_cast<size_t>(it->second)];
-      auto f = std::find_if(forms.begin(), forms.end(), [&](const auto& p) { return p.first == form; });
-      if (f == forms.end()) forms.emplace_back(form, 1);
-      else ++f->second;
+      auto f = std::find_if(forms.begin(), forms.end(), [&](const Form& p) { return p.text == form; });
+      if (f == forms.end()) f = forms.insert(forms.end(), Form{form, 0, 0});
+      ++f->count;
+      f->evidence += case_tells && s > 0;
     }
   }
 }
@@ -92,9 +109,30 @@ void TitleWords::note_forms(std::string_view line) {
 std::vector<std::string> TitleWords::most_frequent_forms() const {
   std::vector<std::string> labels(forms_.size());
   for (size_t w = 0; w < forms_.size(); ++w) {
-    uint32_t best = 0;
-    for (const auto& [form, n] : forms_[w])
-      if (n > best) best = n, labels[w] = form;
+    // The spelling most often written, whatever its case (the first seen of equal ones).
+    std::vector<std::pair<std::string, uint32_t>> spellings;
+    for (const Form& f : forms_[w]) {
+      const std::string key = lower(f.text);
+      auto s = std::find_if(spellings.begin(), spellings.end(), [&](const auto& p) { return p.first == key; });
+      if (s == spellings.end()) spellings.emplace_back(key, f.count);
+      else s->second += f.count;
+    }
+    const std::pair<std::string, uint32_t>* spelling = nullptr;
+    for (const auto& s : spellings)
+      if (spelling == nullptr || s.second > spelling->second) spelling = &s;
+    if (spelling == nullptr) continue;
+    // Its case: the one written most where case tells something; without such places the
+    // commonest, in lower case when it is only a capital first letter.
+    const Form* by_evidence = nullptr;
+    const Form* by_count = nullptr;
+    for (const Form& f : forms_[w]) {
+      if (lower(f.text) != spelling->first) continue;
+      if (f.evidence > 0 && (by_evidence == nullptr || f.evidence > by_evidence->evidence)) by_evidence = &f;
+      if (by_count == nullptr || f.count > by_count->count) by_count = &f;
+    }
+    if (by_evidence != nullptr) labels[w] = by_evidence->text;
+    else if (lower(by_count->text.substr(1)) == by_count->text.substr(1)) labels[w] = spelling->first;
+    else labels[w] = by_count->text;
   }
   return labels;
 }

@@ -33,8 +33,10 @@ class TitleWords {
 
   /// Also notes the written forms of the words the last match() found.
   void note_forms(std::string_view line);
-  /// Per word, the form most often written (the first seen of equally frequent ones);
-  /// empty for a word never found.
+  /// Per word, the spelling most often written, case aside (the first seen of equally
+  /// frequent ones), in the case most often written inside titles that are not in title
+  /// case; without such titles in its commonest case, lower case for a capital first letter
+  /// only. Empty for a word never found.
   std::vector<std::string> most_frequent_forms() const;
 
  private:
@@ -43,7 +45,12 @@ class TitleWords {
   size_t longest_ = 1;  // most words in one entry
   std::vector<std::pair<int, uint32_t>> hits_;
   std::vector<char> found_;  // per word: in the last matched line
-  std::vector<std::vector<std::pair<std::string, uint32_t>>> forms_;
+  struct Form {
+    std::string text;
+    uint32_t count;     // times written so
+    uint32_t evidence;  // of them, where the case tells something (not in title case, not first)
+  };
+  std::vector<std::vector<Form>> forms_;
 };
 
 }  // namespace hl

@@ -36,7 +36,25 @@ TEST(TitleWords, LabelsAreTheFormsMostOftenWrittenWhereHlFindsTheWord) {
   EXPECT_EQ(labels[1], "corpus");    // "Corpus" once, "corpus" twice
   EXPECT_EQ(labels[2], "NMT");       // acronyms keep their case, brackets go
   EXPECT_EQ(labels[3], "machine translation");
-  EXPECT_EQ(labels[4], "Open");  // "open-source" is one word for hl: OPENSOURCE
+  EXPECT_EQ(labels[4], "open");  // once, first in its title; "open-source" is OPENSOURCE
+}
+
+// Titles in title case capitalise every word, and a title's first word is capitalised:
+// case counts only elsewhere. Without such places, a capital first letter goes and an
+// acronym stays.
+TEST(TitleWords, TitleCaseGivesWayToLowerCaseButNamesKeepTheirs) {
+  TitleWords t({stored("neural"), stored("english"), stored("corpus"), stored("BERT")});
+  const auto add = [&](const char* title, int times) {
+    for (int i = 0; i < times; ++i) {
+      t.match(title);
+      t.note_forms(title);
+    }
+  };
+  add("Neural Models for English Corpora with BERT", 20);
+  add("Deep neural models", 2);
+  add("A study of English grammar", 1);
+  add("Corpus Building and Neural Tagging", 3);
+  EXPECT_EQ(t.most_frequent_forms(), (std::vector<std::string>{"neural", "English", "corpus", "BERT"}));
 }
 
 TEST(TitleWords, CountsAsTheCountingStageDoes) {

@@ -70,9 +70,14 @@ def title_labels():
     longest = max([w.rstrip().count(" ") + 1 for w, _ in words] + [1])
     forms = [dict() for _ in range(k)]
     punct = lambda c: c.isascii() and not c.isalnum()
+    def title_case(tokens):
+        long = [t for t in tokens[1:] if len(t) >= 4 and t[0].isascii() and t[0].isalpha()]
+        return bool(long) and 2 * sum(t[0].isupper() for t in long) >= len(long)
+
     for line in lines:
         tokens = line[:999].replace("\t", " ").split()
         norm = [normalised(t) for t in tokens]
+        tells = not title_case(tokens)
         for s in range(len(tokens)):
             for n in range(min(longest, len(tokens) - s)):
                 if not norm[s + n]:
@@ -87,8 +92,22 @@ def title_labels():
                 while e > b and punct(form[e - 1]):
                     e -= 1
                 if b < e:
-                    forms[i][form[b:e]] = forms[i].get(form[b:e], 0) + 1
-    return [max(f, key=f.get) if f else labels[i] for i, f in enumerate(forms)]
+                    count, evidence = forms[i].get(form[b:e], (0, 0))
+                    forms[i][form[b:e]] = (count + 1, evidence + (tells and s > 0))
+    def pick(i, f):
+        if not f:
+            return labels[i]
+        spellings = {}
+        for form, (n, _) in f.items():
+            spellings[form.lower()] = spellings.get(form.lower(), 0) + n
+        spelling = max(spellings, key=spellings.get)
+        variants = {form: v for form, v in f.items() if form.lower() == spelling}
+        told = {form: v[1] for form, v in variants.items() if v[1] > 0}
+        if told:
+            return max(told, key=told.get)
+        top = max(variants, key=lambda form: variants[form][0])
+        return spelling if top[1:].lower() == top[1:] else top
+    return [pick(i, f) for i, f in enumerate(forms)]
 
 
 map_labels = title_labels()
