@@ -7,6 +7,7 @@
 
 #include "maps/layout.h"
 #include "maps/map_options.h"
+#include "maps/title_years.h"
 #include "maps/themes.h"
 #include "platform/store/table.h"
 
@@ -25,6 +26,8 @@ struct MapPicture {
   /// The run's cosines where the map's link strengths (network.cosine) are another
   /// normalisation; null when they are the cosines themselves.
   const std::vector<double>* run_cosines = nullptr;
+  /// Per word, the years of the titles holding it; null when the titles have no years.
+  const std::vector<WordYears>* years = nullptr;
 };
 
 /// The label of word i as the map shows it: bytes as stored or written, not yet UTF-8.

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "maps/map_writers.h"
 #include "maps/themes.h"
 #include "maps/title_lines.h"
+#include "maps/title_years.h"
 #include "maps/title_words.h"
 #include "maps/word_network.h"
 #include "platform/base/trace.h"
@@ -30,16 +32,31 @@ void write_network_files(Store& store, const MapFiles& files, const WordNetwork&
 
 constexpr const char* kTitlesFile = "text.txt";
 
-// The words as the titles of text.txt write them, where it stands beside the tables; none
-// (the stored labels) otherwise.
-std::vector<std::string> title_labels(Store& store, const WordNetwork& network) {
-  if (network.size() == 0 || !store.file_exists(kTitlesFile)) return {};
-  TitleWords words(network.words);
-  for_each_line(store, kTitlesFile, [&](int64_t, std::string_view line) {
-    words.match(line);
-    words.note_forms(line);
+// What the titles of text.txt tell, where it stands beside the tables: the words as the
+// titles write them, and the years of the titles holding each word.
+struct TitleFacts {
+  std::unique_ptr<TitleWords> words;  // null without text.txt
+  std::vector<std::string> labels;
+  std::vector<int> line_years;
+  std::vector<WordYears> years;
+};
+
+TitleFacts read_title_facts(Store& store, const WordNetwork& network) {
+  TitleFacts facts;
+  if (network.size() == 0 || !store.file_exists(kTitlesFile)) return facts;
+  facts.words = std::make_unique<TitleWords>(network.words);
+  facts.line_years = read_title_years(store);
+  YearCounts years(network.size(), facts.line_years);
+  for_each_line(store, kTitlesFile, [&](int64_t line, std::string_view title) {
+    facts.words->match(title);
+    facts.words->note_forms(title);
+    const auto at = static_cast<size_t>(line - 1);
+    if (at < facts.line_years.size() && facts.line_years[at] != 0)
+      for (const auto& [w, n] : facts.words->hits()) years.add(static_cast<size_t>(w), facts.line_years[at]);
   });
-  return words.most_frequent_forms();
+  facts.labels = facts.words->most_frequent_forms();
+  if (!facts.line_years.empty()) facts.years = years.summary();
+  return facts;
 }
 
 }  // namespace
@@ -59,6 +76,8 @@ MapFiles similarity_map_files() {
   f.map_svg = "cosine.svg";
   f.themes_svg = "themes.svg";
   f.map_html = "cosine.html";
+  f.documents_csv = "documents.csv";
+  f.terms_by_year_csv = "terms_by_year.csv";
   return f;
 }
 
@@ -111,18 +130,24 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
     frequency = load_frequencies(store, files.frequency_table, network.size());
     write_network_files(store, files, network);
   }
-  const std::vector<std::string> labels = title_labels(store, network);
+  TitleFacts titles = read_title_facts(store, network);
+  const std::vector<std::string>& labels = titles.labels;
+  const std::vector<WordYears>* years = titles.years.empty() ? nullptr : &titles.years;
   const Clustering clustering = clusters.get();
   if (cosines) network.frequency = std::move(frequency);  // the layout reads the cosines only
   const std::vector<Theme> themes = describe_themes(network, clustering);
   const std::vector<MapPoint> no_points;
   const std::vector<double>* run = cosines ? nullptr : &run_cosines;
-  const MapPicture unplaced{network, clustering, themes, no_points, &labels, &options, run};
+  const MapPicture unplaced{network, clustering, themes, no_points, &labels, &options, run, years};
   if (!files.clusters_csv.empty()) write_clusters_csv(store, files.clusters_csv, unplaced);
   if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, unplaced);
   if (!files.themes_svg.empty()) write_themes_svg(store, files.themes_svg, unplaced);
   const std::vector<MapPoint> points = placing.get();
-  const MapPicture map{network, clustering, themes, points, &labels, &options, run};
+  const MapPicture map{network, clustering, themes, points, &labels, &options, run, years};
+  if (titles.words != nullptr && !files.documents_csv.empty())
+    write_documents_csv(store, files.documents_csv, map, *titles.words, titles.line_years);
+  if (years != nullptr && !files.terms_by_year_csv.empty())
+    write_terms_by_year_csv(store, files.terms_by_year_csv, map);
 
   // The scene of the word map is placed on the second thread while the other files go out.
   std::future<MapScene> scene;

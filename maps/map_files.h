@@ -24,6 +24,8 @@ struct MapFiles {
   std::string map_svg;           ///< cosine.svg, cos_oe.svg
   std::string themes_svg;        ///< themes.svg
   std::string map_html;          ///< cosine.html
+  std::string documents_csv;     ///< documents.csv, where text.txt stands beside the tables
+  std::string terms_by_year_csv; ///< terms_by_year.csv, where the titles have years
 };
 
 /// The files of the similarity stage, and those of the observed/expected routine.

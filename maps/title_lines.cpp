@@ -9,17 +9,16 @@ namespace hl {
 
 namespace {
 constexpr int64_t kLinesPerPoll = 4096;
-constexpr size_t kLineBytes = 999;
 // A line is kept up to one byte past what is passed on, so that a CR there still counts
 // as the line's end.
-void append_capped(std::string& pending, std::string_view bytes) {
-  if (pending.size() <= kLineBytes) pending.append(bytes.substr(0, std::min(bytes.size(), kLineBytes + 1 - pending.size())));
+void append_capped(std::string& pending, std::string_view bytes, size_t max_bytes) {
+  if (pending.size() <= max_bytes) pending.append(bytes.substr(0, std::min(bytes.size(), max_bytes + 1 - pending.size())));
 }
 
 }  // namespace
 
 void for_each_line(Store& store, std::string_view file,
-                   const std::function<void(int64_t, std::string_view)>& each) {
+                   const std::function<void(int64_t, std::string_view)>& each, size_t max_bytes) {
   InputReader in(store.env(), store.host(), store.dir() / file, std::string(file),
                  InputReader::OnOpenError::kMayGiveUp);
   if (!in.is_open()) return;
@@ -27,7 +26,7 @@ void for_each_line(Store& store, std::string_view file,
   int64_t number = 0;
   const auto line = [&](std::string_view text) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    text = text.substr(0, std::min(text.size(), kLineBytes));
+    text = text.substr(0, std::min(text.size(), max_bytes));
     if (++number % kLinesPerPoll == 0) store.host().poll_cancel();
     each(number, text);
   };
@@ -35,13 +34,13 @@ void for_each_line(Store& store, std::string_view file,
     for (size_t at = 0; at < block.size();) {
       const size_t lf = block.find('\n', at);
       if (lf == std::string_view::npos) {
-        append_capped(pending, block.substr(at));
+        append_capped(pending, block.substr(at), max_bytes);
         break;
       }
       if (pending.empty()) {
         line(block.substr(at, lf - at));
       } else {
-        append_capped(pending, block.substr(at, lf - at));
+        append_capped(pending, block.substr(at, lf - at), max_bytes);
         line(pending);
         pending.clear();
       }

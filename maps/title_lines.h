@@ -10,10 +10,14 @@
 
 namespace hl {
 
+/// As much of a title line as the counting reads.
+inline constexpr size_t kTitleLineBytes = 999;
+
 /// Calls `each(line_number, line)` for every line of `file` in the store's directory,
-/// numbered from 1, with the first 999 bytes of the line, as much as the counting reads; a
-/// last line without LF counts. Errors go to the store's host.
+/// numbered from 1, with the first `max_bytes` bytes of the line; a last line without LF
+/// counts. Errors go to the store's host.
 void for_each_line(Store& store, std::string_view file,
-                   const std::function<void(int64_t, std::string_view)>& each);
+                   const std::function<void(int64_t, std::string_view)>& each,
+                   size_t max_bytes = kTitleLineBytes);
 
 }  // namespace hl
