@@ -28,6 +28,9 @@ struct MapPicture {
   const std::vector<double>* run_cosines = nullptr;
   /// Per word, the years of the titles holding it; null when the titles have no years.
   const std::vector<WordYears>* years = nullptr;
+  /// Per cluster number, its most typical titles (most of their words in it); null when
+  /// the titles are not at hand.
+  const std::vector<std::vector<std::string>>* typical_titles = nullptr;
 };
 
 /// The label of word i as the map shows it: bytes as stored or written, not yet UTF-8.
@@ -47,6 +50,10 @@ struct MapScene;
 
 void write_map_svg(Store& store, const std::string& file, const MapPicture& picture,
                    const MapScene& scene);
+/// The word map with the words coloured by their mean year and a colour scale as its
+/// legend; needs picture.years.
+void write_years_svg(Store& store, const std::string& file, const MapPicture& picture,
+                     const MapScene& scene);
 void write_themes_svg(Store& store, const std::string& file, const MapPicture& picture);
 void write_map_html(Store& store, const std::string& file, const MapPicture& picture,
                     const MapScene& scene);

@@ -78,6 +78,7 @@ MapFiles similarity_map_files() {
   f.map_html = "cosine.html";
   f.documents_csv = "documents.csv";
   f.terms_by_year_csv = "terms_by_year.csv";
+  f.years_svg = "cosine_years.svg";
   return f;
 }
 
@@ -143,9 +144,12 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
   if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, unplaced);
   if (!files.themes_svg.empty()) write_themes_svg(store, files.themes_svg, unplaced);
   const std::vector<MapPoint> points = placing.get();
-  const MapPicture map{network, clustering, themes, points, &labels, &options, run, years};
+  // documents.csv before the scene: the page shows each cluster's typical titles.
+  std::vector<std::vector<std::string>> typical;
   if (titles.words != nullptr && !files.documents_csv.empty())
-    write_documents_csv(store, files.documents_csv, map, *titles.words, titles.line_years);
+    typical = write_documents_csv(store, files.documents_csv, unplaced, *titles.words, titles.line_years);
+  const MapPicture map{network, clustering, themes, points, &labels, &options, run, years,
+                       typical.empty() ? nullptr : &typical};
   if (years != nullptr && !files.terms_by_year_csv.empty())
     write_terms_by_year_csv(store, files.terms_by_year_csv, map);
 
@@ -162,6 +166,7 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
   if (scene.valid()) {
     const MapScene drawn = scene.get();
     if (!files.map_svg.empty()) write_map_svg(store, files.map_svg, map, drawn);
+    if (years != nullptr && !files.years_svg.empty()) write_years_svg(store, files.years_svg, map, drawn);
     if (!files.map_html.empty()) write_map_html(store, files.map_html, map, drawn);
   }
   store.close_all();

@@ -26,6 +26,7 @@ struct MapFiles {
   std::string map_html;          ///< cosine.html
   std::string documents_csv;     ///< documents.csv, where text.txt stands beside the tables
   std::string terms_by_year_csv; ///< terms_by_year.csv, where the titles have years
+  std::string years_svg;         ///< cosine_years.svg, where the titles have years
 };
 
 /// The files of the similarity stage, and those of the observed/expected routine.

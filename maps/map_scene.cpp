@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "maps/file_text.h"
 
@@ -57,6 +58,40 @@ std::string neighbour_list(const WordNetwork& network, size_t i) {
 
 const char* cluster_colour(int cluster) {
   return cluster > 0 ? kPalette[size_t(cluster - 1) % kPaletteSize] : "#9e9e9e";
+}
+
+YearSpan year_span(const MapPicture& picture) {
+  YearSpan span;
+  bool any = false;
+  if (picture.years == nullptr) return span;
+  for (const WordYears& y : *picture.years) {
+    if (y.titles == 0) continue;
+    if (!any) span.first = span.last = y.mean, any = true;
+    span.first = std::min(span.first, y.mean);
+    span.last = std::max(span.last, y.mean);
+  }
+  return span;
+}
+
+std::string year_scale_colour(double t) {
+  // Five stops from dark blue through green to yellow, evenly apart.
+  static constexpr unsigned char kStops[5][3] = {
+      {0x44, 0x01, 0x54}, {0x3b, 0x52, 0x8b}, {0x21, 0x91, 0x8c}, {0x5e, 0xc9, 0x62}, {0xfd, 0xe7, 0x25}};
+  t = std::clamp(t, 0.0, 1.0) * 4;
+  const int s = std::min(3, static_cast<int>(t));
+  const double f = t - s;
+  char text[8];
+  int rgb[3];
+  for (int c = 0; c < 3; ++c)
+    rgb[c] = static_cast<int>(std::lround(kStops[s][c] + f * (kStops[s + 1][c] - kStops[s][c])));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+  return text;
+}
+
+std::string year_colour(const MapPicture& picture, const YearSpan& span, size_t i) {
+  if (picture.years == nullptr || i >= picture.years->size() || (*picture.years)[i].titles == 0) return "#c8c8c8";
+  const double width = span.last - span.first;
+  return year_scale_colour(width > 0 ? ((*picture.years)[i].mean - span.first) / width : 0.5);
 }
 
 double mean_positive_cosine(const WordNetwork& network) {

@@ -39,9 +39,13 @@ void write_terms_by_year_csv(Store& store, const std::string& file, const MapPic
 class TitleWords;
 /// documents.csv: one row per line of text.txt: its line, its cluster (the one holding
 /// most of its words' occurrences, ties to the lower number; blank without words), the
-/// words it holds, its year where known, and the title.
-void write_documents_csv(Store& store, const std::string& file, const MapPicture& map,
-                         TitleWords& words, const std::vector<int>& years);
+/// words it holds, its year where known, and the title. Returns per cluster number the
+/// kTypicalTitles titles with most of their words' occurrences in it (more occurrences
+/// first, then a larger share of the title's, then the earlier line).
+inline constexpr size_t kTypicalTitles = 5;
+std::vector<std::vector<std::string>> write_documents_csv(Store& store, const std::string& file,
+                                                          const MapPicture& map, TitleWords& words,
+                                                          const std::vector<int>& years);
 
 /// The number of words linked to word i by a value above 0, and the sum of those values.
 struct WordLinks {

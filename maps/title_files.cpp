@@ -1,4 +1,6 @@
 // terms_by_year.csv and documents.csv: what the map tells about the titles and their years.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "maps/file_text.h"
@@ -33,8 +35,21 @@ void write_terms_by_year_csv(Store& store, const std::string& file, const MapPic
   out.commit();
 }
 
-void write_documents_csv(Store& store, const std::string& file, const MapPicture& map,
-                         TitleWords& words, const std::vector<int>& years) {
+std::vector<std::vector<std::string>> write_documents_csv(Store& store, const std::string& file,
+                                                          const MapPicture& map, TitleWords& words,
+                                                          const std::vector<int>& years) {
+  struct Candidate {
+    uint64_t inside;
+    double share;
+    int64_t line;
+    std::string title;
+  };
+  const auto before = [](const Candidate& a, const Candidate& b) {
+    if (a.inside != b.inside) return a.inside > b.inside;
+    if (a.share != b.share) return a.share > b.share;
+    return a.line < b.line;
+  };
+  std::vector<std::vector<Candidate>> typical(static_cast<size_t>(map.clustering.count) + 1);
   OutputFile out(store, file);
   out.write("line,cluster,words,year,title\n");
   std::vector<uint64_t> in_cluster(static_cast<size_t>(map.clustering.count) + 1, 0);
@@ -42,17 +57,28 @@ void write_documents_csv(Store& store, const std::string& file, const MapPicture
   for_each_line(store, "text.txt", [&](int64_t line, std::string_view title) {
     words.match(title);
     held.clear();
+    uint64_t occurrences = 0;
     for (const auto& [w, n] : words.hits()) {
+      occurrences += n;
       const auto c = static_cast<size_t>(map.clustering.cluster[static_cast<size_t>(w)]);
       if (c < in_cluster.size()) in_cluster[c] += n;
       if (!held.empty()) held += "; ";
       held += word_as_utf8(map_label(map, static_cast<size_t>(w)));
     }
     size_t best = 0;
-    for (size_t c = 1; c < in_cluster.size(); ++c) {
+    for (size_t c = 1; c < in_cluster.size(); ++c)
       if (in_cluster[c] > (best == 0 ? 0 : in_cluster[best])) best = c;
-      in_cluster[c] = 0;
+    if (best > 0) {
+      const Candidate candidate{in_cluster[best], double(in_cluster[best]) / double(occurrences), line, {}};
+      std::vector<Candidate>& kept = typical[best];
+      if (kept.size() < kTypicalTitles || before(candidate, kept.back())) {
+        auto at = std::upper_bound(kept.begin(), kept.end(), candidate, before);
+        at = kept.insert(at, candidate);
+        at->title = word_as_utf8(title);
+        if (kept.size() > kTypicalTitles) kept.pop_back();
+      }
     }
+    for (size_t c = 1; c < in_cluster.size(); ++c) in_cluster[c] = 0;
     text = std::to_string(line) + ',';
     if (best > 0) text += std::to_string(best);
     text += ',';
@@ -66,6 +92,10 @@ void write_documents_csv(Store& store, const std::string& file, const MapPicture
     out.write(text);
   });
   out.commit();
+  std::vector<std::vector<std::string>> titles(typical.size());
+  for (size_t c = 0; c < typical.size(); ++c)
+    for (Candidate& t : typical[c]) titles[c].push_back(std::move(t.title));
+  return titles;
 }
 
 }  // namespace hl

@@ -170,6 +170,8 @@ TEST_F(MapCommand, LabelsYearsAndDocumentsFollowTheTitlesAndTheMatrix) {
   ASSERT_EQ(terms.size(), k_ + 1);
   EXPECT_EQ(terms[1], "v1,network,4,2004.50,2002.50,2003.50,2005.50");
   EXPECT_NE(hl_.read_file("vosviewer_map.txt").find("\tscore<Avg. pub. year>\n"), std::string::npos);
+  EXPECT_NE(hl_.read_file("cosine_years.svg").find(">Mean year of the titles<"), std::string::npos);
+  EXPECT_NE(hl_.read_file("cosine.html").find("<option value=\"year\">"), std::string::npos);
 }
 
 TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
