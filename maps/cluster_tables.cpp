@@ -34,7 +34,8 @@ void write_clusters_csv(Store& store, const std::string& file, const MapPicture&
 
 void write_themes_csv(Store& store, const std::string& file, const MapPicture& map) {
   OutputFile out(store, file);
-  std::string text = "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density\n";
+  std::string text = "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
+                     "callon_centrality,callon_density,centrality_rank,density_rank\n";
   for (const Theme& theme : map.themes) {
     text += std::to_string(theme.number) + ',' + std::to_string(theme.size) + ',';
     append_shortest(text, theme.frequency);
@@ -47,6 +48,10 @@ void write_themes_csv(Store& store, const std::string& file, const MapPicture& m
     append_fixed(text, theme.centrality, kFigureDecimals);
     text += ',';
     append_fixed(text, theme.density, kFigureDecimals);
+    for (double v : {theme.callon_centrality, theme.callon_density, theme.centrality_rank, theme.density_rank}) {
+      text += ',';
+      append_fixed(text, v, kFigureDecimals);
+    }
     text += '\n';
     out.write(text);
     text.clear();

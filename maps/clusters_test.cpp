@@ -198,5 +198,35 @@ TEST(DescribeThemes, SizesTopWordsCentralityAndDensity) {
   }
 }
 
+// Callon's measures on the equivalence index c_ij² / (c_i c_j), and their ranks: a big
+// cluster with weak links gets no lift from its size.
+TEST(DescribeThemes, CallonCentralityDensityAndTheirRanks) {
+  // Cluster 1: words 0-3, a ring of weak co-occurrences; cluster 2: words 4 and 5, strongly
+  // tied, and once to word 0; cluster 3: word 6 alone, tied to 4 and 0.
+  WordNetwork n = network_of(7, {{0, 1, 0.1}, {1, 2, 0.1}, {2, 3, 0.1}, {3, 0, 0.1}, {4, 5, 0.9},
+                                 {0, 4, 0.1}, {6, 4, 0.2}, {6, 0, 0.1}},
+                             {10, 10, 10, 10, 4, 4, 2});
+  const auto co = [&](size_t i, size_t j, double c) { n.coocc[i * 7 + j] = n.coocc[j * 7 + i] = c; };
+  co(0, 1, 1), co(1, 2, 1), co(2, 3, 1), co(3, 0, 1), co(4, 5, 4), co(0, 4, 2), co(6, 4, 2), co(6, 0, 1);
+  Clustering c;
+  c.cluster = {1, 1, 1, 1, 2, 2, 3};
+  c.count = 3;
+  const std::vector<Theme> got = describe_themes(n, c);
+  const double e04 = 4.0 / 40, e64 = 4.0 / 8, e60 = 1.0 / 20, e01 = 1.0 / 100, e45 = 16.0 / 16;
+  EXPECT_NEAR(got[0].callon_centrality, 10 * (e04 + e60), 1e-12);
+  EXPECT_NEAR(got[0].callon_density, 100 * (4 * e01) / 4, 1e-12);
+  EXPECT_NEAR(got[1].callon_centrality, 10 * (e04 + e64), 1e-12);
+  EXPECT_NEAR(got[1].callon_density, 100 * e45 / 2, 1e-12);
+  EXPECT_NEAR(got[2].callon_centrality, 10 * (e64 + e60), 1e-12);
+  EXPECT_EQ(got[2].callon_density, 0);
+  // Centrality: 1.5 (cluster 1) < 5.5 (3) < 6 (2); density: 0 (3) < 1 (1) < 50 (2).
+  EXPECT_EQ(got[0].centrality_rank, 0);
+  EXPECT_EQ(got[1].centrality_rank, 1);
+  EXPECT_EQ(got[2].centrality_rank, 0.5);
+  EXPECT_EQ(got[0].density_rank, 0.5);
+  EXPECT_EQ(got[1].density_rank, 1);
+  EXPECT_EQ(got[2].density_rank, 0);
+}
+
 }  // namespace
 }  // namespace hl
