@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "maps/map_files.h"
+#include "maps/periods.h"
 #include "platform/base/batch_host.h"
 #include "platform/store/table.h"
 
@@ -31,6 +32,10 @@ constexpr const char* kUsage =
     "                        (default 1)\n"
     "  --links L             the strongest L links are drawn (default 1000); the network\n"
     "                        files keep every link\n"
+    "  --periods Y1,Y2,...   the themes of each period from year Y1 to the next, in\n"
+    "                        themes_by_period.csv, theme_evolution.csv (consecutive periods'\n"
+    "                        themes linked by their inclusion, weighted inclusion and\n"
+    "                        stability indices) and evolution.svg; needs the titles' years\n"
     "  -h, --help            this text\n"
     "\n"
     "The SVG, the page and the GraphML file name the options that made them.\n"
@@ -48,12 +53,13 @@ int usage_error(const CommandContext& context, const std::string& message) {
 const char* map_command_usage() { return kUsage; }
 
 int run_map_command(std::span<const char* const> arguments, const CommandContext& context) {
-  std::string normalization = "cosine", resolution = "1", min_size = "1", links = "1000";
+  std::string normalization = "cosine", resolution = "1", min_size = "1", links = "1000", periods;
   OptionParser parser("hl map");
   parser.value("--normalization", &normalization);
   parser.value("--resolution", &resolution);
   parser.value("--min-cluster-size", &min_size);
   parser.value("--links", &links);
+  parser.value("--periods", &periods);
   std::vector<std::string> operands;
   if (!parser.parse(arguments, &operands)) return usage_error(context, parser.error());
   if (parser.help()) {
@@ -81,6 +87,8 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
   if (!parse_count(links, 0, 1'000'000'000, &value))
     return usage_error(context, "hl map: the links must be a count, not '" + links + "'");
   options.links = static_cast<size_t>(value);
+  if (!periods.empty() && !parse_periods(periods, &options.periods))
+    return usage_error(context, "hl map: the periods must be ascending years such as 2000,2005,2010, not '" + periods + "'");
 
   BatchHost host("hl map", context.err);
   try {
@@ -92,6 +100,12 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
                     << "finished run\n";
         return kCommandFailed;
       }
+    }
+    if (!options.periods.empty() && !(store.file_exists("text.txt") &&
+                                      (store.file_exists("records.csv") || store.file_exists("years.txt")))) {
+      context.err << "hl map: --periods needs text.txt and the titles' years: records.csv of hl import, "
+                  << "or years.txt (one year a line)\n";
+      return kCommandFailed;
     }
     write_map_files(store, similarity_map_files(), options);
   } catch (const RunQuit&) {

@@ -13,6 +13,7 @@
 #include "maps/map_scene.h"
 #include "maps/map_writers.h"
 #include "maps/themes.h"
+#include "maps/periods.h"
 #include "maps/title_lines.h"
 #include "maps/title_years.h"
 #include "maps/title_words.h"
@@ -152,6 +153,10 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
                        typical.empty() ? nullptr : &typical};
   if (years != nullptr && !files.terms_by_year_csv.empty())
     write_terms_by_year_csv(store, files.terms_by_year_csv, map);
+  if (!options.periods.empty() && titles.words != nullptr && years != nullptr) {
+    const std::vector<Period> periods = find_periods(store, network, *titles.words, titles.line_years, options);
+    write_period_files(store, map, periods, link_periods(periods));
+  }
 
   // The scene of the word map is placed on the second thread while the other files go out.
   std::future<MapScene> scene;

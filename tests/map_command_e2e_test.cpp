@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,6 +40,8 @@ std::vector<std::string> cells(const std::string& line, size_t n) {
 }
 
 double number(const std::string& cell) { return std::stod(cell); }
+
+void fs_remove(const std::filesystem::path& p) { std::filesystem::remove(p); }
 
 class MapCommand : public ::testing::Test {
  protected:
@@ -174,6 +178,34 @@ TEST_F(MapCommand, LabelsYearsAndDocumentsFollowTheTitlesAndTheMatrix) {
   EXPECT_NE(hl_.read_file("cosine.html").find("<option value=\"year\">"), std::string::npos);
 }
 
+// Two periods, 2001-2003 (lines 1 and 2) and 2004-2010 (lines 3, 5 and 6): each its themes,
+// linked across; the picture renders.
+TEST_F(MapCommand, PeriodsGetTheirThemesAndTheirLinks) {
+  const HlRunner::Result r = map({"--periods", "2001,2004"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> themes = lines_of(hl_.read_file("themes_by_period.csv"));
+  ASSERT_GE(themes.size(), 3u);
+  EXPECT_EQ(themes[0].substr(0, 38), "period,cluster,size,frequency,word1,wo");
+  bool first = false, second = false;
+  for (size_t i = 1; i < themes.size(); ++i) {
+    first |= themes[i].rfind("2001-2003,", 0) == 0;
+    second |= themes[i].rfind("2004-2010,", 0) == 0;
+  }
+  EXPECT_TRUE(first && second) << hl_.read_file("themes_by_period.csv");
+  const std::vector<std::string> links = lines_of(hl_.read_file("theme_evolution.csv"));
+  ASSERT_GE(links.size(), 2u);
+  EXPECT_EQ(links[0], "from_period,from_cluster,to_period,to_cluster,shared_words,inclusion,weighted_inclusion,stability");
+  EXPECT_EQ(links[1].rfind("2001-2003,", 0), 0u);
+  const std::string svg = hl_.read_file("evolution.svg");
+  EXPECT_NE(svg.find(">2001-2003<"), std::string::npos);
+  EXPECT_NE(svg.find("class=\"band\""), std::string::npos);
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") == 0) {
+    const std::string cmd = "rsvg-convert -o '" + (hl_.dir() / "evolution.png").string() + "' '" +
+                            (hl_.dir() / "evolution.svg").string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+}
+
 TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
   const struct {
     std::vector<std::string> arguments;
@@ -186,6 +218,7 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
       {{"--min-cluster-size", "0"}, 2, "minimum cluster size must be 1 to 1024"},
       {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
       {{"extra"}, 2, "unexpected argument 'extra'"},
+      {{"--periods", "2005,2001"}, 2, "periods must be ascending years"},
   };
   const std::string svg = hl_.read_file("cosine.svg");
   for (const auto& c : cases) {
@@ -197,6 +230,11 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
   const HlRunner::Result help = map({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: hl map [OPTIONS]"), std::string::npos);
+
+  fs_remove(hl_.dir() / "records.csv");
+  const HlRunner::Result no_years = map({"--periods", "2001"});
+  EXPECT_EQ(no_years.status, 1);
+  EXPECT_NE(no_years.err.find("--periods needs text.txt and the titles' years"), std::string::npos) << no_years.err;
 
   HlRunner empty;
   const HlRunner::Result r = empty.run("", std::vector<std::string>{"map"});
