@@ -1,5 +1,6 @@
 #include "chisq/contingency_rows.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -27,10 +28,17 @@ StoredCount stored_count(double count) {
   return c;
 }
 
+// The text of 0 in a cell, the bulk of every table.
+const std::array<char, kCellWidth> kZeroCell = [] {
+  std::array<char, kCellWidth> text{};
+  format_integer(0, kCellWidth, kCellDecimals, text.data());
+  return text;
+}();
+
 // A cell's text; false when it came out as asterisks.
 bool put(double value, char* at, double& stored) {
-  if (value == 0) {  // the bulk of every table
-    std::memcpy(at, "    0.000000", kCellWidth);
+  if (value == 0) {
+    std::memcpy(at, kZeroCell.data(), kCellWidth);
     stored = 0;
     return true;
   }

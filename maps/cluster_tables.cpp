@@ -1,9 +1,12 @@
-// clusters.csv and themes.csv: the clusters per word, and the themes they make.
+// clusters.csv and themes.csv: the clusters per word, and the themes they make. Words and
+// labels go in as text cells, guarded against formulas; the figures as numbers.
 #include <string>
 
 #include "maps/file_text.h"
 #include "maps/map_writers.h"
 #include "platform/store/output_file.h"
+#include "values/csv_cell.h"
+#include "values/number_text.h"
 
 namespace hl {
 
@@ -18,12 +21,16 @@ void write_clusters_csv(Store& store, const std::string& file, const MapPicture&
   std::string text = "varname,label,cluster,frequency,degree,total_link_strength\n";
   for (size_t i = 0; i < network.size(); ++i) {
     const WordLinks links = word_links(network, i, PairValue::kCosine);
-    append_csv_field(text, word_as_utf8(network.varnames[i]));
+    append_csv_cell(text, word_as_utf8(network.varnames[i]));
     text += ',';
-    append_csv_field(text, word_as_utf8(map_label(map, i)));
-    text += ',' + std::to_string(map.clustering.cluster[i]) + ',';
+    append_csv_cell(text, word_as_utf8(map_label(map, i)));
+    text += ',';
+    append_integer(text, map.clustering.cluster[i]);
+    text += ',';
     append_shortest(text, network.frequency[i]);
-    text += ',' + std::to_string(links.degree) + ',';
+    text += ',';
+    append_integer(text, links.degree);
+    text += ',';
     append_fixed(text, links.strength, network.cosine_decimals);
     text += '\n';
     out.write(text);
@@ -37,12 +44,15 @@ void write_themes_csv(Store& store, const std::string& file, const MapPicture& m
   std::string text = "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
                      "callon_centrality,callon_density,centrality_rank,density_rank\n";
   for (const Theme& theme : map.themes) {
-    text += std::to_string(theme.number) + ',' + std::to_string(theme.size) + ',';
+    append_integer(text, theme.number);
+    text += ',';
+    append_integer(text, theme.size);
+    text += ',';
     append_shortest(text, theme.frequency);
     for (size_t w = 0; w < kThemeWords; ++w) {
       text += ',';
       if (w < theme.top_words.size())
-        append_csv_field(text, word_as_utf8(map_label(map, static_cast<size_t>(theme.top_words[w]))));
+        append_csv_cell(text, word_as_utf8(map_label(map, static_cast<size_t>(theme.top_words[w]))));
     }
     text += ',';
     append_fixed(text, theme.centrality, kFigureDecimals);

@@ -1,10 +1,5 @@
 #include "maps/file_text.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 
 namespace hl {
 
@@ -88,58 +83,6 @@ bool valid_utf8(std::string_view bytes) {
   return true;
 }
 
-template <typename... Format>
-void append_chars(std::string& out, double value, Format... format) {
-  char buffer[64];
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
-  out.append(buffer, r.ptr);
-}
-
-// Fixed-point text without the general conversion: `value` times 10^decimals, rounded to
-// a whole number, is exact enough when that product is far from a tie. Its error is at
-// most half a unit in the last place, which below 2^40 is under 2^-13; a product within
-// 2^-10 of a tie is left to std::to_chars, and so is anything large.
-constexpr int kFastDecimals = 15;
-constexpr double kFastLimit = 1099511627776.0;  // 2^40
-constexpr double kTieGuard = 1.0 / 1024;
-constexpr double kPow10[kFastDecimals + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The value in units of the last decimal, rounded to nearest; false when that is not sure
-// to give the correctly rounded text.
-bool scaled_value(double value, int decimals, int64_t* units) {
-  if (decimals < 0 || decimals > kFastDecimals) return false;
-  const double scaled = value * kPow10[decimals];
-  if (!(std::fabs(scaled) < kFastLimit)) return false;  // also NaN
-  const double floor = std::floor(scaled);
-  const double fraction = scaled - floor;
-  if (std::fabs(fraction - 0.5) <= kTieGuard) return false;
-  *units = static_cast<int64_t>(floor) + (fraction > 0.5 ? 1 : 0);
-  return true;
-}
-
-// Appends `units` / 10^decimals with `decimals` digits after the point, or with the
-// trailing zeros of the fraction (and a bare point) dropped when `trim`. The text is made
-// from its end in a buffer and appended at once.
-void append_units(std::string& out, int64_t units, int decimals, bool trim) {
-  uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-  char text[48];
-  char* end = text + sizeof text;
-  char* p = end;
-  int digits = decimals;
-  if (trim) {
-    while (digits > 0 && magnitude % 10 == 0) magnitude /= 10, --digits;
-  }
-  for (int d = 0; d < digits; ++d, magnitude /= 10) *--p = static_cast<char>('0' + magnitude % 10);
-  if (digits > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (units < 0) *--p = '-';
-  out.append(p, static_cast<size_t>(end - p));
-}
-
 }  // namespace
 
 std::string word_as_utf8(std::string_view bytes) {
@@ -180,72 +123,6 @@ size_t character_count(std::string_view utf8) {
   size_t count = 0;
   for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
-}
-
-void append_integer(std::string& out, int64_t value) {
-  char buffer[24];
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, r.ptr);
-}
-
-void append_csv_field(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-void append_fixed(std::string& out, double value, int decimals) {
-  int64_t units = 0;
-  if (scaled_value(value, decimals, &units)) {
-    append_units(out, units, decimals, false);  // 0 units have no sign
-    return;
-  }
-  // Half of the last digit's unit: below it the value rounds to zero, written without "-".
-  static const std::array<double, 20> kHalfUnit = [] {
-    std::array<double, 20> half{};
-    for (size_t d = 0; d < half.size(); ++d) half[d] = 0.5 * std::pow(10.0, -static_cast<double>(d));
-    return half;
-  }();
-  if (decimals >= 0 && static_cast<size_t>(decimals) < kHalfUnit.size() &&
-      std::fabs(value) < kHalfUnit[static_cast<size_t>(decimals)])
-    value = 0;
-  append_chars(out, value, std::chars_format::fixed, decimals);
-}
-
-void append_number(std::string& out, double value, int decimals) {
-  if (!std::isfinite(value)) value = 0;
-  int64_t units = 0;
-  if (scaled_value(value, decimals, &units)) {
-    append_units(out, units, decimals, true);
-    return;
-  }
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                 decimals);
-  if (ec != std::errc()) {
-    out += '0';
-    return;
-  }
-  char* dot = std::find(buffer, end, '.');
-  if (dot != end) {
-    while (end[-1] == '0') --end;
-    if (end[-1] == '.') --end;
-  }
-  std::string_view text(buffer, size_t(end - buffer));
-  if (text == "-0") text = "0";
-  out += text;
-}
-
-void append_shortest(std::string& out, double value) {
-  if (value == 0) value = 0;  // no "-0"
-  append_chars(out, value);
 }
 
 }  // namespace hl

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 
 namespace hl {
 namespace {
@@ -38,7 +35,7 @@ TEST(FileText, WordsBecomeValidUtf8) {
   EXPECT_EQ(character_count("\xF0\x9F\x98\x80!"), 2u);
 }
 
-TEST(FileText, EscapesXmlAndCsv) {
+TEST(FileText, EscapesXml) {
   const struct {
     std::string bytes, xml;
   } words[] = {
@@ -50,82 +47,6 @@ TEST(FileText, EscapesXmlAndCsv) {
     std::string out;
     append_word(out, c.bytes);
     EXPECT_EQ(out, c.xml) << c.bytes;
-  }
-  const struct {
-    std::string text, want;
-  } cases[] = {{"Network", "Network"}, {"", ""}, {"a,b", "\"a,b\""},
-               {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""}};
-  for (const auto& c : cases) {
-    std::string csv;
-    append_csv_field(csv, c.text);
-    EXPECT_EQ(csv, c.want);
-  }
-}
-
-TEST(FileText, WritesNumbersFixedShortAndShortest) {
-  const struct {
-    double value;
-    int decimals;
-    std::string fixed, number;
-  } cases[] = {
-      {0.707107, 6, "0.707107", "0.707107"}, {1.334, 3, "1.334", "1.334"},
-      {3, 0, "3", "3"},                      {3.0, 2, "3.00", "3"},
-      {12.5, 1, "12.5", "12.5"},             {-7.25, 2, "-7.25", "-7.25"},
-      {0.12345, 3, "0.123", "0.123"},        {1e6, 1, "1000000.0", "1000000"},
-      {123456, 0, "123456", "123456"},       {-0.26, 1, "-0.3", "-0.3"},
-      // Rounding to zero leaves no minus sign.
-      {-0.0000004, 6, "0.000000", "0"},      {-0.4, 0, "0", "0"},
-      {-0.04, 1, "0.0", "0"},                {2.5e-7, 6, "0.000000", "0"},
-      {-0.0, 3, "0.000", "0"},
-      // Ties are decided by the exact binary value, as std::to_chars does.
-      {0.125, 2, "0.12", "0.12"},            {2.5, 0, "2", "2"},
-      {-0.05, 1, "-0.1", "-0.1"},            {0.015, 2, "0.01", "0.01"},
-      // Beyond the fast range.
-      {1e13, 6, "10000000000000.000000", "10000000000000"},
-      {0.5, 18, "0.500000000000000000", "0.5"},
-  };
-  for (const auto& c : cases) {
-    std::string fixed, number;
-    append_fixed(fixed, c.value, c.decimals);
-    append_number(number, c.value, c.decimals);
-    EXPECT_EQ(fixed, c.fixed) << c.value << " with " << c.decimals;
-    EXPECT_EQ(number, c.number) << c.value << " with " << c.decimals;
-  }
-  std::string infinite;
-  append_number(infinite, 1.0 / 0.0, 1);
-  EXPECT_EQ(infinite, "0");
-  const struct {
-    double value;
-    std::string want;
-  } shortest[] = {{2088, "2088"}, {0.5, "0.5"}, {-0.0, "0"}, {0.1 + 0.2, "0.30000000000000004"}};
-  for (const auto& c : shortest) {
-    std::string out;
-    append_shortest(out, c.value);
-    EXPECT_EQ(out, c.want) << c.value;
-  }
-}
-
-// The fixed text of many values, cell values and arbitrary ones, against the correctly
-// rounded text of std::to_chars.
-TEST(FileText, FixedTextIsTheCorrectlyRoundedText) {
-  uint64_t state = 88172645463325252u;
-  const auto next = [&] {
-    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-    return state;
-  };
-  for (int n = 0; n < 200000; ++n) {
-    const int decimals = int(next() % 10);
-    const double magnitude = std::pow(10.0, double(next() % 14) - 6);
-    double value = double(next() >> 11) / double(uint64_t{1} << 53) * magnitude;
-    if (n % 3 == 0) value = double(int64_t(next() % 2000001) - 1000000) / std::pow(10.0, decimals);
-    if (n % 2) value = -value;
-    char buffer[64];
-    const double reference_value = std::fabs(value) < 0.5 * std::pow(10.0, -decimals) ? 0 : value;
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, reference_value,
-                                 std::chars_format::fixed, decimals);
-    std::string fixed;
-    append_fixed(fixed, value, decimals);
-    ASSERT_EQ(fixed, std::string(buffer, r.ptr)) << value << " with " << decimals;
   }
 }
 

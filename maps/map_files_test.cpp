@@ -56,6 +56,26 @@ TEST_F(MapFilesTest, EdgeListsHoldThePairsAboveZeroAsTheirCellTexts) {
             "callon_centrality,callon_density,centrality_rank,density_rank");
 }
 
+// Words that a spreadsheet would run as formulas go into the CSV files as text, behind an
+// apostrophe; the other cells stay as they are.
+TEST(MapFilesCsv, WordsThatLookLikeFormulasAreWrittenAsText) {
+  SimilarityDir d;
+  d.make_words({"-BASED", "=SUM", "NETWORK", "@HOME", "+PLUS"});
+  d.make_table("matrix", 5, 7, 0, {{1, 1, 1, 0, 1}, {1, 0, 2, 1, 0}, {0, 0, 0, 1, 0}});
+  d.keys.type("x");
+  PrintOutput print;
+  ASSERT_EQ(run_cosine(*d.store, d.console, print), StageEnd::kNormal);
+  print.close();
+  write_map_files(*d.store, similarity_map_files());
+  const std::string clusters = d.dir.read("clusters.csv");
+  for (const char* row : {"\nv1,'-", "\nv2,'=", "\nv3,Network,", "\nv4,'@", "\nv5,'+"})
+    EXPECT_NE(clusters.find(row), std::string::npos) << row << " in " << clusters;
+  const std::string themes = d.dir.read("themes.csv");
+  for (const char* word : {",'-", ",'=", ",Network,", ",'@", ",'+"})
+    EXPECT_NE(themes.find(word), std::string::npos) << word << " in " << themes;
+  EXPECT_EQ(themes.find(",-"), std::string::npos) << themes;
+}
+
 // The observed/expected routine's names: its own tables and only its four files.
 TEST_F(MapFilesTest, ObservedExpectedFilesComeFromTheRoutinesTables) {
   d.make_table("cosine2", 2, 10, 6, {{0, 0.44746}, {0.44746, 0}});

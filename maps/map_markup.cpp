@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "maps/file_text.h"
+#include "values/number_text.h"
 
 namespace hl {
 
@@ -53,11 +54,17 @@ void append_nodes(std::string& out, const MapPicture& picture, const MapScene& s
     const SceneNode& n = scene.nodes[i];
     out += "<circle class=\"node\"";
     if (use == MarkupFor::kPage) {
-      out += " id=\"n" + std::to_string(i) + "\" data-i=\"" + std::to_string(i) + "\" data-label=\"";
+      out += " id=\"n";
+      append_integer(out, int64_t(i));
+      out += "\" data-i=\"";
+      append_integer(out, int64_t(i));
+      out += "\" data-label=\"";
       append_escaped(out, n.label);
       out += "\" data-freq=\"";
       append_number(out, i < picture.network.frequency.size() ? picture.network.frequency[i] : 0, 2);
-      out += "\" data-cluster=\"" + std::to_string(n.cluster) + "\" data-nb=\"";
+      out += "\" data-cluster=\"";
+      append_integer(out, n.cluster);
+      out += "\" data-nb=\"";
       out += n.neighbours;
       out += "\" data-cc=\"";
       out += cluster_colour(n.cluster);
@@ -84,7 +91,11 @@ void append_labels(std::string& out, const MapScene& scene, MarkupFor use) {
   for (size_t i : scene.drawing_order) {
     const SceneNode& n = scene.nodes[i];
     out += "<text class=\"label\"";
-    if (use == MarkupFor::kPage) out += " data-i=\"" + std::to_string(i) + "\"";
+    if (use == MarkupFor::kPage) {
+      out += " data-i=\"";
+      append_integer(out, int64_t(i));
+      out += '"';
+    }
     append_attribute(out, "x", n.box.x);
     append_attribute(out, "y", n.box.y + kBaseline * n.box.height);
     append_attribute(out, "font-size", n.font_size, 2);
@@ -110,7 +121,9 @@ void append_legend(std::string& out, const MapScene& scene) {
     out += "\"/><text class=\"legend-row\"";
     append_attribute(out, "x", x + 20);
     append_attribute(out, "y", y);
-    out += "><tspan font-weight=\"bold\">" + std::to_string(row.cluster) + "</tspan> ";
+    out += "><tspan font-weight=\"bold\">";
+    append_integer(out, row.cluster);
+    out += "</tspan> ";
     append_escaped(out, row.text);
     out += "</text>\n";
     y += kLegendRowHeight;
@@ -119,7 +132,9 @@ void append_legend(std::string& out, const MapScene& scene) {
     out += "<text class=\"legend-row\"";
     append_attribute(out, "x", x + 20);
     append_attribute(out, "y", y);
-    out += ">and " + std::to_string(scene.clusters_not_listed) + " more clusters</text>\n";
+    out += ">and ";
+    append_integer(out, int64_t(scene.clusters_not_listed));
+    out += " more clusters</text>\n";
   }
   out += "</g>\n";
 }

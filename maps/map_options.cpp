@@ -1,6 +1,6 @@
 #include "maps/map_options.h"
 
-#include "maps/file_text.h"
+#include "values/number_text.h"
 
 namespace hl {
 

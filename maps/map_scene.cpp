@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "maps/file_text.h"
+#include "values/number_text.h"
 
 namespace hl {
 
@@ -47,7 +48,7 @@ std::string neighbour_list(const WordNetwork& network, size_t i) {
   std::string list;
   for (size_t m = 0; m < n; ++m) {
     if (m) list += ' ';
-    list += std::to_string(others[m]);
+    append_integer(list, int64_t(others[m]));
     list += ':';
     append_number(list, network.cosine_at(i, others[m]), 3);
   }

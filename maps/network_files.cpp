@@ -4,6 +4,7 @@
 #include "maps/file_text.h"
 #include "maps/map_writers.h"
 #include "platform/store/output_file.h"
+#include "values/number_text.h"
 
 namespace hl {
 
@@ -55,16 +56,22 @@ void write_pajek_edges(Store& store, const std::string& file, const WordNetwork&
                        PairValue value) {
   OutputFile out(store, file);
   const size_t k = network.size();
-  std::string text = "*Vertices " + std::to_string(k) + "\n";
-  for (size_t i = 0; i < k; ++i)
-    text += std::to_string(i + 1) + " \"" + pajek_label(network.labels[i]) + "\"\n";
+  std::string text = "*Vertices ";
+  append_integer(text, int64_t(k));
+  text += '\n';
+  for (size_t i = 0; i < k; ++i) {
+    append_integer(text, int64_t(i + 1));
+    text += " \"" + pajek_label(network.labels[i]) + "\"\n";
+  }
   text += "*Edges\n";
   out.write(text);
   const int decimals = pair_decimals(network, value);
   for (size_t i = 0; i < k; ++i) {
     store.host().poll_cancel();
     text.clear();
-    const std::string from = std::to_string(i + 1) + " ";
+    std::string from;
+    append_integer(from, int64_t(i + 1));
+    from += ' ';
     for (size_t j = i + 1; j < k; ++j) {
       const double v = pair_value(network, i, j, value);
       if (!(v > 0)) continue;
@@ -88,14 +95,18 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
   const size_t k = network.size();
   std::string text;
   for (size_t i = 0; i < k; ++i) {
-    text.assign("    <node id=\"n" + std::to_string(i + 1) + "\">");
+    text.assign("    <node id=\"n");
+    append_integer(text, int64_t(i + 1));
+    text += "\">";
     append_xml_data(text, "label", map_label(map, i));
     append_xml_data(text, "word", network.words[i]);
     append_xml_data(text, "varname", network.varnames[i]);
     std::string number;
     append_shortest(number, network.frequency[i]);
     append_data(text, "frequency", number);
-    append_data(text, "cluster", std::to_string(map.clustering.cluster[i]));
+    number.clear();
+    append_integer(number, map.clustering.cluster[i]);
+    append_data(text, "cluster", number);
     number.clear();
     append_fixed(number, map.points[i].x, kCoordinateDecimals);
     append_data(text, "x", number);
@@ -108,7 +119,9 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
   for (size_t i = 0; i < k; ++i) {
     store.host().poll_cancel();
     text.clear();
-    const std::string source = "    <edge source=\"n" + std::to_string(i + 1) + "\" target=\"n";
+    std::string source = "    <edge source=\"n";
+    append_integer(source, int64_t(i + 1));
+    source += "\" target=\"n";
     for (size_t j = i + 1; j < k; ++j) {
       const double strength = network.cosine_at(i, j);
       if (!(strength > 0)) continue;

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "maps/file_text.h"
+#include "values/csv_cell.h"
+#include "values/number_text.h"
 #include "maps/map_markup.h"
 #include "maps/map_scene.h"
 #include "maps/title_lines.h"
@@ -161,7 +163,7 @@ void write_period_files(Store& store, const MapPicture& map, const std::vector<P
         for (size_t w = 0; w < kThemeWords; ++w) {
           text += ',';
           if (w < theme.top_words.size())
-            append_csv_field(text, word_as_utf8(map_label(map, static_cast<size_t>(theme.top_words[w]))));
+            append_csv_cell(text, word_as_utf8(map_label(map, static_cast<size_t>(theme.top_words[w]))));
         }
         for (double v : {theme.callon_centrality, theme.callon_density, theme.centrality_rank, theme.density_rank}) {
           text += ',';

@@ -10,6 +10,7 @@
 #include "maps/map_markup.h"
 #include "maps/file_text.h"
 #include "platform/store/output_file.h"
+#include "values/number_text.h"
 
 namespace hl {
 

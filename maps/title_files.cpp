@@ -4,6 +4,8 @@
 #include <string>
 
 #include "maps/file_text.h"
+#include "values/csv_cell.h"
+#include "values/number_text.h"
 #include "maps/map_writers.h"
 #include "maps/title_lines.h"
 #include "maps/title_words.h"
@@ -19,9 +21,9 @@ void write_terms_by_year_csv(Store& store, const std::string& file, const MapPic
   OutputFile out(store, file);
   std::string text = "varname,label,titles,mean_year,q1_year,median_year,q3_year\n";
   for (size_t i = 0; i < map.network.size(); ++i) {
-    append_csv_field(text, word_as_utf8(map.network.varnames[i]));
+    append_csv_cell(text, word_as_utf8(map.network.varnames[i]));
     text += ',';
-    append_csv_field(text, word_as_utf8(map_label(map, i)));
+    append_csv_cell(text, word_as_utf8(map_label(map, i)));
     const WordYears y = map.years != nullptr && i < map.years->size() ? (*map.years)[i] : WordYears{};
     text += ',' + std::to_string(y.titles);
     for (double v : {y.mean, y.q1, y.median, y.q3}) {
@@ -82,12 +84,12 @@ std::vector<std::vector<std::string>> write_documents_csv(Store& store, const st
     text = std::to_string(line) + ',';
     if (best > 0) text += std::to_string(best);
     text += ',';
-    append_csv_field(text, held);
+    append_csv_cell(text, held);
     text += ',';
     const auto at = static_cast<size_t>(line - 1);
     if (at < years.size() && years[at] != 0) text += std::to_string(years[at]);
     text += ',';
-    append_csv_field(text, word_as_utf8(title));
+    append_csv_cell(text, word_as_utf8(title));
     text += '\n';
     out.write(text);
   });

@@ -4,6 +4,7 @@
 #include "maps/file_text.h"
 #include "maps/map_writers.h"
 #include "platform/store/output_file.h"
+#include "values/number_text.h"
 
 namespace hl {
 
@@ -17,7 +18,7 @@ void write_vosviewer_map(Store& store, const std::string& file, const MapPicture
   std::string text = "id\tlabel\tx\ty\tcluster\tweight<Occurrences>\tweight<Total link strength>";
   text += map.years != nullptr ? "\tscore<Avg. pub. year>\n" : "\n";
   for (size_t i = 0; i < network.size(); ++i) {
-    text += std::to_string(i + 1);
+    append_integer(text, int64_t(i + 1));
     text += '\t';
     text += word_as_utf8(map_label(map, i));  // holds no tab or line end to split the row
     text += '\t';
@@ -25,7 +26,7 @@ void write_vosviewer_map(Store& store, const std::string& file, const MapPicture
     text += '\t';
     append_fixed(text, map.points[i].y, kCoordinateDecimals);
     text += '\t';
-    text += std::to_string(map.clustering.cluster[i]);
+    append_integer(text, map.clustering.cluster[i]);
     text += '\t';
     append_shortest(text, network.frequency[i]);
     text += '\t';
@@ -47,7 +48,9 @@ void write_vosviewer_network(Store& store, const std::string& file, const WordNe
   for (size_t i = 0; i < network.size(); ++i) {
     store.host().poll_cancel();
     text.clear();
-    const std::string from = std::to_string(i + 1) + "\t";
+    std::string from;
+    append_integer(from, int64_t(i + 1));
+    from += '\t';
     for (size_t j = i + 1; j < network.size(); ++j) {
       const double v = network.coocc_at(i, j);
       if (!(v > 0)) continue;

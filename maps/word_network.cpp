@@ -20,35 +20,6 @@ namespace {
 constexpr int kWordsSlot = 1;
 constexpr int kTableSlot = 2;
 
-// Whole numbers up to 10^15 are exact doubles, and so are the powers of ten below.
-constexpr int kPlainDigits = 15;
-constexpr double kPow10[kPlainDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The value of a cell as parse_number reads it. A cell that is blanks, then digits with
-// at most one point up to its end, is read here: its digits as one whole number divided by
-// the power of ten of its decimals, as parse_number does. Others go to parse_number.
-double cell_value(std::string_view cell, int width, int decimals) {
-  size_t i = 0;
-  while (i < cell.size() && cell[i] == ' ') ++i;
-  uint64_t whole = 0;
-  int digits = 0, fraction = -1;
-  for (; i < cell.size(); ++i) {
-    const char c = cell[i];
-    if (c >= '0' && c <= '9') {
-      whole = whole * 10 + static_cast<uint64_t>(c - '0');
-      ++digits;
-      if (fraction >= 0) ++fraction;
-    } else if (c == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      break;
-    }
-  }
-  if (i < cell.size() || digits > kPlainDigits) return parse_number(cell, width, decimals).as_double();
-  return static_cast<double>(whole) / kPow10[fraction > 0 ? fraction : 0];
-}
-
 // The k × k cells of a word-by-word table into `cells`; returns its fields' decimals. The
 // tables are symmetric, so only the cells above the diagonal are read and each is put on
 // both sides; the diagonal reads 0. Most cells hold the text of 0 in their field's format:
@@ -85,8 +56,8 @@ int read_square(Store& store, const std::string& name, size_t k, std::vector<dou
       const size_t j = field_at[i];
       const int f = static_cast<int>(j);
       const size_t start = ends[j] - static_cast<size_t>(layout.width(f));
-      const double value = cell_value(std::string_view(bytes + start, ends[j] - start),
-                                      layout.width(f), layout.decimals(f));
+      const double value =
+          parse_value(std::string_view(bytes + start, ends[j] - start), layout.decimals(f));
       if (value != 0) cells[row * k + j] = cells[j * k + row] = value;
       i = ends[j];
     }

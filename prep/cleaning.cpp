@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "values/text.h"
 
@@ -24,9 +25,11 @@ std::optional<std::string> clean_word(std::string_view line) {
   std::string word = pad_to(upper(line.substr(0, std::min(line.size(), kWordWidth))), kWordWidth);
   if (trim(word).empty()) return std::nullopt;
 
-  std::string working(trim(word));
+  // The filter may leave spaces at either end (" networks", "- analysis"); a word that
+  // begins with a space could never stand in a title, so both ends are trimmed.
+  std::string working(trim_both(character_filter(trim(word))));
   working += ' ';
-  word = pad_to(character_filter(working), kWordWidth);
+  word = pad_to(std::move(working), kWordWidth);
 
   // Cuts work on the 40-character value: an entry that fills the field has no space
   // behind its last letter, so a final S or EN there stays.

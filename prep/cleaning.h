@@ -8,8 +8,9 @@
 
 namespace hl {
 
-/// The WORD of a word list line after upper case, filter, S cut and EN cut (40 characters,
-/// padded with spaces); nullopt when the entry is deleted (blank, shorter than 2, "EN").
+/// The WORD of a word list line after upper case, filter, trim of both ends, S cut and EN
+/// cut (40 characters, padded with spaces); nullopt when the entry is deleted (blank,
+/// shorter than 2, "EN").
 std::optional<std::string> clean_word(std::string_view line);
 
 /// The normalised title of a title line (HL field content, at most 999 characters,

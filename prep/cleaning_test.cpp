@@ -38,7 +38,12 @@ TEST(CleanWord, WorkedExamples) {
       {"caf\xc3\xa9", "CAF"},
       {"caf\x82", "CAF"},
       {"Is", std::nullopt},
-      {"  a", "  A"},
+      // Spaces that the filter leaves at either end are trimmed.
+      {"  a", std::nullopt},
+      {" networks", "NETWORK"},
+      {"- analysis", "ANALYSI"},
+      {"networks -", "NETWORK"},
+      {"  social  networks ", "SOCIAL  NETWORK"},
       {"---", std::nullopt},
       {"", std::nullopt},
       {"      ", std::nullopt},

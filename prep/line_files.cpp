@@ -20,24 +20,48 @@ constexpr char kCR = 13;
 constexpr char kLF = 10;
 
 /// One chunk's line ends: every LF becomes CR LF, then every CR CR pair, scanned from the
-/// left without overlap, becomes one CR. `out` holds at least 2 * size bytes; returns the
-/// length of the result.
-std::size_t normalise_chunk(const char* chunk, std::size_t size, char* out) {
+/// left without overlap, becomes one CR. The scan goes on across chunks: `open_cr` tells
+/// whether the last CR written may still pair with the next one, so that a CR LF or CR CR
+/// split between two chunks comes out as it does within one. `out` holds at least
+/// 2 * size bytes; returns the length of the result.
+std::size_t normalise_chunk(const char* chunk, std::size_t size, char* out, bool& open_cr) {
   if (!std::memchr(chunk, kLF, size) && !std::memchr(chunk, kCR, size)) {
     std::memcpy(out, chunk, size);
+    if (size > 0) open_cr = false;
     return size;
   }
   std::size_t n = 0;
+  auto put = [&](char c) {
+    if (c != kCR) {
+      open_cr = false;
+    } else if (std::exchange(open_cr, !open_cr)) {
+      return;  // the second CR of a pair
+    }
+    out[n++] = c;
+  };
   for (std::size_t i = 0; i < size; ++i) {
-    if (chunk[i] == kLF) out[n++] = kCR;
-    out[n++] = chunk[i];
+    if (chunk[i] == kLF) put(kCR);
+    put(chunk[i]);
   }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    out[kept++] = out[i];
-    if (out[i] == kCR && i + 1 < n && out[i + 1] == kCR) ++i;
+  return n;
+}
+
+/// The copy of a file without any LF, whose lines end in CR alone: every CR of `copy`
+/// becomes CR LF, read and written a block at a time.
+void end_lines_at_cr(Store& store, const std::string& copy) {
+  InputReader in(store.env(), store.host(), store.dir() / copy, copy,
+                 InputReader::OnOpenError::kRetryOrQuit);
+  OutputFile out(store, copy);
+  std::string lines;
+  for (std::string_view block = in.next_block(); !block.empty(); block = in.next_block()) {
+    lines.clear();
+    for (char c : block) {
+      lines += c;
+      if (c == kCR) lines += kLF;
+    }
+    out.write(lines);
   }
-  return kept;
+  out.commit();
 }
 
 /// Appends one row holding `content` (at most the record length) split over the fields.
@@ -59,13 +83,20 @@ void normalise_line_ends(Store& store, const std::filesystem::path& input, std::
                  InputReader::OnOpenError::kRetryOrQuit);
   // Written beside the name and put in place whole, so that also a copy onto its own
   // input reads the input to its end.
-  OutputFile out(store, std::move(copy));
+  OutputFile out(store, copy);
   char normalised[2 * kChunk];
   char chunk[kChunk];
+  bool open_cr = false;
+  bool any_lf = false;
+  bool any_cr = false;
   for (;;) {
     std::memset(chunk, ' ', kChunk);
     std::size_t n = in.read(chunk, kChunk);
-    std::size_t length = normalise_chunk(chunk, kChunk, normalised);
+    if (!any_lf) {
+      any_lf = std::memchr(chunk, kLF, n) != nullptr;
+      any_cr = any_cr || std::memchr(chunk, kCR, n) != nullptr;
+    }
+    std::size_t length = normalise_chunk(chunk, kChunk, normalised, open_cr);
     if (n < kChunk) {
       while (length > 0 && normalised[length - 1] == ' ') --length;
       out.write({normalised, length});
@@ -74,6 +105,9 @@ void normalise_line_ends(Store& store, const std::filesystem::path& input, std::
     out.write({normalised, length});
   }
   out.commit();
+  // Only when the whole input held no LF is it known to end its lines in CR alone; the
+  // copy, already in place, is then read once more. A CR in a file with LFs stays a byte.
+  if (!any_lf && any_cr) end_lines_at_cr(store, copy);
 }
 
 void import_lines(Table& table, const std::filesystem::path& copy) {

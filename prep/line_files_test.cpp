@@ -103,11 +103,12 @@ TEST(NormaliseLineEnds, LineEndsWithinAChunk) {
       {"", ""},
       {"a\nb\n", "a\r\nb\r\n"},
       {"a\r\nb", "a\r\nb"},
-      {"a\rb", "a\rb"},
-      {"a\r\rb", "a\rb"},
+      // Lone CRs in a file with an LF (a file without one: CrOnlyFileGetsCrLfLineEnds).
+      {"a\rb\n", "a\rb\r\n"},
+      {"a\r\rb\n", "a\rb\r\n"},
       {"a\r\r\nb", "a\r\r\nb"},
-      {"a\r\r\rb", "a\r\rb"},
-      {"\r\r\r\r\r", "\r\r\r"},
+      {"a\r\r\rb\n", "a\r\rb\r\n"},
+      {"\r\r\r\r\r\n", "\r\r\r\n"},
       {"\n\n", "\r\n\r\n"},
       {"x\t\x1a\x80\xff\0y\n"s, "x\t\x1a\x80\xff\0y\r\n"s},
       {"\0\0\0"s, "\0\0\0"s},
@@ -123,9 +124,6 @@ TEST(NormaliseLineEnds, LineEndsWithinAChunk) {
 }
 
 TEST(NormaliseLineEnds, ChunkBoundaries) {
-  // A CR that ends a full chunk and the LF that begins the next give CR CR LF.
-  const std::string split = std::string(511, 'a') + "\r\nb";
-  EXPECT_EQ(normalised(split), std::string(511, 'a') + "\r\r\nb");
   // Exactly 512 and 1024 bytes: the last read returns nothing and adds nothing.
   const std::string one = std::string(510, 'a') + "\r\n";
   EXPECT_EQ(normalised(one), one);
@@ -140,9 +138,51 @@ TEST(NormaliseLineEnds, ChunkBoundaries) {
     for (int i = 0; i < 512; ++i) s += "\r\n";
     return s;
   }());
-  // A CR CR pair split between chunks stays two CRs.
-  const std::string crs = std::string(511, 'a') + "\r\rz";
-  EXPECT_EQ(normalised(crs), crs);
+}
+
+TEST(NormaliseLineEnds, LineEndsSplitBetweenChunksComeOutAsWithinOne) {
+  // Each tail once inside the first chunk and once with its first byte at offset 511, the
+  // last of a full chunk; the CR there pairs with what the next chunk begins with.
+  const CopyCase cases[] = {
+      {"\r\nb\n", "\r\nb\r\n"},
+      {"\r\rz\n", "\rz\r\n"},
+      {"\r\r\nb\n", "\r\r\nb\r\n"},
+      {"\r\r\r\nb\n", "\r\r\nb\r\n"},
+      {"\rb\n", "\rb\r\n"},
+      {"\n\r\n", "\r\n\r\n"},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input));
+    EXPECT_EQ(normalised("a" + c.input), "a" + c.copy);
+    const std::string head(511, 'a');
+    EXPECT_EQ(normalised(head + c.input), head + c.copy);
+    EXPECT_EQ(normalised(head.substr(1) + c.input), head.substr(1) + c.copy);
+  }
+}
+
+TEST(NormaliseLineEnds, CrOnlyFileGetsCrLfLineEnds) {
+  const CopyCase cases[] = {
+      {"a\rb\r", "a\r\nb\r\n"},
+      {"a\rb", "a\r\nb"},
+      {"\r", "\r\n"},
+      {"a\r\rb\r", "a\r\nb\r\n"},  // the CR CR pair is one CR first: no empty line
+      {"a\rb\r  ", "a\r\nb\r\n"},
+      {"a\rb\r\x1a", "a\r\nb\r\n\x1a"},
+      // One LF anywhere in the file, and every lone CR is a byte of its line.
+      {"a\rb\nc\r", "a\rb\r\nc\r"},
+      {"a\rb\rc\n", "a\rb\rc\r\n"},
+  };
+  for (const CopyCase& c : cases) {
+    EXPECT_EQ(normalised(c.input), c.copy) << ::testing::PrintToString(c.input);
+  }
+  // Over many chunks, and with the first LF far behind the first CRs.
+  std::string titles, expected;
+  for (int i = 0; i < 300; ++i) {
+    titles += "title " + std::to_string(i) + "\r";
+    expected += "title " + std::to_string(i) + "\r\n";
+  }
+  EXPECT_EQ(normalised(titles), expected);
+  EXPECT_EQ(normalised(titles + "last\n"), titles + "last\r\n");
 }
 
 TEST_F(LineFilesTest, InputThatCannotBeOpenedRaisesTheOpenErrorAndKeepsTheOldCopy) {
@@ -496,13 +536,30 @@ TEST_F(LineImport, LineFeedOnlyFileGivesTheSameRowsAsCrLf) {
   EXPECT_EQ(a.row_count(), 4);
 }
 
-TEST_F(LineImport, CrLfSplitBetweenChunksEndsTheRowInACr) {
+TEST_F(LineImport, CrLfSplitBetweenChunksEndsTheRowAsAnyOther) {
   dir_.write("in.txt", std::string(511, 'a') + "\r\nb\n");
   normalise("in.txt", "t.txt");
   Table& t = store_.create(1, "hl", {{"HL", FieldType::kCharacter, 999, 0}});
   import_lines(t, dir_ / "t.txt");
-  EXPECT_EQ(rows(t), (std::vector<std::string>{std::string(511, 'a') + "\r" + std::string(487, ' '),
+  EXPECT_EQ(rows(t), (std::vector<std::string>{std::string(511, 'a') + std::string(488, ' '),
                                                "b" + std::string(998, ' ')}));
+}
+
+TEST_F(LineImport, CrOnlyFileGivesTheSameRowsAsLineFeeds) {
+  dir_.write("lf.txt", "first\nsecond title\n\nlast\n");
+  dir_.write("cr.txt", "first\rsecond title\r\rlast\r");
+  normalise("lf.txt", "a.txt");
+  normalise("cr.txt", "b.txt");
+  Table& a = store_.create(1, "a", {{"HL", FieldType::kCharacter, 20, 0}});
+  import_lines(a, dir_ / "a.txt");
+  Table& b = store_.create(2, "b", {{"HL", FieldType::kCharacter, 20, 0}});
+  import_lines(b, dir_ / "b.txt");
+  // The empty line of the CR file is gone with its CR CR pair; blank rows are dropped later.
+  std::vector<std::string> lf_rows = rows(a);
+  lf_rows.erase(lf_rows.begin() + 2);
+  EXPECT_EQ(rows(b), lf_rows);
+  EXPECT_EQ(files(), (std::vector<std::string>{"a.dbf", "a.txt", "b.dbf", "b.txt", "cr.txt",
+                                               "lf.txt"}));
 }
 
 TEST_F(LineImport, SpacesAfterTheLastLineEnd) {

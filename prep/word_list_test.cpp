@@ -113,7 +113,7 @@ TEST_F(WordList, WorkedExamplesInFileOrder) {
   const std::string file =
       "networks\nCLASS\nGlasses\nSocial networks\nnews analysis\nGarden\ngarden city\n"
       "Women\ncitizens\nlens\nen\nEN ROUTE\nASEN\nx-ray\nco-word analysis\nAT&T\ncaf\xc3\xa9\n"
-      "Is\n  a\n---\n";
+      "Is\n  a\n---\n  ab\n";
   EXPECT_EQ(build(file), (std::vector<Word>{
                              {"NETWORK", "v1"},
                              {"CLA", "v2"},
@@ -130,19 +130,20 @@ TEST_F(WordList, WorkedExamplesInFileOrder) {
                              {"COWORD ANALYSI", "v12"},
                              {"AT&T", "v13"},
                              {"CAF", "v14"},
-                             {"  A", "v15"},
+                             {"AB", "v15"},  // '  a' is one letter once trimmed
                          }));
   EXPECT_TRUE(dir_.exists("word.ntx"));
   EXPECT_TRUE(display_.waits.empty());
 }
 
 TEST_F(WordList, DuplicatesKeepTheFirstAndNamesHaveNoGaps) {
-  const std::string file = "\n---\nNetworks\nABC\n ABC\n\ncitation\nnetwork\nabc\nCitations\n";
+  // ' ABC' is ABC once its ends are trimmed, and '-abc ' as well.
+  const std::string file =
+      "\n---\nNetworks\nABC\n ABC\n\ncitation\nnetwork\nabc\n-abc \nCitations\n";
   EXPECT_EQ(build(file), (std::vector<Word>{
                              {"NETWORK", "v1"},
                              {"ABC", "v2"},
-                             {" ABC", "v3"},
-                             {"CITATION", "v4"},
+                             {"CITATION", "v3"},
                          }));
 }
 

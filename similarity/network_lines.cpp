@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "similarity/cell_text.h"
 #include "similarity/row_cells.h"
 #include "similarity/zero_line.h"
+#include "values/number_text.h"
 
 namespace hl {
 

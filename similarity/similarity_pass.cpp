@@ -237,11 +237,8 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
   given_up.stopped = true;
   Table* data = store.open(kDataSlot, tables.data_table);
   if (data == nullptr) return given_up;
-  if (data->field_count() == 0) {
-    // No word variables: nothing to copy, no column, no pair.
-    store.close_all();
-    return PassResult{};
-  }
+  // Without word variables the pass still writes its copy (the rows and the norm row, no
+  // field), which the observed/expected routine takes its fields from.
   std::vector<FieldDef> fields;
   for (int f = 1; f <= data->field_count(); ++f) fields.push_back(data->field(f));
   Table& copy = store.create(kCopySlot, tables.copy, fields);

@@ -77,10 +77,11 @@ DbfTable read_table(const HlRunner& run, const std::string& file) {
   return t;
 }
 
-// The words of the fixture word list, cleaned, in order of first appearance.
+// The words of the fixture word list, cleaned, in order of first appearance ("  a" is
+// one letter once its spaces are trimmed, and dropped).
 const std::vector<std::string> kWords = {
-    "NETWORK", "SOCIAL NETWORK", "NEW",  "GARD",  "XRAY",     "COWORD ANALYSI", "AT&T", "CAF",
-    "  A",     "CLA",            "GLASSE", "EN ROUTE", "AS", "CITIZ",           "WOM"};
+    "NETWORK", "SOCIAL NETWORK", "NEW",      "GARD", "XRAY",  "COWORD ANALYSI", "AT&T",
+    "CAF",     "CLA",            "GLASSE", "EN ROUTE", "AS", "CITIZ",           "WOM"};
 
 // The kept titles of the fixture title file: as in hl.dbf, and normalised as in title.dbf.
 const std::vector<std::string> kHlRows = {
@@ -213,9 +214,9 @@ TEST_F(FixtureRun, MatrixDbfCountsEveryWordInEveryTitleThatHasOne) {
   for (size_t k = 0; k < want_rows.size(); ++k) {
     EXPECT_EQ(t.rows[k].cells, want_rows[k]) << "kept row " << k + 1;
   }
-  // A few counts spelled out: two NETWORKs in title 12, "  A" only after three spaces.
+  // A few counts spelled out: two NETWORKs in title 12, GLASSE once in title 14.
   EXPECT_EQ(t.rows[7].cells[0], "      2");
-  EXPECT_EQ(t.rows[9].cells[8], "      1");
+  EXPECT_EQ(t.rows[9].cells[9], "      1");
 }
 
 // What dbfread makes of a table: one line of fields, then one line per live record, texts
@@ -402,6 +403,50 @@ TEST(PrepEndToEnd, EmptyWordFileGivesAMatrixWithoutFields) {
   expect_fields(chisq, {{"ROWMARGIN", 'N', 8, 0}}, "chisq.dbf");
   ASSERT_EQ(chisq.rows.size(), 2u);
   EXPECT_EQ(chisq.rows[1].cells[0], "       0");
+}
+
+// Word lines that begin with a space or a filtered character are found in the titles.
+TEST(PrepEndToEnd, WordLinesWithLeadingSpacesAreFound) {
+  HlRunner run;
+  run.write_file("words.txt", " networks\n- analysis\n");
+  run.write_file("text.txt", "Social network analysis\nNetworks\n");
+  const HlRunner::Result r = run.run(kDefaultKeys);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("adds up to zero"), std::string::npos);
+  const DbfTable words = read_table(run, "words.dbf");
+  ASSERT_EQ(words.rows.size(), 2u);
+  EXPECT_EQ(words.rows[0].cells[0], field_text("NETWORK", 40));
+  EXPECT_EQ(words.rows[1].cells[0], field_text("ANALYSI", 40));
+  EXPECT_TRUE(run.exists("chisq.dbf"));
+}
+
+// An empty word file with the routine answered y: both passes write their tables without
+// word fields, in a fresh directory and over the 8-field tables of an earlier run.
+TEST(PrepEndToEnd, EmptyWordFileThroughTheObservedExpectedRoutine) {
+  HlRunner earlier;
+  earlier.write_file("words.txt", "alpha\nbeta\n");
+  earlier.write_file("text.txt", "alpha beta\nalpha\nbeta\n");
+  ASSERT_EQ(earlier.run("\n\n\ny" + std::string(10, '\n')).status, 0);
+  ASSERT_EQ(read_table(earlier, "matrix2.dbf").fields.size(), 2u);
+  for (const bool reused : {false, true}) {
+    SCOPED_TRACE(reused ? "reused directory" : "fresh directory");
+    HlRunner fresh;
+    HlRunner& run = reused ? earlier : fresh;
+    run.write_file("words.txt", "");
+    run.write_file("text.txt", "First title\r\nSecond title\r\n");
+    const HlRunner::Result r = run.run("\n\n\ny" + std::string(10, '\n'));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Open error"), std::string::npos) << r.err;
+    for (const char* name : {"matrix2.dbf", "coocc.dbf", "cosine.dbf", "obsexp.dbf",
+                             "obsexp2.dbf", "coocc2.dbf", "cosine2.dbf"}) {
+      SCOPED_TRACE(name);
+      const DbfTable table = read_table(run, name);
+      EXPECT_TRUE(table.fields.empty());
+    }
+    EXPECT_EQ(read_table(run, "matrix2.dbf").rows.size(), 3u);  // two titles, the norm row
+    EXPECT_TRUE(read_table(run, "coocc2.dbf").rows.empty());
+    EXPECT_TRUE(run.exists("cos_oe.dat"));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # hl in a real terminal: tmux panes of 80 by 25. Checks the introduction, the file-name
 # prompt and the banner row by row, and that Ctrl-C, Alt-C, SIGTERM and a normal end all
-# leave the terminal usable; with the shared data present, that a long run shows its
+# leave the terminal usable, and that a resize draws the screen again (or, below 80 by 25,
+# says what size hl needs); with the shared data present, that a long run shows its
 # progress in the bottom row under an unharmed banner.
 # The observed/expected routine's prompt and summary screens, row by row, on a run to its end.
 # Usage: terminal_test.sh <path to hl> [shared data directory]. Exit 77: no tmux.
@@ -276,6 +277,38 @@ if wait_for sigterm "Press any key to continue..." && wait_file "$work/sigterm/p
   kill -TERM "$(cat "$work/sigterm/pid")"
 fi
 expect_end sigterm 143
+
+# A resize: a terminal smaller than 80 by 25 shows the size hl needs instead of a wrapped
+# screen; back at 80 by 25 the screen is drawn again. SIGWINCH alone draws it again too,
+# over whatever else was written to the terminal. The run goes on from the same screen.
+start_session resize
+start_hl resize
+if wait_for resize "Press any key to continue..." && wait_file "$work/resize/pid"; then
+  tmux -L "$socket" resize-window -t resize -x 60 -y 20
+  if wait_for resize "hl needs a terminal of 80 x 25"; then
+    screen_of resize | grep -qF "this one is 60 x 20" || fail "resize: the notice does not name the size"
+    screen_of resize | grep -qF "maximum number" && fail "resize: the screen was drawn on a small terminal"
+  fi
+  tmux -L "$socket" resize-window -t resize -x 80 -y 25
+  if wait_for resize "${intro[2]:9:30}"; then
+    sleep 0.2
+    expect_screen resize "introduction after the resize" "${intro[@]}"
+    expect_cursor resize "introduction after the resize" "28,20"
+  fi
+  tty=$(tmux -L "$socket" display-message -p -t resize '#{pane_tty}')
+  printf '\033[H\033[2Jsomething else wrote here\r\n' > "$tty"
+  if wait_for resize "something else wrote here"; then
+    kill -WINCH "$(cat "$work/resize/pid")"
+    if wait_for resize "${intro[2]:9:30}"; then
+      sleep 0.2
+      expect_screen resize "introduction after SIGWINCH" "${intro[@]}"
+      expect_cursor resize "introduction after SIGWINCH" "28,20"
+    fi
+  fi
+  tmux -L "$socket" send-keys -t resize x
+  wait_for resize "Name of file with words" && tmux -L "$socket" send-keys -t resize C-c
+fi
+expect_end resize 0
 
 # Progress: a run on 200,000 real titles and 1024 words shows in row 24 what it is doing
 # and how far it is, changing as it goes, while rows 0 to 23 hold the banner as it was.

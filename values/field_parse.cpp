@@ -12,10 +12,9 @@ namespace {
 // Whole numbers up to 2^53 are exact doubles; divided by an exact power of ten they give
 // the double nearest to the decimal text.
 constexpr uint64_t kExactWhole = uint64_t{1} << 53;
-constexpr int kExactPowers = 22;
-constexpr double kExactPow10[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr size_t kExactPowers = digits::kExactPow10.size() - 1;
+// Digits that always fit in 64 bits.
+constexpr size_t kSafeDigits = 19;
 
 bool is_leading_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -30,17 +29,19 @@ struct Digits {
   bool whole_overflowed = false;
 };
 
-Digits scan(std::string_view text) {
+// Inlined into both readers: it is the bulk of reading a cell.
+[[gnu::always_inline]] inline Digits scan(std::string_view text) {
   Digits d;
   size_t i = 0;
   const size_t n = text.size();
   while (i < n && is_leading_blank(text[i])) ++i;
   if (i < n && (text[i] == '-' || text[i] == '+')) d.negative = text[i++] == '-';
+  size_t taken = 0;
   auto take_digits = [&](std::string_view& where) {
     const size_t start = i;
     for (; i < n && is_digit(text[i]); ++i) {
       const auto digit = static_cast<uint64_t>(text[i] - '0');
-      if (d.whole > (UINT64_MAX - digit) / 10) d.whole_overflowed = true;
+      if (++taken > kSafeDigits && d.whole > (UINT64_MAX - digit) / 10) d.whole_overflowed = true;
       d.whole = d.whole * 10 + digit;
     }
     where = text.substr(start, i - start);
@@ -57,7 +58,7 @@ Digits scan(std::string_view text) {
 double magnitude_of(const Digits& d) {
   const size_t scale = d.fraction_digits.size();
   if (!d.whole_overflowed && d.whole <= kExactWhole && scale <= kExactPowers) {
-    return static_cast<double>(d.whole) / kExactPow10[scale];
+    return static_cast<double>(d.whole) / digits::kExactPow10[scale];
   }
   // Beyond exact doubles: the correctly rounded value of the same decimal text.
   std::string text;
@@ -72,29 +73,45 @@ double magnitude_of(const Digits& d) {
   return value;  // 255 characters at most: always within the range of a double
 }
 
-}  // namespace
-
-Number parse_number(std::string_view text, int width, int decimals) {
+// The text read as parse_number reads it, into a Number or a double.
+template <typename Result, typename MakeInteger, typename MakeDecimal>
+Result read_number(std::string_view text, int decimals, MakeInteger integer, MakeDecimal decimal) {
   const Digits d = scan(text);
   if (decimals > 0) {
     const double m = magnitude_of(d);
-    return Number{Number::Kind::kDecimal, 0, d.negative && m != 0 ? -m : m,
-                  width - decimals - 1, decimals};
+    return decimal(d.negative && m != 0 ? -m : m);
   }
   // An integer field; a fraction or a value beyond 64 bits (only in foreign files) reads
   // as a decimal without decimals.
   const size_t scale = d.fraction_digits.size();
-  if (!d.whole_overflowed && scale < 20 && d.whole % digits::kPow10[scale] == 0) {
+  if (!d.whole_overflowed && scale < digits::kPow10.size() && d.whole % digits::kPow10[scale] == 0) {
     const uint64_t whole = d.whole / digits::kPow10[scale];
     const uint64_t limit = d.negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
     if (whole <= limit) {
-      const int64_t value =
-          d.negative ? static_cast<int64_t>(0 - whole) : static_cast<int64_t>(whole);
-      return Number{Number::Kind::kInteger, value, 0, width, 0};
+      return integer(d.negative ? static_cast<int64_t>(0 - whole) : static_cast<int64_t>(whole));
     }
   }
   const double m = magnitude_of(d);
-  return Number{Number::Kind::kDecimal, 0, d.negative ? -m : m, width, 0};
+  return decimal(d.negative ? -m : m);
+}
+
+}  // namespace
+
+Number parse_number(std::string_view text, int width, int decimals) {
+  return read_number<Number>(
+      text, decimals,
+      [&](int64_t value) { return Number{Number::Kind::kInteger, value, 0, width, 0}; },
+      [&](double value) {
+        return decimals > 0
+                   ? Number{Number::Kind::kDecimal, 0, value, width - decimals - 1, decimals}
+                   : Number{Number::Kind::kDecimal, 0, value, width, 0};
+      });
+}
+
+double parse_value(std::string_view text, int decimals) {
+  return read_number<double>(
+      text, decimals, [](int64_t value) { return static_cast<double>(value); },
+      [](double value) { return value; });
 }
 
 }  // namespace hl

@@ -13,4 +13,8 @@ namespace hl {
 /// the field.
 Number parse_number(std::string_view text, int width, int decimals);
 
+/// parse_number(text, width, decimals).as_double(), without making the Number: the value
+/// of a stored cell, for the readers that need only that.
+double parse_value(std::string_view text, int decimals);
+
 }  // namespace hl

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -45,6 +46,12 @@ TEST(ParseNumber, ReadsDigitsAsOneWholeNumberOverAPowerOfTen) {
       {"9223372036854775807", 19, 0, Kind::kInteger, 9223372036854775807.0, 19},
       {"-9223372036854775808", 20, 0, Kind::kInteger, -9223372036854775808.0, 20},
       {"9223372036854775808", 19, 0, Kind::kDecimal, 9223372036854775808.0, 19},
+      // Twenty digits and more: 2^64 - 1 still fits the whole number, 2^64 no longer.
+      {"18446744073709551615", 20, 0, Kind::kDecimal, 18446744073709551616.0, 20},
+      {"18446744073709551616", 20, 0, Kind::kDecimal, 18446744073709551616.0, 20},
+      {"-184467440737095516160", 22, 0, Kind::kDecimal, -184467440737095516160.0, 22},
+      {"0000000000000000000000012", 25, 0, Kind::kInteger, 12, 25},
+      {"-0.000000000000000000000", 24, 0, Kind::kDecimal, -0.0, 24},
   };
   for (const ParseCase& c : cases) {
     const Number n = parse_number(c.text, c.width, c.decimals);
@@ -52,6 +59,11 @@ TEST(ParseNumber, ReadsDigitsAsOneWholeNumberOverAPowerOfTen) {
     EXPECT_EQ(n.as_double(), c.value) << "'" << c.text << "'";
     EXPECT_EQ(n.width, c.number_width) << "'" << c.text << "'";
     EXPECT_EQ(n.decimals, c.decimals) << "'" << c.text << "'";
+    // The value alone, as the readers of whole tables take it: the same double, sign
+    // of zero included.
+    const double value = parse_value(c.text, c.decimals);
+    EXPECT_EQ(value, c.value) << "'" << c.text << "'";
+    EXPECT_EQ(std::signbit(value), std::signbit(n.as_double())) << "'" << c.text << "'";
   }
 }
 
@@ -78,6 +90,7 @@ TEST(ParseNumber, LongDigitStringsGiveTheNearestDouble) {
     const int width = static_cast<int>(text.size());
     const Number n = parse_number(text, width, 3);
     EXPECT_EQ(n.decimal, std::strtod(text.c_str(), nullptr)) << text;
+    EXPECT_EQ(parse_value(text, 0), std::strtod(text.c_str(), nullptr)) << text;
     EXPECT_EQ(parse_number("-" + text, width + 1, 3).decimal, -std::strtod(text.c_str(), nullptr))
         << text;
   }

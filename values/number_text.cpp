@@ -11,17 +11,6 @@ namespace hl {
 
 namespace {
 
-// Decimals up to which the fast way scales by an exact power of ten.
-constexpr int kFastMaxDecimals = 15;
-constexpr double kScale[kFastMaxDecimals + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-// Scaled magnitudes below this have their rounding digit among the 15 significant ones
-// and convert to uint64_t exactly.
-constexpr double kFastMaxScaled = 1e14;
-// How far the scaled value may lie from the scaled 15-digit form, relative to itself:
-// half a unit of the 15th digit (5e-15) plus the error of the scaling (2^-53), with room.
-constexpr double kRelativeMargin = 6e-15;
-
 // Fills out[0..width) with spaces; two overlapping 8-byte stores for the usual widths.
 void fill_spaces(int width, char* out) {
   static constexpr char kSpaces[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -38,7 +27,7 @@ void fill_spaces(int width, char* out) {
 bool write_scaled(uint64_t scaled, bool negative, int width, int d, char* out) {
   // The integer part fits in `room` digits when scaled < 10^(room + d).
   const int room = (d > 0 ? width - d - 1 : width) - (negative ? 1 : 0);
-  if (room < 1 || (room + d < 20 && scaled >= digits::kPow10[room + d])) {
+  if (room < 1 || (room + d < 20 && scaled >= digits::kPow10[static_cast<size_t>(room + d)])) {
     return digits::fill_asterisks(width, out);
   }
   fill_spaces(width, out);
@@ -56,22 +45,16 @@ bool write_scaled(uint64_t scaled, bool negative, int width, int d, char* out) {
 // with in `stored` the value the text reads as (the written digits over 10^d, signed).
 bool format_fast(double value, int width, int d, char* out, bool& done, double& stored) {
   done = false;
-  if (d > kFastMaxDecimals) return false;
-  const double scaled = std::fabs(value) * kScale[d];
-  if (!(scaled < kFastMaxScaled)) return false;  // also for inf and nan
-  const int64_t whole = static_cast<int64_t>(scaled);
-  const double fraction = scaled - static_cast<double>(whole);  // exact
-  // Clear of one half by more than the margin: the 15-digit form rounds the same way.
-  if (std::fabs(fraction - 0.5) <= scaled * kRelativeMargin) return false;
+  uint64_t n = 0;
+  if (!digits::round_scaled(std::fabs(value), d, n)) return false;
   done = true;
-  const auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
   const bool negative = value < 0 && n != 0;
   if (!write_scaled(n, negative, width, d, out)) {
     stored = 0;
     return false;
   }
   // n is below 2^53, so this is the double that reading the digits back gives.
-  const double magnitude = static_cast<double>(n) / kScale[d];
+  const double magnitude = static_cast<double>(n) / digits::kExactPow10[static_cast<size_t>(d)];
   stored = negative ? -magnitude : magnitude;
   return true;
 }
@@ -107,7 +90,7 @@ bool format_integer(int64_t value, int width, int decimals, char* out) {
   const uint64_t magnitude =
       negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   const int room = (d > 0 ? width - d - 1 : width) - (negative ? 1 : 0);
-  if (room < 1 || (room < 20 && magnitude >= digits::kPow10[room])) {
+  if (room < 1 || (room < 20 && magnitude >= digits::kPow10[static_cast<size_t>(room)])) {
     return digits::fill_asterisks(width, out);
   }
   char* p = out + width;

@@ -185,9 +185,12 @@ std::optional<Key> Console::next_key() {
     progress_shown_ = false;
   }
   display_.awaiting_key(screen_);
-  std::optional<Key> k = keys_.read_key();
+  std::optional<Key> k;
+  do {
+    k = keys_.read_key();
+    check_signals();  // after a resize the screen is drawn again, and the wait goes on
+  } while (k && k->kind == Kind::kResize);
   work_started_ = now_();
-  check_signals();
   if (k && k->kind == Kind::kCancel) cancel();
   return k;
 }
@@ -195,6 +198,7 @@ std::optional<Key> Console::next_key() {
 void Console::check_signals() {
   if (int sig = terminate_signal()) throw RunSignalled{sig};
   if (take_interrupt()) cancel();
+  if (take_resize()) display_.redraw();
 }
 
 void Console::cancel() {

@@ -60,7 +60,8 @@ class Console : public Host {
  private:
   /// Reads one key, handling the cancel key; nullopt when the input has ended.
   std::optional<Key> next_key();
-  /// Throws RunSignalled after SIGTERM, SIGHUP or SIGPIPE; cancels after SIGINT.
+  /// Throws RunSignalled after SIGTERM, SIGHUP or SIGPIPE; cancels after SIGINT; draws
+  /// the screen again after SIGWINCH.
   void check_signals();
   /// Writes the cancel message and throws RunCancelled.
   [[noreturn]] void cancel();

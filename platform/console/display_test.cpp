@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <utility>
 
 #include <sstream>
 #include <string>
@@ -152,6 +157,83 @@ TEST(TerminalDisplay, FinishTakesTheProgressLineAwayFirst) {
                         0),
             0u);
   EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+}
+
+// A terminal display on a pseudo-terminal of a size set by the test, and what it sent.
+struct SizedTerminal {
+  SizedTerminal(int columns, int rows) {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(::grantpt(master), 0);
+    EXPECT_EQ(::unlockpt(master), 0);
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    resize(columns, rows);
+    display.emplace(slave);
+  }
+  ~SizedTerminal() {
+    display.reset();
+    ::close(slave);
+    ::close(master);
+  }
+  void resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    EXPECT_EQ(::ioctl(slave, TIOCSWINSZ, &size), 0);
+  }
+  std::string sent() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+  int master = -1, slave = -1;
+  std::optional<TerminalDisplay> display;
+};
+
+TEST(TerminalDisplay, SmallTerminalShowsTheSizeNeededUntilRedrawFindsRoom) {
+  Screen s;
+  s.write_at(2, 3, "abc");
+  const std::string notice = TerminalDisplay::size_notice(60, 20);
+  EXPECT_NE(notice.find("hl needs a terminal of 80 x 25"), std::string::npos);
+  EXPECT_NE(notice.find("60 x 20"), std::string::npos);
+  for (const auto& [columns, rows] : {std::pair{60, 20}, {79, 25}, {80, 24}}) {
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    SizedTerminal t(columns, rows);
+    t.display->refresh(s);
+    const std::string first = t.sent();
+    EXPECT_NE(first.find(TerminalDisplay::size_notice(columns, rows)), std::string::npos);
+    EXPECT_EQ(first.find("abc"), std::string::npos);
+    // Nothing more while the terminal stays small, whatever the screen does.
+    s.write_at(3, 0, "more");
+    t.display->refresh(s);
+    t.display->show_progress("Counting: 1 of 4 (25%)");
+    t.display->redraw();
+    EXPECT_EQ(t.sent().find("abc"), std::string::npos);
+    // Large enough again: the screen, drawn whole.
+    t.resize(80, 25);
+    t.display->redraw();
+    EXPECT_EQ(t.sent(), TerminalDisplay::update(
+                            std::nullopt, TerminalDisplay::with_progress(s, "Counting: 1 of 4 (25%)")));
+  }
+}
+
+TEST(TerminalDisplay, RedrawSendsTheWholeScreenAgain) {
+  Screen s;
+  s.write_at(2, 3, "abc");
+  for (const auto& [columns, rows] : {std::pair{80, 25}, {132, 50}}) {
+    SizedTerminal t(columns, rows);
+    t.display->refresh(s);
+    EXPECT_EQ(t.sent(), TerminalDisplay::update(std::nullopt, s));
+    t.display->redraw();
+    EXPECT_EQ(t.sent(), TerminalDisplay::update(std::nullopt, s));
+  }
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ std::optional<Key> read_key_waiting(FdBytes& bytes, KeyDecoder& decoder) {
     if (w == FdBytes::Wait::kReady) break;
     if (w == FdBytes::Wait::kEnded) return std::nullopt;
     if (interrupt_pending() || terminate_signal()) return Key::of(Key::Kind::kCancel);
+    if (resize_pending()) return Key::of(Key::Kind::kResize);
   }
   return decoder.next_key(bytes);
 }

@@ -106,5 +106,16 @@ TEST(KeySources, SignalWakesBlockedReadAsCancel) {
   restore_default_signal_handlers();
 }
 
+TEST(KeySources, ResizeWakesBlockedReadAsNoKey) {
+  install_signal_handlers();
+  Pipe pipe("", /*keep_open=*/true);
+  PipeKeys keys(pipe.reader());
+  std::raise(SIGWINCH);
+  EXPECT_EQ(keys.read_key(), Key::of(Kind::kResize));
+  EXPECT_TRUE(take_resize());
+  EXPECT_FALSE(take_interrupt());
+  restore_default_signal_handlers();
+}
+
 }  // namespace
 }  // namespace hl

@@ -23,6 +23,7 @@ struct Key {
     kCtrlHome,
     kCancel,  ///< Alt-C or Ctrl-C (Ctrl-Break)
     kOther,   ///< any other key or control byte
+    kResize,  ///< no key: the terminal changed its size while a key was awaited
   };
   Kind kind = Kind::kOther;
   unsigned char ch = 0;

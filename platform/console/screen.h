@@ -60,6 +60,8 @@ class Display {
   virtual void show_progress(std::string_view /*line*/) {}
   /// Takes the progress line away: the bottom row shows the screen's own cells again.
   virtual void clear_progress() {}
+  /// The terminal changed its size: shows the screen anew (elsewhere nothing happens).
+  virtual void redraw() {}
 };
 
 /// Shows nothing; for tests that read the Screen directly.

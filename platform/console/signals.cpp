@@ -12,6 +12,7 @@ namespace hl {
 namespace {
 std::atomic<bool> interrupted{false};
 std::atomic<int> terminating{0};
+std::atomic<bool> resized{false};
 int wake_read = -1;
 int wake_write = -1;
 
@@ -24,16 +25,17 @@ void wake() {
 extern "C" void on_signal(int sig) {
   int saved_errno = errno;
   if (sig == SIGINT) interrupted.store(true);
+  else if (sig == SIGWINCH) resized.store(true);
   else terminating.store(sig);
   wake();
   errno = saved_errno;
 }
 
-void set_action(int sig, void (*handler)(int)) {
+void set_action(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns at once
+  action.sa_flags = flags;  // no SA_RESTART by default: a blocked read returns at once
   sigaction(sig, &action, nullptr);
 }
 
@@ -54,6 +56,8 @@ void install_signal_handlers() {
     }
   }
   for (int sig : kSignals) set_action(sig, on_signal);
+  // A resize must not fail a read or write of the work; the key wait sees it by the pipe.
+  set_action(SIGWINCH, on_signal, SA_RESTART);
   // A write past the file-size limit then fails with EFBIG, which the write error screen
   // reports, instead of killing the run in the middle of a table.
   set_action(SIGXFSZ, SIG_IGN);
@@ -61,7 +65,9 @@ void install_signal_handlers() {
 
 void restore_default_signal_handlers() {
   for (int sig : kSignals) set_action(sig, SIG_DFL);
+  set_action(SIGWINCH, SIG_DFL);
   interrupted.store(false);
+  resized.store(false);
   terminating.store(0);
   drain_signal_wakeup();
 }
@@ -69,6 +75,8 @@ void restore_default_signal_handlers() {
 bool interrupt_pending() { return interrupted.load(); }
 bool take_interrupt() { return interrupted.exchange(false); }
 int terminate_signal() { return terminating.load(); }
+bool resize_pending() { return resized.load(); }
+bool take_resize() { return resized.exchange(false); }
 
 int signal_wakeup_fd() { return wake_read; }
 

@@ -1,5 +1,6 @@
 #include "platform/console/terminal_display.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,7 +70,30 @@ Screen TerminalDisplay::with_progress(const Screen& screen, std::string_view lin
   return shown;
 }
 
+std::string TerminalDisplay::size_notice(int columns, int rows) {
+  return "hl needs a terminal of " + std::to_string(Screen::kColumns) + " x " +
+         std::to_string(Screen::kRows) + ";\r\nthis one is " + std::to_string(columns) + " x " +
+         std::to_string(rows) + ". Make it larger to go on.";
+}
+
+void TerminalDisplay::measure() {
+  winsize size{};
+  if (::ioctl(fd_, TIOCGWINSZ, &size) == 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+  } else {
+    columns_ = rows_ = 0;
+  }
+}
+
 void TerminalDisplay::draw() {
+  if (too_small()) {
+    if (!notice_shown_) send(kClearAll + size_notice(columns_, rows_));
+    notice_shown_ = true;
+    shown_.reset();  // the screen is drawn whole once there is room
+    return;
+  }
+  notice_shown_ = false;
   Screen target = progress_.empty() ? model_ : with_progress(model_, progress_);
   send(update(shown_, target));
   shown_ = target;
@@ -94,6 +118,14 @@ void TerminalDisplay::show_progress(std::string_view line) {
 void TerminalDisplay::clear_progress() {
   if (progress_.empty()) return;
   progress_.clear();
+  draw();
+}
+
+void TerminalDisplay::redraw() {
+  if (finished_) return;
+  measure();
+  shown_.reset();
+  notice_shown_ = false;
   draw();
 }
 

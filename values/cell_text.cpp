@@ -1,5 +1,3 @@
-#include "similarity/cell_text.h"
-
 #include "values/field_parse.h"
 #include "values/number_text.h"
 
