@@ -23,7 +23,7 @@ void write_clusters_csv(Store& store, const std::string& file, const MapPicture&
     const WordLinks links = word_links(network, i, PairValue::kCosine);
     append_csv_cell(text, word_as_utf8(network.varnames[i]));
     text += ',';
-    append_csv_cell(text, word_as_utf8(network.labels[i]));
+    append_csv_cell(text, word_as_utf8(map_label(map, i)));
     text += ',';
     append_integer(text, map.clustering.cluster[i]);
     text += ',';
@@ -41,7 +41,8 @@ void write_clusters_csv(Store& store, const std::string& file, const MapPicture&
 
 void write_themes_csv(Store& store, const std::string& file, const MapPicture& map) {
   OutputFile out(store, file);
-  std::string text = "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density\n";
+  std::string text = "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
+                     "callon_centrality,callon_density,centrality_rank,density_rank\n";
   for (const Theme& theme : map.themes) {
     append_integer(text, theme.number);
     text += ',';
@@ -51,12 +52,16 @@ void write_themes_csv(Store& store, const std::string& file, const MapPicture& m
     for (size_t w = 0; w < kThemeWords; ++w) {
       text += ',';
       if (w < theme.top_words.size())
-        append_csv_cell(text, word_as_utf8(map.network.labels[static_cast<size_t>(theme.top_words[w])]));
+        append_csv_cell(text, word_as_utf8(map_label(map, static_cast<size_t>(theme.top_words[w]))));
     }
     text += ',';
     append_fixed(text, theme.centrality, kFigureDecimals);
     text += ',';
     append_fixed(text, theme.density, kFigureDecimals);
+    for (double v : {theme.callon_centrality, theme.callon_density, theme.centrality_rank, theme.density_rank}) {
+      text += ',';
+      append_fixed(text, v, kFigureDecimals);
+    }
     text += '\n';
     out.write(text);
     text.clear();

@@ -32,6 +32,7 @@ struct Graph {
   std::vector<double> self;
   std::vector<double> degree;  ///< self weight plus the weights of its links
   double total = 0;            ///< 2m, the sum of the degrees
+  double resolution = 1;       ///< weight of the expected links against the real ones
 
   int size() const { return static_cast<int>(degree.size()); }
 };
@@ -144,7 +145,7 @@ void move_nodes(const Graph& g, std::vector<int>& cluster) {
       links.add(cluster[static_cast<size_t>(g.neighbour[e])], g.weight[e]);
     cluster_degree[static_cast<size_t>(own)] -= g.degree[u];
     --members[static_cast<size_t>(own)];
-    const double share = g.degree[u] / g.total;
+    const double share = g.resolution * g.degree[u] / g.total;
     const auto score = [&](int c) { return links[c] - share * cluster_degree[static_cast<size_t>(c)]; };
     const double stay = score(own);
     int best = own;
@@ -196,7 +197,7 @@ std::vector<int> refine(const Graph& g, const std::vector<int>& cluster) {
   }
   std::vector<double> part_out = node_out;  // a part's links into the rest of its cluster
   const auto well_connected = [&](double out, double degree, size_t c) {
-    return out >= degree * (cluster_degree[c] - degree) / g.total - kTie;
+    return out >= g.resolution * degree * (cluster_degree[c] - degree) / g.total - kTie;
   };
   GroupLinks links(n);
   for (size_t u = 0; u < n; ++u) {
@@ -211,7 +212,7 @@ std::vector<int> refine(const Graph& g, const std::vector<int>& cluster) {
     for (int p : links.touched()) {
       const size_t q = static_cast<size_t>(p);
       if (!well_connected(part_out[q], part_degree[q], c)) continue;
-      const double s = links[p] - g.degree[u] * part_degree[q] / g.total;
+      const double s = links[p] - g.resolution * g.degree[u] * part_degree[q] / g.total;
       if (s > kTie && (best < 0 || better(s, p, best_score, best))) {
         best = p;
         best_score = s;
@@ -239,6 +240,7 @@ Graph aggregate(const Graph& g, const std::vector<int>& group, int groups) {
   a.self.assign(static_cast<size_t>(groups), 0.0);
   a.degree.assign(static_cast<size_t>(groups), 0.0);
   a.total = g.total;
+  a.resolution = g.resolution;
   GroupLinks links(static_cast<size_t>(groups));
   std::vector<int> order;
   for (int p = 0; p < groups; ++p) {
@@ -315,7 +317,7 @@ double graph_modularity(const Graph& g, const std::vector<int>& cluster) {
   double q = 0;
   for (size_t c = 0; c < inside.size(); ++c) {
     const double share = degree[c] / g.total;
-    q += inside[c] / g.total - share * share;
+    q += inside[c] / g.total - g.resolution * share * share;
   }
   return q;
 }
@@ -338,8 +340,45 @@ int number_by_size(std::vector<int>& cluster) {
 
 }  // namespace
 
-Clustering find_clusters(const WordNetwork& network) {
-  const Graph words = word_graph(network);
+// Merges every cluster of fewer than `min_size` words into the cluster it has the most link
+// weight with, smallest first (ties to the lower number); one without links stays.
+void merge_small_clusters(const Graph& g, std::vector<int>& cluster, int min_size) {
+  for (;;) {
+    const int count = compact(cluster);
+    std::vector<int> size(static_cast<size_t>(count), 0);
+    for (int c : cluster) ++size[static_cast<size_t>(c)];
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      return size[static_cast<size_t>(a)] < size[static_cast<size_t>(b)];
+    });
+    bool merged = false;
+    for (int small : order) {
+      if (size[static_cast<size_t>(small)] >= min_size) break;
+      std::vector<double> link(static_cast<size_t>(count), 0.0);
+      for (size_t u = 0; u < cluster.size(); ++u) {
+        if (cluster[u] != small) continue;
+        for (size_t e = g.start[u]; e < g.start[u + 1]; ++e)
+          link[static_cast<size_t>(cluster[static_cast<size_t>(g.neighbour[e])])] += g.weight[e];
+      }
+      int best = -1;
+      for (int c = 0; c < count; ++c)
+        if (c != small && link[static_cast<size_t>(c)] > 0 &&
+            (best < 0 || link[static_cast<size_t>(c)] > link[static_cast<size_t>(best)] + kTie))
+          best = c;
+      if (best < 0) continue;
+      for (int& c : cluster)
+        if (c == small) c = best;
+      merged = true;
+      break;
+    }
+    if (!merged) return;
+  }
+}
+
+Clustering find_clusters(const WordNetwork& network, const ClusterOptions& options) {
+  Graph words = word_graph(network);
+  words.resolution = options.resolution;
   std::vector<int> best(network.size());
   std::iota(best.begin(), best.end(), 0);
   double best_q = graph_modularity(words, best);
@@ -353,6 +392,10 @@ Clustering find_clusters(const WordNetwork& network) {
       best_q = q;
       if (gain < kNegligibleGain * q) break;
     }
+  }
+  if (options.min_cluster_size > 1) {
+    merge_small_clusters(words, best, options.min_cluster_size);
+    best_q = graph_modularity(words, best);
   }
   Clustering result;
   result.count = number_by_size(best);

@@ -98,6 +98,46 @@ TEST(FindClusters, RingOfCliquesKeepsEveryCliqueTogether) {
   EXPECT_NEAR(got.modularity, reference_modularity(n, got.cluster), 1e-12);
 }
 
+// The ring of 12 cliques of 5 at other resolutions: a low one joins neighbouring cliques, a
+// high one keeps them apart; the modularity reported is the one at that resolution.
+TEST(FindClusters, ResolutionSetsHowFineTheClustersAre) {
+  constexpr size_t kCliques = 12, kSize = 5;
+  std::vector<Link> links;
+  for (size_t c = 0; c < kCliques; ++c) {
+    std::vector<size_t> nodes;
+    for (size_t i = 0; i < kSize; ++i) nodes.push_back(c * kSize + i);
+    for (const Link& l : clique(nodes)) links.push_back(l);
+    links.push_back({c * kSize + kSize - 1, ((c + 1) % kCliques) * kSize, 1});
+  }
+  const WordNetwork n = network_of(kCliques * kSize, links);
+  EXPECT_EQ(find_clusters(n, {1.0, 1}).cluster, find_clusters(n).cluster);
+  const Clustering coarse = find_clusters(n, {0.05, 1});
+  const Clustering fine = find_clusters(n, {2.0, 1});
+  EXPECT_LT(coarse.count, static_cast<int>(kCliques));
+  EXPECT_GE(fine.count, static_cast<int>(kCliques));
+  for (size_t w = 0; w < n.size(); ++w)
+    EXPECT_EQ(coarse.cluster[w], coarse.cluster[w - w % kSize]) << "a clique stays whole";
+}
+
+// Two triangles and a pair hanging off the first, one word alone: a minimum size of 3 puts
+// the pair into the triangle it is linked with and leaves the lone word as it is.
+TEST(FindClusters, SmallClustersJoinTheirBestLinkedNeighbour) {
+  std::vector<Link> links = clique({0, 1, 2});
+  for (const Link& l : clique({3, 4, 5})) links.push_back(l);
+  links.push_back({6, 7, 1});
+  links.push_back({6, 0, 0.05});
+  links.push_back({7, 3, 0.01});
+  const WordNetwork n = network_of(9, links);
+  const Clustering plain = find_clusters(n);
+  ASSERT_NE(plain.cluster[6], plain.cluster[0]);
+  const Clustering merged = find_clusters(n, {1.0, 3});
+  EXPECT_EQ(merged.cluster[6], merged.cluster[0]);
+  EXPECT_EQ(merged.cluster[7], merged.cluster[0]);
+  EXPECT_NE(merged.cluster[3], merged.cluster[0]);
+  EXPECT_EQ(merged.count, 3);  // the two groups and the lone word
+  EXPECT_NEAR(merged.modularity, reference_modularity(n, merged.cluster), 1e-12);
+}
+
 // Planted groups with noise: the result is the same twice, its modularity is the one of
 // the definition, and no single word moved to another cluster (or alone) raises it.
 TEST(FindClusters, RandomGraphsEndInALocalOptimumTheSameOnEveryRun) {
@@ -156,6 +196,36 @@ TEST(DescribeThemes, SizesTopWordsCentralityAndDensity) {
     EXPECT_NEAR(got[t].centrality, want[t].centrality, 1e-12) << t;
     EXPECT_NEAR(got[t].density, want[t].density, 1e-12) << t;
   }
+}
+
+// Callon's measures on the equivalence index c_ij² / (c_i c_j), and their ranks: a big
+// cluster with weak links gets no lift from its size.
+TEST(DescribeThemes, CallonCentralityDensityAndTheirRanks) {
+  // Cluster 1: words 0-3, a ring of weak co-occurrences; cluster 2: words 4 and 5, strongly
+  // tied, and once to word 0; cluster 3: word 6 alone, tied to 4 and 0.
+  WordNetwork n = network_of(7, {{0, 1, 0.1}, {1, 2, 0.1}, {2, 3, 0.1}, {3, 0, 0.1}, {4, 5, 0.9},
+                                 {0, 4, 0.1}, {6, 4, 0.2}, {6, 0, 0.1}},
+                             {10, 10, 10, 10, 4, 4, 2});
+  const auto co = [&](size_t i, size_t j, double c) { n.coocc[i * 7 + j] = n.coocc[j * 7 + i] = c; };
+  co(0, 1, 1), co(1, 2, 1), co(2, 3, 1), co(3, 0, 1), co(4, 5, 4), co(0, 4, 2), co(6, 4, 2), co(6, 0, 1);
+  Clustering c;
+  c.cluster = {1, 1, 1, 1, 2, 2, 3};
+  c.count = 3;
+  const std::vector<Theme> got = describe_themes(n, c);
+  const double e04 = 4.0 / 40, e64 = 4.0 / 8, e60 = 1.0 / 20, e01 = 1.0 / 100, e45 = 16.0 / 16;
+  EXPECT_NEAR(got[0].callon_centrality, 10 * (e04 + e60), 1e-12);
+  EXPECT_NEAR(got[0].callon_density, 100 * (4 * e01) / 4, 1e-12);
+  EXPECT_NEAR(got[1].callon_centrality, 10 * (e04 + e64), 1e-12);
+  EXPECT_NEAR(got[1].callon_density, 100 * e45 / 2, 1e-12);
+  EXPECT_NEAR(got[2].callon_centrality, 10 * (e64 + e60), 1e-12);
+  EXPECT_EQ(got[2].callon_density, 0);
+  // Centrality: 1.5 (cluster 1) < 5.5 (3) < 6 (2); density: 0 (3) < 1 (1) < 50 (2).
+  EXPECT_EQ(got[0].centrality_rank, 0);
+  EXPECT_EQ(got[1].centrality_rank, 1);
+  EXPECT_EQ(got[2].centrality_rank, 0.5);
+  EXPECT_EQ(got[0].density_rank, 0.5);
+  EXPECT_EQ(got[1].density_rank, 1);
+  EXPECT_EQ(got[2].density_rank, 0);
 }
 
 }  // namespace

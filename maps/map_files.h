@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "maps/map_options.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 
@@ -24,12 +25,16 @@ struct MapFiles {
   std::string map_svg;           ///< cosine.svg, cos_oe.svg
   std::string themes_svg;        ///< themes.svg
   std::string map_html;          ///< cosine.html
+  std::string documents_csv;     ///< documents.csv, where text.txt stands beside the tables
+  std::string terms_by_year_csv; ///< terms_by_year.csv, where the titles have years
+  std::string years_svg;         ///< cosine_years.svg, where the titles have years
 };
 
 /// The map files of `run`: those of the cosine run, or of the observed/expected run.
 MapFiles map_files_of(const catalogue::PassRun& run);
 
-/// Clusters, layout and every file named in `files`.
-void write_map_files(Store& store, const MapFiles& files);
+/// Clusters, layout and every file named in `files`, made as `options` say. Where text.txt
+/// stands in the store's directory, the labels are the words as the titles write them.
+void write_map_files(Store& store, const MapFiles& files, const MapOptions& options = {});
 
 }  // namespace hl

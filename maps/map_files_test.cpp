@@ -50,8 +50,10 @@ TEST_F(MapFilesTest, EdgeListsHoldThePairsAboveZeroAsTheirCellTexts) {
   // Network: frequency 2, linked to all four others, 0.707107 + 0.948683 + 0.500000 + 0.707107.
   EXPECT_NE(clusters.find("\nv1,Network,"), std::string::npos);
   EXPECT_NE(clusters.find(",2,4,2.862897\n"), std::string::npos) << clusters;
-  EXPECT_EQ(d.dir.read("themes.csv").substr(0, 72),
-            "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density\n");
+  const std::string themes = d.dir.read("themes.csv");
+  EXPECT_EQ(themes.substr(0, themes.find('\n')),
+            "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
+            "callon_centrality,callon_density,centrality_rank,density_rank");
 }
 
 // Words that a spreadsheet would run as formulas go into the CSV files as text, behind an

@@ -1,6 +1,10 @@
 // cosine.html: the word map on one page that needs nothing else, with no network access:
 // the map as inline SVG, a style sheet and a short script for panning, zooming and the
 // details of the word under the pointer.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "maps/map_drawing.h"
 #include "maps/map_markup.h"
 #include "platform/store/output_file.h"
@@ -14,6 +18,7 @@ constexpr const char* kHead = R"page(<!DOCTYPE html>
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
+<meta name="hl-map" content="@OPTIONS@">
 <title>Word map</title>
 <style>
 html, body { margin: 0; height: 100%; background: #ffffff; font-family: "DejaVu Sans", Verdana, Arial, sans-serif; }
@@ -24,13 +29,26 @@ html, body { margin: 0; height: 100%; background: #ffffff; font-family: "DejaVu 
 #details[hidden] { display: none; }
 #details .word { font-weight: bold; font-size: 15px; }
 #help { position: fixed; bottom: 8px; left: 12px; font-size: 12px; color: #555555; background: rgba(255, 255, 255, 0.85); padding: 2px 6px; }
+#tools { position: fixed; top: 12px; right: 12px; padding: 6px 8px; background: rgba(255, 255, 255, 0.95); border: 1px solid #a0a0a0; border-radius: 4px; font-size: 13px; }
+#tools input, #tools select { font: inherit; margin-left: 4px; }
+#titles { position: fixed; bottom: 36px; right: 12px; max-width: 460px; max-height: 40%; overflow: auto; padding: 8px 11px; background: rgba(255, 255, 255, 0.95); border: 1px solid #a0a0a0; border-radius: 4px; font-size: 13px; line-height: 1.45; }
+#titles[hidden] { display: none; }
+#titles ol { margin: 4px 0 0 0; padding-left: 20px; }
+#map .dim { opacity: 0.12; }
+#map .node.found { stroke: #d40000; stroke-width: 3; }
 </style>
 </head>
 <body>
+<div id="tools"><label>Find <input id="search" type="search" placeholder="a word" autocomplete="off"></label><label> Cluster <select id="filter"><option value="">all</option></select></label>@COLOUR@</div>
+<div id="titles" hidden></div>
 )page";
 
+constexpr const char* kColourChoice =
+    "<label> Colour <select id=\"colour\"><option value=\"cluster\">by cluster</option>"
+    "<option value=\"year\">by mean year</option></select></label>";
+
 constexpr const char* kTail = R"page(<div id="details" hidden></div>
-<div id="help">Drag to pan, use the wheel to zoom, double-click to see the whole map. Point at a word for its details.</div>
+<div id="help">Drag to pan, use the wheel to zoom, double-click to see the whole map. Point at a word for its details; click it for its cluster's typical titles.</div>
 <script>
 (function () {
   "use strict";
@@ -113,19 +131,112 @@ constexpr const char* kTail = R"page(<div id="details" hidden></div>
     if (hot) hot.classList.remove("hot");
     hot = null;
   });
+
+  /* Find a word, show one cluster, colour by year, a cluster's typical titles. */
+  var nodes = Array.prototype.slice.call(svg.querySelectorAll("circle.node"));
+  var labels = {};
+  Array.prototype.forEach.call(svg.querySelectorAll("text.label"), function (t) { labels[t.getAttribute("data-i")] = t; });
+  var search = document.getElementById("search"), filter = document.getElementById("filter");
+  var edges = svg.querySelector("g.edges");
+  var clusters = {};
+  nodes.forEach(function (n) { clusters[n.getAttribute("data-cluster")] = true; });
+  Object.keys(clusters).map(Number).filter(function (c) { return c > 0; }).sort(function (a, b) { return a - b; })
+    .forEach(function (c) {
+      var o = document.createElement("option");
+      o.value = String(c);
+      o.textContent = String(c);
+      filter.appendChild(o);
+    });
+  function apply() {
+    var q = search.value.trim().toLowerCase(), c = filter.value, found = 0;
+    nodes.forEach(function (n) {
+      var hit = q !== "" && n.getAttribute("data-label").toLowerCase().indexOf(q) >= 0;
+      var dim = (c !== "" && n.getAttribute("data-cluster") !== c) || (q !== "" && !hit);
+      found += hit ? 1 : 0;
+      n.classList.toggle("found", hit);
+      n.classList.toggle("dim", dim);
+      var t = labels[n.getAttribute("data-i")];
+      if (t) t.classList.toggle("dim", dim);
+    });
+    if (edges) edges.classList.toggle("dim", q !== "" || c !== "");
+    search.setAttribute("data-found", String(found));
+  }
+  search.addEventListener("input", apply);
+  filter.addEventListener("change", apply);
+  var colour = document.getElementById("colour");
+  if (colour) colour.addEventListener("change", function () {
+    nodes.forEach(function (n) { n.setAttribute("fill", n.getAttribute(colour.value === "year" ? "data-yc" : "data-cc")); });
+  });
+  var typical = JSON.parse(document.getElementById("typical").textContent);
+  var panel = document.getElementById("titles");
+  svg.addEventListener("click", function (e) {
+    var node = nodeOf(e.target);
+    if (!node) { panel.hidden = true; return; }
+    var c = node.getAttribute("data-cluster"), list = typical[c] || [];
+    panel.textContent = "";
+    var head = document.createElement("div");
+    head.className = "word";
+    head.textContent = "Cluster " + c + ": its most typical titles";
+    panel.appendChild(head);
+    var ol = document.createElement("ol");
+    list.forEach(function (title) {
+      var li = document.createElement("li");
+      li.textContent = title;
+      ol.appendChild(li);
+    });
+    if (!list.length) head.textContent = "Cluster " + c + ": no titles at hand";
+    panel.appendChild(ol);
+    panel.hidden = false;
+  });
 })();
 </script>
 </body>
 </html>
 )page";
 
+// Each cluster's typical titles as JSON: {"1": ["title", ...], ...}. Every character that
+// could end the script element or is not plain ASCII text is escaped.
+std::string typical_titles_script(const MapPicture& picture) {
+  std::string out = "<script type=\"application/json\" id=\"typical\">{";
+  if (picture.typical_titles != nullptr) {
+    bool first = true;
+    for (size_t c = 1; c < picture.typical_titles->size(); ++c) {
+      if (!first) out += ',';
+      first = false;
+      out += "\"" + std::to_string(c) + "\":[";
+      const std::vector<std::string>& titles = (*picture.typical_titles)[c];
+      for (size_t t = 0; t < titles.size(); ++t) {
+        if (t > 0) out += ',';
+        out += '"';
+        for (char ch : titles[t]) {
+          const auto u = static_cast<unsigned char>(ch);
+          if (ch == '"' || ch == '\\') out += '\\', out += ch;
+          else if (u < 0x20 || ch == '<' || ch == '>' || ch == '&') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+          } else out += ch;
+        }
+        out += '"';
+      }
+      out += ']';
+    }
+  }
+  out += "}</script>\n";
+  return out;
+}
+
 }  // namespace
 
 void write_map_html(Store& store, const std::string& file, const MapPicture& picture,
                     const MapScene& scene) {
   OutputFile out(store, file);
-  out.write(kHead);
+  std::string head = kHead;
+  head.replace(head.find("@OPTIONS@"), 9, map_options_text(picture.options ? *picture.options : MapOptions{}));
+  head.replace(head.find("@COLOUR@"), 8, picture.years != nullptr ? kColourChoice : "");
+  out.write(head);
   out.write(map_svg_markup(picture, scene, MarkupFor::kPage));
+  out.write(typical_titles_script(picture));
   out.write(kTail);
   out.commit();
 }

@@ -48,6 +48,7 @@ void append_edges(std::string& out, const MapScene& scene) {
 
 void append_nodes(std::string& out, const MapPicture& picture, const MapScene& scene,
                   MarkupFor use) {
+  const YearSpan span = year_span(picture);
   out += "<g class=\"nodes\" stroke=\"#ffffff\" stroke-width=\"0.8\" fill-opacity=\"0.9\">\n";
   for (size_t i : scene.drawing_order) {
     const SceneNode& n = scene.nodes[i];
@@ -65,13 +66,20 @@ void append_nodes(std::string& out, const MapPicture& picture, const MapScene& s
       append_integer(out, n.cluster);
       out += "\" data-nb=\"";
       out += n.neighbours;
+      out += "\" data-cc=\"";
+      out += cluster_colour(n.cluster);
       out += '"';
+      if (picture.years != nullptr) {
+        out += " data-yc=\"" + year_colour(picture, span, i) + "\" data-year=\"";
+        if (i < picture.years->size() && (*picture.years)[i].titles > 0) append_number(out, (*picture.years)[i].mean, 1);
+        out += '"';
+      }
     }
     append_attribute(out, "cx", n.x);
     append_attribute(out, "cy", n.y);
     append_attribute(out, "r", n.r, 2);
     out += " fill=\"";
-    out += cluster_colour(n.cluster);
+    out += use == MarkupFor::kYearFile ? year_colour(picture, span, i) : std::string(cluster_colour(n.cluster));
     out += "\"/>\n";
   }
   out += "</g>\n";
@@ -134,7 +142,7 @@ void append_legend(std::string& out, const MapScene& scene) {
 }  // namespace
 
 void append_svg_start(std::string& out, double width, double height, MarkupFor use) {
-  out += use == MarkupFor::kFile ? "<svg xmlns=\"http://www.w3.org/2000/svg\"" : "<svg id=\"map\"";
+  out += use != MarkupFor::kPage ? "<svg xmlns=\"http://www.w3.org/2000/svg\"" : "<svg id=\"map\"";
   append_attribute(out, "width", width, 0);
   append_attribute(out, "height", height, 0);
   out += " viewBox=\"0 0 ";
@@ -151,6 +159,31 @@ std::string edges_markup(const MapScene& scene) {
   return out;
 }
 
+// The colour scale of the map by year, where the map file has its legend.
+void append_year_legend(std::string& out, const MapPicture& picture, const MapScene& scene) {
+  const YearSpan span = year_span(picture);
+  const double x = scene.legend_x;
+  out += "<g class=\"legend\" font-size=\"12\" fill=\"#1b1b1b\">\n<text";
+  append_attribute(out, "x", x);
+  out += " y=\"34\" font-size=\"15\" font-weight=\"bold\">Mean year of the titles</text>\n";
+  constexpr int kSteps = 10;
+  for (int s = 0; s < kSteps; ++s) {
+    out += "<rect class=\"scale\"";
+    append_attribute(out, "x", x + 24.0 * s);
+    out += " y=\"50\" width=\"24\" height=\"14\" fill=\"" + year_scale_colour((s + 0.5) / kSteps) + "\"/>\n";
+  }
+  for (int end = 0; end < 2; ++end) {
+    out += "<text class=\"scale-year\"";
+    append_attribute(out, "x", x + (end ? 24.0 * kSteps : 0));
+    out += " y=\"80\"";
+    if (end) out += " text-anchor=\"end\"";
+    out += '>';
+    append_number(out, end ? span.last : span.first, 1);
+    out += "</text>\n";
+  }
+  out += "</g>\n";
+}
+
 std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use) {
   std::string out;
   out.reserve(256 * (scene.nodes.size() + 1));
@@ -159,7 +192,8 @@ std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, Mar
   else out += scene.edges_markup;
   append_nodes(out, picture, scene, use);
   append_labels(out, scene, use);
-  append_legend(out, scene);
+  if (use == MarkupFor::kYearFile) append_year_legend(out, picture, scene);
+  else append_legend(out, scene);
   out += "</svg>\n";
   return out;
 }

@@ -8,7 +8,8 @@
 
 namespace hl {
 
-enum class MarkupFor { kFile, kPage };
+/// The SVG file, the page, and the SVG file coloured by the words' mean years.
+enum class MarkupFor { kFile, kPage, kYearFile };
 
 std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, MarkupFor use);
 

@@ -73,6 +73,42 @@ class SmallMapPictures : public ::testing::Test {
   std::vector<MapPoint> points_;
 };
 
+// The page's tools, run in Chromium once the page has loaded: the search box, the cluster
+// filter, the colour by year and a click on a word for its cluster's typical titles.
+constexpr const char* kToolsCheck = R"js(
+window.checkErrors = [];
+window.addEventListener("error", function (e) { window.checkErrors.push("error: " + e.message); });
+window.addEventListener("load", function () {
+  var lines = [];
+  try {
+    var search = document.getElementById("search"), filter = document.getElementById("filter");
+    var dimmed = function () { return document.querySelectorAll("circle.node.dim").length; };
+    lines.push("clusters=" + Array.prototype.map.call(filter.options, function (o) { return o.value; }).join(","));
+    search.value = "AL";
+    search.dispatchEvent(new Event("input"));
+    lines.push("found=" + search.getAttribute("data-found") + " dim=" + dimmed());
+    search.value = "";
+    search.dispatchEvent(new Event("input"));
+    filter.value = "2";
+    filter.dispatchEvent(new Event("change"));
+    lines.push("cluster 2 dim=" + dimmed());
+    var colour = document.getElementById("colour"), n0 = document.getElementById("n0");
+    colour.value = "year";
+    colour.dispatchEvent(new Event("change"));
+    lines.push("year fill=" + (n0.getAttribute("fill") === n0.getAttribute("data-yc")) + " " + n0.getAttribute("data-year"));
+    n0.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+    lines.push("titles=" + document.getElementById("titles").innerText.replace(/\n/g, " | "));
+  } catch (e) {
+    window.checkErrors.push("check: " + e);
+  }
+  lines.push("errors=" + window.checkErrors.join(" / "));
+  var pre = document.createElement("pre");
+  pre.id = "check-result";
+  pre.textContent = lines.join("\n");
+  document.body.appendChild(pre);
+});
+)js";
+
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -141,6 +177,54 @@ TEST_F(SmallMapPictures, PageNeedsNothingOutsideItself) {
   EXPECT_EQ(occurrences(page, "<circle class=\"node\" id=\"n"), 7u);
   EXPECT_NE(page.find("data-label=\"R&amp;d\""), std::string::npos);
   EXPECT_NE(page.find("data-nb=\"1:0.6 2:0.5 4:0.02\""), std::string::npos);
+}
+
+TEST_F(SmallMapPictures, PageFindsFiltersColoursByYearAndShowsTypicalTitlesInChromium) {
+  if (chromium_program().empty()) GTEST_SKIP() << "chromium is absent";
+  std::vector<WordYears> years(network_.size());
+  years[0] = {10, 2004.5, 2003, 2004, 2006};
+  years[3] = {4, 2019, 2018, 2019, 2020};
+  const std::vector<std::vector<std::string>> typical = {{}, {"Networks of graphs", "A <b>graph</b> & \"R&D\""}, {}};
+  MapPicture with_years = picture();
+  with_years.years = &years;
+  with_years.typical_titles = &typical;
+  write_map_html(*store_, "cosine.html", with_years, build_map_scene(with_years));
+  const std::string page = dir_.read("cosine.html");
+  EXPECT_NE(page.find("A \\u003cb\\u003egraph\\u003c/b\\u003e \\u0026 \\\"R\\u0026D\\\""), std::string::npos)
+      << "no markup can end the script";
+  int status = 0;
+  const std::string dom = load_page(dir_ / "cosine.html", kToolsCheck, dir_.path(), &status);
+  ASSERT_EQ(status, 0) << dom;
+  const size_t from = dom.find("<pre id=\"check-result\">");
+  ASSERT_NE(from, std::string::npos) << dom.substr(0, 2000);
+  const std::string result = dom.substr(from, dom.find("</pre>", from) - from);
+  EXPECT_NE(result.find("clusters=,1,2,3\n"), std::string::npos) << result;
+  // "AL" is in "Alone" only; the six others dim.
+  EXPECT_NE(result.find("found=1 dim=6\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("cluster 2 dim=4\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("year fill=true 2004.5\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("titles=Cluster 1: its most typical titles | Networks of graphs | "
+                        "A &lt;b&gt;graph&lt;/b&gt; &amp; \"R&amp;D\"\n"),
+            std::string::npos) << result;
+  EXPECT_EQ(result.substr(result.find("errors=")), "errors=") << result;
+}
+
+TEST_F(SmallMapPictures, YearMapColoursTheWordsAndRendersWithRsvg) {
+  std::vector<WordYears> years(network_.size());
+  years[0] = {10, 2000, 2000, 2000, 2000};
+  years[1] = {10, 2010, 2010, 2010, 2010};
+  MapPicture with_years = picture();
+  with_years.years = &years;
+  write_years_svg(*store_, "cosine_years.svg", with_years, build_map_scene(with_years));
+  const std::string svg = dir_.read("cosine_years.svg");
+  EXPECT_NE(svg.find("fill=\"#440154\"/>"), std::string::npos) << "the earliest word, dark";
+  EXPECT_NE(svg.find("fill=\"#fde725\"/>"), std::string::npos) << "the latest word, yellow";
+  EXPECT_NE(svg.find("fill=\"#c8c8c8\"/>"), std::string::npos) << "words without years, grey";
+  EXPECT_NE(svg.find(">Mean year of the titles<"), std::string::npos);
+  EXPECT_NE(svg.find(" y=\"80\">2000</text>"), std::string::npos) << "the scale's ends";
+  EXPECT_NE(svg.find(" y=\"80\" text-anchor=\"end\">2010</text>"), std::string::npos);
+  if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is absent";
+  EXPECT_EQ(render_svg(dir_ / "cosine_years.svg", dir_ / "cosine_years.png"), "");
 }
 
 TEST_F(SmallMapPictures, PageShowsTheDetailsOfAWordInChromium) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "maps/file_text.h"
 #include "values/number_text.h"
@@ -60,6 +61,40 @@ const char* cluster_colour(int cluster) {
   return cluster > 0 ? kPalette[size_t(cluster - 1) % kPaletteSize] : "#9e9e9e";
 }
 
+YearSpan year_span(const MapPicture& picture) {
+  YearSpan span;
+  bool any = false;
+  if (picture.years == nullptr) return span;
+  for (const WordYears& y : *picture.years) {
+    if (y.titles == 0) continue;
+    if (!any) span.first = span.last = y.mean, any = true;
+    span.first = std::min(span.first, y.mean);
+    span.last = std::max(span.last, y.mean);
+  }
+  return span;
+}
+
+std::string year_scale_colour(double t) {
+  // Five stops from dark blue through green to yellow, evenly apart.
+  static constexpr unsigned char kStops[5][3] = {
+      {0x44, 0x01, 0x54}, {0x3b, 0x52, 0x8b}, {0x21, 0x91, 0x8c}, {0x5e, 0xc9, 0x62}, {0xfd, 0xe7, 0x25}};
+  t = std::clamp(t, 0.0, 1.0) * 4;
+  const int s = std::min(3, static_cast<int>(t));
+  const double f = t - s;
+  char text[8];
+  int rgb[3];
+  for (int c = 0; c < 3; ++c)
+    rgb[c] = static_cast<int>(std::lround(kStops[s][c] + f * (kStops[s + 1][c] - kStops[s][c])));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+  return text;
+}
+
+std::string year_colour(const MapPicture& picture, const YearSpan& span, size_t i) {
+  if (picture.years == nullptr || i >= picture.years->size() || (*picture.years)[i].titles == 0) return "#c8c8c8";
+  const double width = span.last - span.first;
+  return year_scale_colour(width > 0 ? ((*picture.years)[i].mean - span.first) / width : 0.5);
+}
+
 double mean_positive_cosine(const WordNetwork& network) {
   double sum = 0;
   size_t count = 0;
@@ -70,13 +105,13 @@ double mean_positive_cosine(const WordNetwork& network) {
   return count ? sum / double(count) : 0;
 }
 
-std::string top_words_text(const WordNetwork& network, const Theme& theme, size_t count) {
+std::string top_words_text(const MapPicture& picture, const Theme& theme, size_t count) {
   std::string text;
   for (size_t n = 0; n < theme.top_words.size() && n < count; ++n) {
     const auto i = size_t(theme.top_words[n]);
-    if (i >= network.size()) continue;
+    if (i >= picture.network.size()) continue;
     if (!text.empty()) text += ", ";
-    text += word_as_utf8(network.labels[i]);
+    text += word_as_utf8(map_label(picture, i));
   }
   return text;
 }
@@ -92,7 +127,7 @@ MapScene build_map_scene(const MapPicture& picture) {
   double label_area = 0;
   for (size_t i = 0; i < k; ++i) {
     SceneNode& n = scene.nodes[i];
-    n.label = word_as_utf8(network.labels[i]);
+    n.label = word_as_utf8(map_label(picture, i));
     n.font_size = kMinFont + kFontRange * std::sqrt(frequency_share(network, i, fmax));
     n.box = label_box(character_count(n.label), n.font_size);
     label_area += n.box.width * n.box.height;
@@ -133,7 +168,7 @@ MapScene build_map_scene(const MapPicture& picture) {
   scene.width = scene.legend_x + kLegendWidth;
   const bool all_fit = themes.size() <= kMaxLegendRows;
   for (size_t t = 0; t < themes.size() && scene.legend.size() < (all_fit ? rows : rows - 1); ++t)
-    scene.legend.push_back({themes[t].number, top_words_text(network, themes[t], 5)});
+    scene.legend.push_back({themes[t].number, top_words_text(picture, themes[t], 5)});
   scene.clusters_not_listed = themes.size() - scene.legend.size();
 
   // Labels: the most frequent words choose their spots first.
@@ -151,8 +186,9 @@ MapScene build_map_scene(const MapPicture& picture) {
   const std::vector<LabelBox> boxes = place_labels(requests, order, scene.plot_width, plot_height);
   for (size_t i = 0; i < k; ++i) scene.nodes[i].box = boxes[i];
 
-  // Edges above the mean positive cosine, in shades by rank: each shade holds an equal
-  // share of them, the weakest the lightest. Stronger edges are drawn later, on top.
+  // Edges above the mean positive strength, at most the strongest drawn_links() of them, in
+  // shades by rank: each shade holds an equal share of them, the weakest the lightest.
+  // Stronger edges are drawn later, on top.
   scene.edge_threshold = mean_positive_cosine(network);
   struct Edge {
     double cosine;
@@ -164,6 +200,8 @@ MapScene build_map_scene(const MapPicture& picture) {
       if (network.cosine_at(i, j) > scene.edge_threshold) edges.push_back({network.cosine_at(i, j), i, j});
   std::stable_sort(edges.begin(), edges.end(),
                    [](const Edge& a, const Edge& b) { return a.cosine < b.cosine; });
+  const size_t limit = drawn_links(picture);
+  if (edges.size() > limit) edges.erase(edges.begin(), edges.end() - static_cast<std::ptrdiff_t>(limit));
   scene.shades.resize(kEdgeShades);
   for (int s = 0; s < kEdgeShades; ++s) {
     scene.shades[size_t(s)].opacity = 0.025 + 0.035 * s;

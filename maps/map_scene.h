@@ -59,7 +59,19 @@ double mean_positive_cosine(const WordNetwork& network);
 /// The fill colour of a cluster ("#rrggbb"); grey for 0.
 const char* cluster_colour(int cluster);
 
+/// The years the colour scale of a map by year spans: the lowest and highest mean year of
+/// the words; {0, 0} without years.
+struct YearSpan {
+  double first = 0, last = 0;
+};
+YearSpan year_span(const MapPicture& picture);
+/// The fill colour of a word by its mean year ("#rrggbb", dark blue to yellow); grey
+/// for a word without years.
+std::string year_colour(const MapPicture& picture, const YearSpan& span, size_t i);
+/// The colour at share t (0 to 1) of the year scale.
+std::string year_scale_colour(double t);
+
 /// The first `count` top words of a theme as "word, word, ...", UTF-8.
-std::string top_words_text(const WordNetwork& network, const Theme& theme, size_t count);
+std::string top_words_text(const MapPicture& picture, const Theme& theme, size_t count);
 
 }  // namespace hl

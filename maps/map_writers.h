@@ -32,6 +32,21 @@ void write_vosviewer_network(Store& store, const std::string& file, const WordNe
 void write_clusters_csv(Store& store, const std::string& file, const MapPicture& map);
 void write_themes_csv(Store& store, const std::string& file, const MapPicture& map);
 
+/// terms_by_year.csv: per word the titles with a year that hold it, their mean year and
+/// quartiles. Needs picture.years.
+void write_terms_by_year_csv(Store& store, const std::string& file, const MapPicture& map);
+
+class TitleWords;
+/// documents.csv: one row per line of text.txt: its line, its cluster (the one holding
+/// most of its words' occurrences, ties to the lower number; blank without words), the
+/// words it holds, its year where known, and the title. Returns per cluster number the
+/// kTypicalTitles titles with most of their words' occurrences in it (more occurrences
+/// first, then a larger share of the title's, then the earlier line).
+inline constexpr size_t kTypicalTitles = 5;
+std::vector<std::vector<std::string>> write_documents_csv(Store& store, const std::string& file,
+                                                          const MapPicture& map, TitleWords& words,
+                                                          const std::vector<int>& years);
+
 /// The number of words linked to word i by a value above 0, and the sum of those values.
 struct WordLinks {
   int degree = 0;

@@ -35,6 +35,7 @@ void append_xml_data(std::string& out, const char* key, const std::string& bytes
 constexpr std::string_view kGraphmlHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
+    "  <desc>@OPTIONS@</desc>\n"
     "  <key id=\"label\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
     "  <key id=\"word\" for=\"node\" attr.name=\"word\" attr.type=\"string\"/>\n"
     "  <key id=\"varname\" for=\"node\" attr.name=\"varname\" attr.type=\"string\"/>\n"
@@ -88,14 +89,16 @@ void write_pajek_edges(Store& store, const std::string& file, const WordNetwork&
 void write_graphml(Store& store, const std::string& file, const MapPicture& map) {
   const WordNetwork& network = map.network;
   OutputFile out(store, file);
-  out.write(kGraphmlHead);
+  std::string head(kGraphmlHead);
+  head.replace(head.find("@OPTIONS@"), 9, map_options_text(map.options ? *map.options : MapOptions{}));
+  out.write(head);
   const size_t k = network.size();
   std::string text;
   for (size_t i = 0; i < k; ++i) {
     text.assign("    <node id=\"n");
     append_integer(text, int64_t(i + 1));
     text += "\">";
-    append_xml_data(text, "label", network.labels[i]);
+    append_xml_data(text, "label", map_label(map, i));
     append_xml_data(text, "word", network.words[i]);
     append_xml_data(text, "varname", network.varnames[i]);
     std::string number;
@@ -120,15 +123,18 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
     append_integer(source, int64_t(i + 1));
     source += "\" target=\"n";
     for (size_t j = i + 1; j < k; ++j) {
-      const double cosine = network.cosine_at(i, j);
-      if (!(cosine > 0)) continue;
+      const double strength = network.cosine_at(i, j);
+      if (!(strength > 0)) continue;
       text += source;
       append_integer(text, int64_t(j + 1));
       text += "\"><data key=\"cosine\">";
       const size_t at = text.size();
-      append_fixed(text, cosine, network.cosine_decimals);
-      const std::string_view cosine_text(text.data() + at, text.size() - at);
-      const std::string weight(cosine_text);
+      append_fixed(text, strength, network.cosine_decimals);
+      const std::string weight(text, at);
+      if (map.run_cosines != nullptr) {  // the cosine as the run left it, beside the weight
+        text.resize(at);
+        append_fixed(text, (*map.run_cosines)[i * k + j], network.cosine_decimals);
+      }
       text += "</data><data key=\"coocc\">";
       append_fixed(text, network.coocc_at(i, j), network.coocc_decimals);
       text += "</data><data key=\"weight\">";

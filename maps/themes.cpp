@@ -6,6 +6,48 @@ namespace hl {
 
 namespace {
 constexpr size_t kTopWords = 5;
+// The equivalence index of words i and j.
+double equivalence(const WordNetwork& network, size_t i, size_t j) {
+  const double ci = network.frequency[i], cj = network.frequency[j], cij = network.coocc_at(i, j);
+  return ci > 0 && cj > 0 && cij > 0 ? cij * cij / (ci * cj) : 0;
+}
+
+void add_callon_measures(const WordNetwork& network, const Clustering& clustering,
+                         const std::vector<int>& words, Theme& theme) {
+  if (network.coocc.size() != network.size() * network.size() || network.frequency.size() != network.size()) return;
+  double outside = 0, inside = 0;
+  for (int w : words) {
+    const auto i = static_cast<size_t>(w);
+    for (size_t j = 0; j < network.size(); ++j) {
+      if (j == i) continue;
+      if (clustering.cluster[j] == theme.number) inside += equivalence(network, i, j);
+      else outside += equivalence(network, i, j);
+    }
+  }
+  theme.callon_centrality = 10 * outside;
+  // Each pair inside was added from both its words.
+  theme.callon_density = words.empty() ? 0 : 100 * (inside / 2) / double(words.size());
+}
+
+// Each value's place among the values, from 0 (lowest) to 1 (highest); equal values share
+// the mean of their places.
+std::vector<double> ranks(const std::vector<double>& values) {
+  const size_t n = values.size();
+  std::vector<double> rank(n, 0.5);
+  if (n < 2) return rank;
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+  for (size_t from = 0; from < n;) {
+    size_t to = from;
+    while (to + 1 < n && values[order[to + 1]] == values[order[from]]) ++to;
+    const double place = (double(from) + double(to)) / 2 / double(n - 1);
+    for (size_t p = from; p <= to; ++p) rank[order[p]] = place;
+    from = to + 1;
+  }
+  return rank;
+}
+
 }  // namespace
 
 std::vector<Theme> describe_themes(const WordNetwork& network, const Clustering& clustering) {
@@ -40,7 +82,12 @@ std::vector<Theme> describe_themes(const WordNetwork& network, const Clustering&
     // Each pair inside was added from both its words.
     const double n = static_cast<double>(words.size());
     theme.density = words.size() > 1 ? inside / (n * (n - 1)) : 0;
+    add_callon_measures(network, clustering, words, theme);
   }
+  std::vector<double> centrality, density;
+  for (const Theme& t : themes) centrality.push_back(t.callon_centrality), density.push_back(t.callon_density);
+  const std::vector<double> c = ranks(centrality), d = ranks(density);
+  for (size_t t = 0; t < themes.size(); ++t) themes[t].centrality_rank = c[t], themes[t].density_rank = d[t];
   return themes;
 }
 

@@ -15,11 +15,12 @@ constexpr int kCoordinateDecimals = 6;
 void write_vosviewer_map(Store& store, const std::string& file, const MapPicture& map) {
   const WordNetwork& network = map.network;
   OutputFile out(store, file);
-  std::string text = "id\tlabel\tx\ty\tcluster\tweight<Occurrences>\tweight<Total link strength>\n";
+  std::string text = "id\tlabel\tx\ty\tcluster\tweight<Occurrences>\tweight<Total link strength>";
+  text += map.years != nullptr ? "\tscore<Avg. pub. year>\n" : "\n";
   for (size_t i = 0; i < network.size(); ++i) {
     append_integer(text, int64_t(i + 1));
     text += '\t';
-    text += word_as_utf8(network.labels[i]);  // holds no tab or line end to split the row
+    text += word_as_utf8(map_label(map, i));  // holds no tab or line end to split the row
     text += '\t';
     append_fixed(text, map.points[i].x, kCoordinateDecimals);
     text += '\t';
@@ -30,6 +31,10 @@ void write_vosviewer_map(Store& store, const std::string& file, const MapPicture
     append_shortest(text, network.frequency[i]);
     text += '\t';
     append_fixed(text, word_links(network, i, PairValue::kCoocc).strength, network.coocc_decimals);
+    if (map.years != nullptr) {
+      text += '\t';
+      if (i < map.years->size() && (*map.years)[i].titles > 0) append_fixed(text, (*map.years)[i].mean, 2);
+    }
     text += '\n';
     out.write(text);
     text.clear();

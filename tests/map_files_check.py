@@ -47,6 +47,70 @@ def label(word):
 
 
 labels = [label(w) for w, _ in words]
+
+
+def normalised(token):
+    # hl's normalisation of one title word: upper case, the kept characters, a final S run
+    # and final EN pairs cut.
+    t = "".join(c for c in token.upper() if c.isascii() and (c.isalnum() or c in "#&@"))
+    t = t.rstrip("S")
+    while len(t) >= 3 and t.endswith("EN"):
+        t = t[:-2]
+    return t
+
+
+def title_labels():
+    # The map's labels: the form most often written in text.txt where the word stands,
+    # without the punctuation around it; the stored label where the titles lack it.
+    try:
+        lines = open(path("text.txt"), "rb").read().decode("utf-8", "replace").splitlines()
+    except FileNotFoundError:
+        return list(labels)
+    index = {w.rstrip(): i for i, (w, _) in enumerate(words)}
+    longest = max([w.rstrip().count(" ") + 1 for w, _ in words] + [1])
+    forms = [dict() for _ in range(k)]
+    punct = lambda c: c.isascii() and not c.isalnum()
+    def title_case(tokens):
+        long = [t for t in tokens[1:] if len(t) >= 4 and t[0].isascii() and t[0].isalpha()]
+        return bool(long) and 2 * sum(t[0].isupper() for t in long) >= len(long)
+
+    for line in lines:
+        tokens = line[:999].replace("\t", " ").split()
+        norm = [normalised(t) for t in tokens]
+        tells = not title_case(tokens)
+        for s in range(len(tokens)):
+            for n in range(min(longest, len(tokens) - s)):
+                if not norm[s + n]:
+                    break
+                i = index.get(" ".join(norm[s:s + n + 1]))
+                if i is None:
+                    continue
+                form = " ".join(tokens[s:s + n + 1])
+                b, e = 0, len(form)
+                while b < e and punct(form[b]):
+                    b += 1
+                while e > b and punct(form[e - 1]):
+                    e -= 1
+                if b < e:
+                    count, evidence = forms[i].get(form[b:e], (0, 0))
+                    forms[i][form[b:e]] = (count + 1, evidence + (tells and s > 0))
+    def pick(i, f):
+        if not f:
+            return labels[i]
+        spellings = {}
+        for form, (n, _) in f.items():
+            spellings[form.lower()] = spellings.get(form.lower(), 0) + n
+        spelling = max(spellings, key=spellings.get)
+        variants = {form: v for form, v in f.items() if form.lower() == spelling}
+        told = {form: v[1] for form, v in variants.items() if v[1] > 0}
+        if told:
+            return max(told, key=told.get)
+        top = max(variants, key=lambda form: variants[form][0])
+        return spelling if top[1:].lower() == top[1:] else top
+    return [pick(i, f) for i, f in enumerate(forms)]
+
+
+map_labels = title_labels()
 pairs = lambda table: {(i, j): table[i][j] for i in range(k) for j in range(i + 1, k) if table[i][j] > 0}
 cosine_pairs, coocc_pairs = pairs(cosine), pairs(coocc)
 
@@ -80,7 +144,7 @@ nodes = [x.nodes["n%d" % (i + 1)] for i in range(k)]
 if x.number_of_nodes() != k:
     fail("graphml nodes")
 for i, n in enumerate(nodes):
-    if (n["label"], n["word"], n["varname"], n["frequency"]) != (labels[i], words[i][0].rstrip(), words[i][1].rstrip(), frequency[i]):
+    if (n["label"], n["word"], n["varname"], n["frequency"]) != (map_labels[i], words[i][0].rstrip(), words[i][1].rstrip(), frequency[i]):
         fail("graphml node %d: %r" % (i + 1, n))
 got = {}
 for a, b, d in x.edges(data=True):
@@ -89,7 +153,7 @@ for a, b, d in x.edges(data=True):
 if got != {p: (c, coocc[p[0]][p[1]], c) for p, c in cosine_pairs.items()}:
     fail("graphml networkx edges")
 g = igraph.Graph.Read_GraphML(path(GRAPHML))
-if g.vs["label"] != labels or sorted(zip(g.es["cosine"], g.es["coocc"])) != sorted((c, coocc[i][j]) for (i, j), c in cosine_pairs.items()):
+if g.vs["label"] != map_labels or sorted(zip(g.es["cosine"], g.es["coocc"])) != sorted((c, coocc[i][j]) for (i, j), c in cosine_pairs.items()):
     fail("graphml igraph")
 cluster = [n["cluster"] for n in nodes]
 points = [(n["x"], n["y"]) for n in nodes]
@@ -103,7 +167,7 @@ if which == "similarity":
         fail("vosviewer map header")
     for i, r in enumerate(rows[1:]):
         strength = sum(coocc[i][j] for j in range(k) if j != i and coocc[min(i, j)][max(i, j)] > 0)
-        if (int(r[0]), r[1], (float(r[2]), float(r[3])), int(r[4]), float(r[5])) != (i + 1, labels[i], points[i], cluster[i], frequency[i]) \
+        if (int(r[0]), r[1], (float(r[2]), float(r[3])), int(r[4]), float(r[5])) != (i + 1, map_labels[i], points[i], cluster[i], frequency[i]) \
                 or abs(float(r[6]) - strength) > 1e-6:
             fail("vosviewer map row %r" % r)
     # VOSviewer network: no header, id1 id2 strength.
@@ -128,7 +192,7 @@ if which == "similarity":
         fail("cluster numbers are not from the largest down: %r" % sizes)
     for i, r in enumerate(rows):
         linked = [cosine[min(i, j)][max(i, j)] for j in range(k) if j != i and cosine[min(i, j)][max(i, j)] > 0]
-        if (r["varname"], r["label"], float(r["frequency"]), int(r["degree"])) != (words[i][1].rstrip(), labels[i], frequency[i], len(linked)) \
+        if (r["varname"], r["label"], float(r["frequency"]), int(r["degree"])) != (words[i][1].rstrip(), map_labels[i], frequency[i], len(linked)) \
                 or abs(float(r["total_link_strength"]) - sum(linked)) > 1e-6:
             fail("clusters.csv row %r" % r)
     # themes.csv: size, top words, centrality and density from the cosine table.
@@ -143,7 +207,7 @@ if which == "similarity":
         inside = [cosine[i][j] for i in members for j in members if i < j]
         central = sum(cosine[min(i, j)][max(i, j)] for i in members for j in range(k) if cluster[j] != c)
         density = sum(inside) / len(inside) if inside else 0
-        want_words = [labels[i] for i in top] + [""] * (5 - len(top))
+        want_words = [map_labels[i] for i in top] + [""] * (5 - len(top))
         if int(r["size"]) != len(members) or [r["word%d" % n] for n in range(1, 6)] != want_words \
                 or abs(float(r["centrality"]) - central) > 1e-6 or abs(float(r["density"]) - density) > 1e-6:
             fail("themes.csv row %r" % r)

@@ -107,6 +107,15 @@ inline constexpr std::string_view kThemesCsv = "themes.csv";
 inline constexpr std::string_view kCosineSvg = "cosine.svg";
 inline constexpr std::string_view kThemesSvg = "themes.svg";
 inline constexpr std::string_view kCosineHtml = "cosine.html";
+inline constexpr std::string_view kDocumentsCsv = "documents.csv";
+inline constexpr std::string_view kTermsByYearCsv = "terms_by_year.csv";
+inline constexpr std::string_view kCosineYearsSvg = "cosine_years.svg";
+// The years of the titles, where a run's directory has them, and the files of the periods.
+inline constexpr std::string_view kRecordsCsv = "records.csv";  ///< of hl import: line, year
+inline constexpr std::string_view kYearsText = "years.txt";     ///< one year a line
+inline constexpr std::string_view kThemesByPeriodCsv = "themes_by_period.csv";
+inline constexpr std::string_view kThemeEvolutionCsv = "theme_evolution.csv";
+inline constexpr std::string_view kEvolutionSvg = "evolution.svg";
 inline constexpr std::string_view kRatioCosineNet = "cos_oe.net";
 inline constexpr std::string_view kRatioCooccurrenceNet = "coocc_oe.net";
 inline constexpr std::string_view kRatioCosineGraphml = "cos_oe.graphml";
@@ -130,23 +139,26 @@ struct PassRun {
   bool factors_from_the_pass;         ///< the pass's column sums serve as those sums
   std::string_view labels_file;
   std::string_view text_file;         ///< the data table as delimited text
-  double floor;
-  bool export_drafted;                ///< the export's lines are made during the pass                       ///< cells below it are written as 0 into the data table
+  double floor;                       ///< cells below it are written as 0 into the data table
+  bool export_drafted;                ///< the export's lines are made during the pass
   std::string_view cosine_net, cooccurrence_net, graphml, vosviewer_map, vosviewer_network,
       clusters_csv, themes_csv, map_svg, themes_svg, map_html;
+  /// What the maps tell about the titles, where text.txt (and their years) stand beside.
+  std::string_view documents_csv, terms_by_year_csv, years_svg;
 };
 
 inline constexpr PassRun kCosineRun{
     "COSINE", kMatrix, kMatrix, kMatrixCopy, kCooccurrences, kCooccurrenceCell, kCosines,
     true, kCooccurrenceDl, kCosinePajek, kMatrix, true, kSpssLabels, kMatrixText, 1, true,
     kCosineNet, kCooccurrenceNet, kCosineGraphml, kVosviewerMap, kVosviewerNetwork,
-    kClustersCsv, kThemesCsv, kCosineSvg, kThemesSvg, kCosineHtml};
+    kClustersCsv, kThemesCsv, kCosineSvg, kThemesSvg, kCosineHtml, kDocumentsCsv,
+    kTermsByYearCsv, kCosineYearsSvg};
 
 // The factor rows: all rows of obsexp2.dbf but the norm row, that is obsexp.dbf's rows.
 inline constexpr PassRun kRatioRun{
     "OBSEXP", kRatios, kMatrixCopy, kRatiosCopy, kRatioCooccurrences, kRatioCooccurrenceCell,
     kRatioCosines, false, kRatioCooccurrenceDl, kRatioCosinePajek, kRatiosCopy, false, {},
     kRatioText, 0.001, false, kRatioCosineNet, kRatioCooccurrenceNet, kRatioCosineGraphml, {}, {},
-    {}, {}, kRatioCosineSvg, {}, {}};
+    {}, {}, kRatioCosineSvg, {}, {}, {}, {}, {}};
 
 }  // namespace hl::catalogue

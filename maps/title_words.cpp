@@ -1,0 +1,140 @@
+#include "maps/title_words.h"
+
+#include <algorithm>
+
+#include "matrix/pattern_counter.h"
+#include "prep/cleaning.h"
+#include "values/text.h"
+
+namespace hl {
+
+namespace {
+
+constexpr size_t kTitleWidth = 999;  // the part of a line that the counting stage reads
+
+bool is_ascii_punctuation(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 128 && !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+}
+
+std::vector<std::string> patterns_of(const std::vector<std::string>& words) {
+  std::vector<std::string> patterns;
+  for (const std::string& w : words) patterns.push_back(" " + w + " ");
+  return patterns;
+}
+
+// A title in title case: at least half of its words of four letters or more after the first
+// begin with a capital.
+bool title_case(const std::vector<std::string_view>& words) {
+  int long_words = 0, capitalised = 0;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (w.size() < 4 || !letter(w[0])) continue;
+    ++long_words;
+    capitalised += w[0] >= 'A' && w[0] <= 'Z';
+  }
+  return long_words > 0 && 2 * capitalised >= long_words;
+}
+
+}  // namespace
+
+TitleWords::TitleWords(const std::vector<std::string>& words)
+    : counter_(std::make_unique<PatternCounter>(patterns_of(words))),
+      found_(words.size(), 0),
+      forms_(words.size()) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    word_index_.emplace(words[i], static_cast<int>(i));
+    longest_ = std::max(longest_, static_cast<size_t>(std::count(words[i].begin(), words[i].end(), ' ')) + 1);
+  }
+}
+
+TitleWords::~TitleWords() = default;
+
+void TitleWords::match(std::string_view line) {
+  for (const auto& [w, n] : hits_) found_[static_cast<size_t>(w)] = 0;
+  hits_.clear();
+  // As the counting stage searches: one space, the normalised title, one space.
+  const std::string text = " " + normalise_title(line) + " ";
+  counter_->count(text);
+  for (int p : counter_->hits()) hits_.emplace_back(p, counter_->counts()[static_cast<size_t>(p)]);
+  std::sort(hits_.begin(), hits_.end());
+  for (const auto& [w, n] : hits_) found_[static_cast<size_t>(w)] = 1;
+}
+
+void TitleWords::note_forms(std::string_view line) {
+  if (hits_.empty()) return;
+  line = line.substr(0, std::min(line.size(), kTitleWidth));
+  // The line's own words, and each normalised alone; one that normalises to nothing breaks
+  // a run, as the double space it leaves breaks a match.
+  std::vector<std::string_view> written;
+  std::vector<std::string> normal;
+  for (size_t i = 0; i < line.size();) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) {
+      written.push_back(line.substr(i, j - i));
+      normal.emplace_back(trim(normalise_title(line.substr(i, j - i))));
+    }
+    i = j;
+  }
+  // The case of a word tells something only inside a title not in title case.
+  const bool case_tells = !title_case(written);
+  std::string key;
+  for (size_t s = 0; s < written.size(); ++s) {
+    key.clear();
+    for (size_t n = 0; n < longest_ && s + n < written.size(); ++n) {
+      if (normal[s + n].empty()) break;
+      if (n > 0) key += ' ';
+      key += normal[s + n];
+      const auto it = word_index_.find(key);
+      if (it == word_index_.end() || !found_[static_cast<size_t>(it->second)]) continue;
+      // The run as written, without the punctuation before its first and after its last word.
+      const char* begin = written[s].data();
+      const char* end = written[s + n].data() + written[s + n].size();
+      while (begin < end && is_ascii_punctuation(*begin)) ++begin;
+      while (end > begin && is_ascii_punctuation(end[-1])) --end;
+      if (begin == end) continue;
+      const std::string form(begin, end);
+      auto& forms = forms_[static_cast<size_t>(it->second)];
+      auto f = std::find_if(forms.begin(), forms.end(), [&](const Form& p) { return p.text == form; });
+      if (f == forms.end()) f = forms.insert(forms.end(), Form{form, 0, 0});
+      ++f->count;
+      f->evidence += case_tells && s > 0;
+    }
+  }
+}
+
+std::vector<std::string> TitleWords::most_frequent_forms() const {
+  std::vector<std::string> labels(forms_.size());
+  for (size_t w = 0; w < forms_.size(); ++w) {
+    // The spelling most often written, whatever its case (the first seen of equal ones).
+    std::vector<std::pair<std::string, uint32_t>> spellings;
+    for (const Form& f : forms_[w]) {
+      const std::string key = lower(f.text);
+      auto s = std::find_if(spellings.begin(), spellings.end(), [&](const auto& p) { return p.first == key; });
+      if (s == spellings.end()) spellings.emplace_back(key, f.count);
+      else s->second += f.count;
+    }
+    const std::pair<std::string, uint32_t>* spelling = nullptr;
+    for (const auto& s : spellings)
+      if (spelling == nullptr || s.second > spelling->second) spelling = &s;
+    if (spelling == nullptr) continue;
+    // Its case: the one written most where case tells something; without such places the
+    // commonest, in lower case when it is only a capital first letter.
+    const Form* by_evidence = nullptr;
+    const Form* by_count = nullptr;
+    for (const Form& f : forms_[w]) {
+      if (lower(f.text) != spelling->first) continue;
+      if (f.evidence > 0 && (by_evidence == nullptr || f.evidence > by_evidence->evidence)) by_evidence = &f;
+      if (by_count == nullptr || f.count > by_count->count) by_count = &f;
+    }
+    if (by_evidence != nullptr) labels[w] = by_evidence->text;
+    else if (lower(by_count->text.substr(1)) == by_count->text.substr(1)) labels[w] = spelling->first;
+    else labels[w] = by_count->text;
+  }
+  return labels;
+}
+
+}  // namespace hl

@@ -1,0 +1,246 @@
+// `hl map` on a finished run: the maps made again with other options, every normalisation
+// against its formula, the titles' own words as labels, years and documents.csv against the
+// tables, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/dbf_reader.h"
+#include "tests/hl_runner.h"
+
+namespace hl::testing {
+namespace {
+
+constexpr std::string_view kKeys = "\n\n\n\nn\n\n\n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The first `n` comma-separated cells of a CSV line whose first cells are not quoted.
+std::vector<std::string> cells(const std::string& line, size_t n) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (out.size() + 1 < n) {
+    const size_t comma = line.find(',', at);
+    out.push_back(line.substr(at, comma - at));
+    at = comma + 1;
+  }
+  out.push_back(line.substr(at));
+  return out;
+}
+
+double number(const std::string& cell) { return std::stod(cell); }
+
+void fs_remove(const std::filesystem::path& p) { std::filesystem::remove(p); }
+
+class MapCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl_.write_file("words.txt", "network\ngraph\ncluster\nlayout\n");
+    hl_.write_file("text.txt",
+                   "Network graph clusters\n"
+                   "A graph layout of networks\n"
+                   "Clusters of a network\n"
+                   "Layout and graph\n"
+                   "Network network graph\n"
+                   "Nothing here\n");
+    hl_.write_file("records.csv",
+                   "line,file,format,record,id,year,title\n"
+                   "1,a.ris,ris,1,,2001,Network graph clusters\n"
+                   "2,a.ris,ris,2,,2003,A graph layout of networks\n"
+                   "3,a.ris,ris,3,,2004,Clusters of a network\n"
+                   "4,b.ris,ris,1,,,Layout and graph\n"
+                   "5,b.ris,ris,2,,2010,Network network graph\n"
+                   "6,b.ris,ris,3,,2010,Nothing here\n");
+    const HlRunner::Result r = hl_.run(kKeys);
+    ASSERT_EQ(r.status, 0) << r.err;
+    matrix_ = parse_dbf(hl_.read_file("matrix.dbf"));
+    coocc_ = parse_dbf(hl_.read_file("coocc.dbf"));
+    ASSERT_TRUE(matrix_.ok() && coocc_.ok());
+    k_ = matrix_.fields.size();
+    frequency_.assign(k_, 0);
+    for (const DbfRow& row : matrix_.rows)
+      for (size_t j = 0; j < k_; ++j) frequency_[j] += number(row.cells[j]);
+  }
+
+  HlRunner::Result map(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "map");
+    return hl_.run("", arguments);
+  }
+  double coocc(size_t i, size_t j) const {
+    const std::string& cell = coocc_.rows[i].cells[j];
+    return cell.find_first_not_of(' ') == std::string::npos ? 0 : number(cell);
+  }
+
+  HlRunner hl_;
+  DbfTable matrix_, coocc_;
+  size_t k_ = 0;
+  std::vector<double> frequency_;
+};
+
+TEST_F(MapCommand, EachNormalisationGivesTheLinkStrengthsOfItsFormula) {
+  double total = 0;
+  for (double f : frequency_) total += f;
+  const struct {
+    const char* name;
+    double (*strength)(double cij, double ci, double cj, double total);
+  } cases[] = {
+      {"association", [](double cij, double ci, double cj, double t) { return cij / (ci * cj) * t; }},
+      {"jaccard", [](double cij, double ci, double cj, double) { return cij / (ci + cj - cij); }},
+      {"inclusion", [](double cij, double ci, double cj, double) { return cij / std::min(ci, cj); }},
+      {"equivalence", [](double cij, double ci, double cj, double) { return cij * cij / (ci * cj); }},
+  };
+  for (const auto& c : cases) {
+    const HlRunner::Result r = map({"--normalization", c.name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // clusters.csv: total_link_strength is each word's sum of strengths.
+    const std::vector<std::string> rows = lines_of(hl_.read_file("clusters.csv"));
+    ASSERT_EQ(rows.size(), k_ + 1);
+    for (size_t i = 0; i < k_; ++i) {
+      double want = 0;
+      for (size_t j = 0; j < k_; ++j)
+        if (j != i && coocc(i, j) > 0) want += c.strength(coocc(i, j), frequency_[i], frequency_[j], total);
+      EXPECT_NEAR(number(cells(rows[i + 1], 6)[5]), want, 1e-5) << c.name << " word " << i + 1;
+    }
+    const std::string options = std::string("normalization=") + c.name + " resolution=1 min-cluster-size=1 links=1000";
+    EXPECT_NE(hl_.read_file("cosine.svg").find("<!-- hl map: " + options + " -->"), std::string::npos) << c.name;
+    EXPECT_NE(hl_.read_file("cosine.graphml").find("<desc>" + options + "</desc>"), std::string::npos);
+    EXPECT_NE(hl_.read_file("cosine.html").find("content=\"" + options + "\""), std::string::npos);
+  }
+}
+
+TEST_F(MapCommand, LabelsYearsAndDocumentsFollowTheTitlesAndTheMatrix) {
+  const HlRunner::Result r = map({"--links", "2", "--resolution", "0.5", "--min-cluster-size", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("links=2"), std::string::npos) << r.err;
+  // Labels: the words as written, not the stored stems: NETWORK is "Network" first in a
+  // title, "network" inside one; CLUSTER stands as "clusters" and as "Clusters" first.
+  std::map<std::string, std::string> label;  // varname -> label
+  std::map<std::string, int> cluster;
+  for (const std::string& row : lines_of(hl_.read_file("clusters.csv"))) {
+    const std::vector<std::string> c = cells(row, 6);
+    label[c[0]] = c[1];
+    if (c[0] != "varname") cluster[c[0]] = std::stoi(c[2]);
+  }
+  EXPECT_EQ(label["v1"], "network");
+  EXPECT_EQ(label["v3"], "clusters");
+  EXPECT_EQ(label["v4"], "layout");  // "Layout" only first in its title
+  // At most two links drawn.
+  const std::string svg = hl_.read_file("cosine.svg");
+  size_t paths = 0;
+  for (size_t at = 0; (at = svg.find("<path d=\"M", at)) != std::string::npos; ++at) ++paths;
+  EXPECT_LE(paths, 2u);
+
+  // documents.csv: one row per line of text.txt; the words with a count in the title's row
+  // of matrix.dbf, where the chi-square stage removed the rows of titles without words;
+  // years from records.csv.
+  const std::vector<std::string> docs = lines_of(hl_.read_file("documents.csv"));
+  ASSERT_EQ(docs.size(), 7u);
+  EXPECT_EQ(docs[0], "line,cluster,words,year,title");
+  ASSERT_EQ(matrix_.rows.size(), 5u) << "the title without words has no row";
+  const char* years[] = {"2001", "2003", "2004", "", "2010", "2010"};
+  for (size_t t = 0; t < 6; ++t) {
+    const std::vector<std::string> c = cells(docs[t + 1], 5);
+    EXPECT_EQ(c[0], std::to_string(t + 1));
+    EXPECT_EQ(c[3], years[t]);
+    std::string want;
+    std::map<int, double> weight;
+    for (size_t j = 0; t < 5 && j < k_; ++j) {
+      const double n = number(matrix_.rows[t].cells[j]);
+      if (n <= 0) continue;
+      const std::string v = "v" + std::to_string(j + 1);
+      want += (want.empty() ? "" : "; ") + label[v];
+      weight[cluster[v]] += n;
+    }
+    EXPECT_EQ(c[2], want) << "line " << t + 1;
+    int best = 0;
+    for (const auto& [number, w] : weight)
+      if (best == 0 || w > weight[best]) best = number;
+    EXPECT_EQ(c[1], best == 0 ? "" : std::to_string(best)) << "line " << t + 1;
+  }
+
+  // terms_by_year.csv: NETWORK stands in lines 1, 2, 3 and 5: 2001, 2003, 2004, 2010.
+  const std::vector<std::string> terms = lines_of(hl_.read_file("terms_by_year.csv"));
+  ASSERT_EQ(terms.size(), k_ + 1);
+  EXPECT_EQ(terms[1], "v1,network,4,2004.50,2002.50,2003.50,2005.50");
+  EXPECT_NE(hl_.read_file("vosviewer_map.txt").find("\tscore<Avg. pub. year>\n"), std::string::npos);
+  EXPECT_NE(hl_.read_file("cosine_years.svg").find(">Mean year of the titles<"), std::string::npos);
+  EXPECT_NE(hl_.read_file("cosine.html").find("<option value=\"year\">"), std::string::npos);
+}
+
+// Two periods, 2001-2003 (lines 1 and 2) and 2004-2010 (lines 3, 5 and 6): each its themes,
+// linked across; the picture renders.
+TEST_F(MapCommand, PeriodsGetTheirThemesAndTheirLinks) {
+  const HlRunner::Result r = map({"--periods", "2001,2004"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> themes = lines_of(hl_.read_file("themes_by_period.csv"));
+  ASSERT_GE(themes.size(), 3u);
+  EXPECT_EQ(themes[0].substr(0, 38), "period,cluster,size,frequency,word1,wo");
+  bool first = false, second = false;
+  for (size_t i = 1; i < themes.size(); ++i) {
+    first |= themes[i].rfind("2001-2003,", 0) == 0;
+    second |= themes[i].rfind("2004-2010,", 0) == 0;
+  }
+  EXPECT_TRUE(first && second) << hl_.read_file("themes_by_period.csv");
+  const std::vector<std::string> links = lines_of(hl_.read_file("theme_evolution.csv"));
+  ASSERT_GE(links.size(), 2u);
+  EXPECT_EQ(links[0], "from_period,from_cluster,to_period,to_cluster,shared_words,inclusion,weighted_inclusion,stability");
+  EXPECT_EQ(links[1].rfind("2001-2003,", 0), 0u);
+  const std::string svg = hl_.read_file("evolution.svg");
+  EXPECT_NE(svg.find(">2001-2003<"), std::string::npos);
+  EXPECT_NE(svg.find("class=\"band\""), std::string::npos);
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") == 0) {
+    const std::string cmd = "rsvg-convert -o '" + (hl_.dir() / "evolution.png").string() + "' '" +
+                            (hl_.dir() / "evolution.svg").string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+}
+
+TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"--normalization", "pearson"}, 2, "unknown normalization 'pearson'"},
+      {{"--resolution", "0"}, 2, "resolution must be a number above 0"},
+      {{"--links", "-3"}, 2, "links must be a count"},
+      {{"--min-cluster-size", "0"}, 2, "minimum cluster size must be 1 to 1024"},
+      {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+      {{"extra"}, 2, "unexpected argument 'extra'"},
+      {{"--periods", "2005,2001"}, 2, "periods must be ascending years"},
+  };
+  const std::string svg = hl_.read_file("cosine.svg");
+  for (const auto& c : cases) {
+    const HlRunner::Result r = map(c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(hl_.read_file("cosine.svg"), svg) << "nothing written on bad use";
+  const HlRunner::Result help = map({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: hl map [OPTIONS]"), std::string::npos);
+
+  fs_remove(hl_.dir() / "records.csv");
+  const HlRunner::Result no_years = map({"--periods", "2001"});
+  EXPECT_EQ(no_years.status, 1);
+  EXPECT_NE(no_years.err.find("--periods needs text.txt and the titles' years"), std::string::npos) << no_years.err;
+
+  HlRunner empty;
+  const HlRunner::Result r = empty.run("", std::vector<std::string>{"map"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("words.dbf is missing"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace hl::testing
