@@ -79,5 +79,28 @@ TEST(MapFilesRun, RealTitlesClustersAtLeastAsGoodAsIgraphAndTheSameOnEveryRun) {
   for (const char* file : kMapFiles) EXPECT_EQ(first.read_file(file), second.read_file(file)) << file;
 }
 
+// The layout keeps neighbours near: of each word's 5 strongest links, on average at least
+// as many stand among its 5 nearest words on the map as in igraph's Fruchterman-Reingold
+// layout of the same weighted graph.
+TEST(MapFilesRun, LayoutKeepsStrongNeighboursNearAtLeastAsWellAsIgraph) {
+  const std::string data = HL_SHARED_DATA_DIR;
+  if (!fs::exists(data + "/titles-medium.txt") || !fs::exists(data + "/words-300.txt"))
+    GTEST_SKIP() << "the shared data is absent: " << data;
+  if (!has_readers()) GTEST_SKIP() << "/usr/bin/python3 with igraph, networkx and dbfread is not installed";
+  HlRunner hl;
+  fs::copy_file(data + "/words-300.txt", hl.dir() / "words.txt");
+  fs::copy_file(data + "/titles-medium.txt", hl.dir() / "text.txt");
+  ASSERT_EQ(hl.run(kKeys).status, 0);
+  int status = 0;
+  const std::string got = run_in(hl.dir(), "/usr/bin/python3 '" HL_FIXTURES_DIR "/../map_neighbours_check.py' .", &status);
+  ASSERT_EQ(status, 0) << got;
+  std::istringstream in(got.substr(got.find("neighbours hl ") + 14));
+  double ours = -1, theirs = -1;
+  std::string word;
+  in >> ours >> word >> theirs;
+  std::cout << got;
+  EXPECT_GE(ours, theirs) << got;
+}
+
 }  // namespace
 }  // namespace hl::testing
