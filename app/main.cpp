@@ -1,6 +1,7 @@
 // hl: co-word analysis of short texts. Runs in the current directory.
 //
-// --help, -h and --version answer and end before anything else; any other argument is a
+// A first argument that names a command (app/commands.h) runs it. Otherwise --help, -h
+// and --version answer and end before anything else; any other argument is a
 // usage error (app/arguments.h). With no argument the run starts.
 //
 // With standard input a terminal, keys are read in raw mode; otherwise they come from
