@@ -166,7 +166,9 @@ class Store {
 
   /// Plain file access in the working directory (names as given, no extension added).
   bool file_exists(std::string_view file) const;
-  void remove_file(std::string_view file) const;  ///< no error when absent
+  /// Removes a file to make room for a new one of its name; no error when absent. A
+  /// write-protected file is kept and shows the create error (Retry or Quit).
+  void remove_file(std::string_view file) const;
 
  private:
   friend class Table;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/base/host.h"
+#include "platform/store/scratch_file.h"
 #include "platform/store/store_env.h"
 
 namespace hl {
@@ -45,7 +46,7 @@ class TableFile {
 
   const std::string& name() const { return name_; }
   Host& host() const { return *host_; }
-  int fd() const { return fd_; }
+  int fd() const { return file_.fd(); }
 
   /// Writes all bytes at `offset`; returns 0, or the errno of the failing call.
   int try_write(int64_t offset, const char* data, size_t size);
@@ -66,17 +67,14 @@ class TableFile {
   void close() noexcept;
 
  private:
-  TableFile(StoreEnv& env, Host& host, int fd, std::string name, std::filesystem::path path,
-            std::filesystem::path scratch);
+  TableFile(StoreEnv& env, Host& host, std::string name, ScratchFile file);
   /// A new locked file beside `path`; the create error until one is made.
   static TableFile create_beside(StoreEnv& env, Host& host, const std::filesystem::path& path,
                                  std::string name);
   StoreEnv* env_;
   Host* host_;
-  int fd_ = -1;
   std::string name_;
-  std::filesystem::path path_;     ///< the file's name in the directory
-  std::filesystem::path scratch_;  ///< where a new file lies until its commit; else empty
+  ScratchFile file_;
 };
 
 }  // namespace hl
