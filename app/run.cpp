@@ -37,9 +37,13 @@ void run_stages(Store& store, Console& console) {
 }  // namespace
 
 int run_hl(const std::filesystem::path& dir, Console& console) {
+  return run_hl(dir, console, default_store_env());
+}
+
+int run_hl(const std::filesystem::path& dir, Console& console, StoreEnv& env) {
   // The store lives inside the try block, so every table is closed before the status returns.
   try {
-    Store store(dir, console);
+    Store store(dir, console, env);
     store.hold_directory();  // one run at a time in a directory
     run_stages(store, console);
   } catch (const RunCancelled&) {

@@ -251,8 +251,19 @@ void Store::close_all() {
 StoreEnv& Store::env() const { return *impl_->env; }
 
 bool Store::file_exists(std::string_view file) const {
-  struct stat st {};
-  return impl_->env->stat(kNoDirectory, impl_->dir / file, &st, 0) == 0;
+  // A file that cannot be looked up is not taken for absent: the open error says why, and
+  // its Default gives the file up.
+  bool exists = false;
+  retry_io(
+      *impl_->host,
+      [&] {
+        struct stat st {};
+        exists = impl_->env->stat(kNoDirectory, impl_->dir / file, &st, 0) == 0;
+        if (exists || errno == ENOENT || errno == ENOTDIR) return IoStatus::success();
+        return IoStatus::failed("stat");
+      },
+      [&](const IoStatus& failed) { return open_error(std::string(file), failed.code); });
+  return exists;
 }
 
 void Store::remove_file(std::string_view file) const {
@@ -267,8 +278,9 @@ void Store::remove_file(std::string_view file) const {
       [&] {
         const int code = replace_check(*impl_->env, path);
         if (code != 0 && code != EISDIR) return IoStatus::failed("replace_check", code);
-        impl_->env->unlink(path);  // absent, or the create that follows shows why not
-        return IoStatus::success();
+        if (impl_->env->unlink(path) == 0 || errno == ENOENT || errno == EISDIR)
+          return IoStatus::success();
+        return IoStatus::failed("unlink");
       },
       [&](const IoStatus& failed) { return create_error(name, failed.code); });
 }

@@ -165,9 +165,12 @@ class Store {
   void close_all();
 
   /// Plain file access in the working directory (names as given, no extension added).
+  /// Whether the file is there; one that cannot be looked up shows the open error, whose
+  /// Default takes it for absent.
   bool file_exists(std::string_view file) const;
-  /// Removes a file to make room for a new one of its name; no error when absent. A
-  /// write-protected file is kept and shows the create error (Retry or Quit).
+  /// Removes a file to make room for a new one of its name; no error when absent, and a
+  /// directory of the name stays. A write-protected file is kept and shows the create
+  /// error (Retry or Quit), as does a removal that fails.
   void remove_file(std::string_view file) const;
 
  private:
