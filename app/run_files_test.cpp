@@ -120,18 +120,23 @@ struct RunOutcome {
   std::string trace;
 };
 
-RunOutcome run_with(const TestDir& dir, StoreEnv& env, std::string_view typed = kKeys) {
+RunOutcome run_with(const std::filesystem::path& dir, StoreEnv& env, TestDisplay& display,
+                    std::string_view typed = kKeys) {
   ScriptedKeys keys;
   keys.type(typed);
-  TestDisplay display;
   std::ostringstream errors;
   Console console(keys, display, errors);
   RunOutcome outcome;
-  outcome.status = run_hl(dir.path(), console, env);
+  outcome.status = run_hl(dir, console, env);
   for (const Screen& screen : display.waits)
     if (screen.plain_text().find("error") != std::string::npos) outcome.error_screen = true;
   outcome.trace = errors.str();
   return outcome;
+}
+
+RunOutcome run_with(const TestDir& dir, StoreEnv& env) {
+  TestDisplay display;
+  return run_with(dir.path(), env, display);
 }
 
 // Each call of the file access fails in turn, once, in a whole run. A failure the run
@@ -180,6 +185,74 @@ TEST(RunFiles, EachCallOfTheFileAccessFailingInTurnShowsTheErrorOrChangesNothing
   }
   for (const char* call : {"open", "pread", "pwrite", "rename", "read"})
     EXPECT_GT(shown[call], 0) << call;
+}
+
+// A file of the name of a table the run removes before it makes it anew, write-protected
+// by the user: the run stops with the create error of that name and the file stays.
+TEST(RunFiles, AWriteProtectedFileOfARemovedTableStopsTheRunWithTheCreateError) {
+  for (const char* name : {"words2.dbf", "temp.dbf", "wftemp1.dbf", "obsexp.dbf"}) {
+    TestDir dir;
+    write_inputs(dir);
+    dir.write(name, "the user's own");
+    std::filesystem::permissions(dir.path() / name, std::filesystem::perms::owner_read);
+    TestEnv env;
+    TestDisplay display;
+    const RunOutcome outcome = run_with(dir.path(), env, display);
+    EXPECT_EQ(outcome.status, 1) << name;
+    bool shown = false;
+    for (const Screen& screen : display.waits) {
+      const std::string text = screen.plain_text();
+      shown |= text.find("Create error") != std::string::npos &&
+               text.find(name) != std::string::npos;
+    }
+    EXPECT_TRUE(shown) << name;
+    EXPECT_EQ(dir.read(name), "the user's own") << name;
+  }
+}
+
+// At the summary screen the user renames the directory and puts another analysis at its
+// old name. The run goes on in its own directory and ends as an undisturbed run does; the
+// other analysis is not touched.
+TEST(RunFiles, ARunWhoseDirectoryIsRenamedEndsItsWorkInItsOwnDirectory) {
+  TestDir clean;
+  write_inputs(clean);
+  TestEnv env;
+  ASSERT_EQ(run_with(clean, env).status, 0);
+  const std::map<std::string, std::string> undisturbed = files_in(clean.path());
+
+  TestDir parent;
+  const std::filesystem::path run = parent.path() / "run";
+  const std::filesystem::path moved = parent.path() / "moved";
+  const std::filesystem::path other = parent.path() / "other";
+  for (const auto& at : {run, other}) std::filesystem::create_directory(at);
+  for (const auto& [name, bytes] : undisturbed) testing::write_file(other / name, "other " + name);
+
+  struct RenamingDisplay : TestDisplay {
+    std::filesystem::path run, moved, other;
+    bool renamed = false;
+    void awaiting_key(const Screen& screen) override {
+      TestDisplay::awaiting_key(screen);
+      if (renamed || screen.plain_text().find("Pearson's r") == std::string::npos) return;
+      std::filesystem::rename(run, moved);
+      std::filesystem::rename(other, run);
+      renamed = true;
+    }
+  } display;
+  display.run = run;
+  display.moved = moved;
+  display.other = other;
+  testing::write_file(run / "words.txt", testing::read_file(clean.path() / "words.txt"));
+  testing::write_file(run / "text.txt", testing::read_file(clean.path() / "text.txt"));
+  const std::map<std::string, std::string> other_before = files_in(other);
+
+  const RunOutcome outcome = run_with(run, env, display);
+  ASSERT_TRUE(display.renamed);
+  EXPECT_EQ(outcome.status, 0) << outcome.trace;
+  EXPECT_TRUE(files_in(run) == other_before) << "the other analysis is changed";
+  const std::map<std::string, std::string> finished = files_in(moved);
+  EXPECT_TRUE(finished == undisturbed);
+  for (const auto& [name, bytes] : undisturbed)
+    EXPECT_EQ(finished.count(name) ? finished.at(name) : "(none)", bytes) << name;
 }
 
 }  // namespace
