@@ -105,7 +105,10 @@ RecordFile Store::Impl::create_file(const std::string& name, const DbfLayout& la
   const std::filesystem::path path = dir / name;
   claim_directory(name, false);
   // A table open in a slot is in use, as it would be for another process.
-  while (slot_holding(path) != 0) host->raise(in_use(create_error(name, 0)));
+  retry_io(
+      *host,
+      [&] { return slot_holding(path) != 0 ? IoStatus::failed("flock", EWOULDBLOCK) : IoStatus{}; },
+      [&](const IoStatus&) { return in_use(create_error(name, 0)); });
   return RecordFile::create(TableFile::create(*env, *host, path, name), layout);
 }
 

@@ -137,7 +137,6 @@ int TableFile::try_truncate(int64_t size) {
   return env_->truncate(fd(), size) == 0 ? 0 : errno;
 }
 
-void TableFile::raise_write_error(int os_code) { host_->raise(write_error(name_, os_code)); }
 
 int64_t TableFile::size() {
   int64_t s = -1;

@@ -57,8 +57,6 @@ class TableFile {
   void read(int64_t offset, char* data, size_t size);
   /// Sets the file's size; returns 0 or the errno.
   int try_truncate(int64_t size);
-  /// Shows the write error for `os_code`; returns when the user chose Retry.
-  void raise_write_error(int os_code);
   /// The file's size, showing the read error until it can be learned.
   int64_t size();
   CalendarDate today() { return env_->today(); }
