@@ -17,7 +17,6 @@ OutputFile::OutputFile(StoreEnv& env, Host& host, std::filesystem::path dir, std
                        int create_sub_code, int write_sub_code)
     : env_(env), host_(host), dir_(std::move(dir)), name_(std::move(name)),
       write_sub_code_(write_sub_code) {
-  buffer_.reserve(kBlock);
   const std::filesystem::path path = dir_ / name_;
   retry_io(
       host_,
