@@ -62,11 +62,16 @@ bool run_stages(Store& store, Console& console, const RunOptions& options) {
 
 int run_hl(const std::filesystem::path& dir, Console& console, const RunOptions& options,
            RunReport* report) {
+  return run_hl(dir, console, default_store_env(), options, report);
+}
+
+int run_hl(const std::filesystem::path& dir, Console& console, StoreEnv& env,
+           const RunOptions& options, RunReport* report) {
   RunReport unused;
   RunReport& found = report != nullptr ? *report : unused;
   // The store lives inside the try block, so every table is closed before the status returns.
   try {
-    Store store(dir, console);
+    Store store(dir, console, env);
     store.hold_directory();  // one run at a time in a directory
     if (!run_stages(store, console, options)) {
       found.stopped = true;

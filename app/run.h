@@ -7,6 +7,7 @@
 
 #include "app/missing_words.h"
 #include "platform/console/console.h"
+#include "platform/store/store_env.h"
 
 namespace hl {
 
@@ -33,5 +34,8 @@ struct RunReport {
 /// through to the caller.
 int run_hl(const std::filesystem::path& dir, Console& console, const RunOptions& options = {},
            RunReport* report = nullptr);
+/// The same with every file reached through `env` (tests make its calls fail).
+int run_hl(const std::filesystem::path& dir, Console& console, StoreEnv& env,
+           const RunOptions& options = {}, RunReport* report = nullptr);
 
 }  // namespace hl

@@ -1,13 +1,13 @@
 // The line-end normaliser and the line import on arbitrary bytes: the copy holds no LF
-// without a CR before it, and the table gets at most one row per CR LF, plus one.
+// without a CR before it, and the table gets at most one row per CR LF, plus one. The
+// files lie in memory, behind the store's file access, so that a run takes microseconds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_dir.h"
 #include "platform/store/table.h"
-#include "platform/testing/store_test_util.h"
+#include "platform/testing/memory_store_env.h"
 #include "platform/testing/test_host.h"
 #include "prep/line_files.h"
 
@@ -24,14 +24,14 @@ const std::vector<std::vector<hl::FieldDef>> kLayouts = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const auto& dir = hl::fuzz::fuzz_dir();
+  const std::filesystem::path dir = "/fuzz";
   const std::vector<hl::FieldDef>& fields = kLayouts[data[0] % kLayouts.size()];
-  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-  dir.write("in.txt", input);
+  hl::testing::MemoryStoreEnv env;
+  env.put(dir / "in.txt", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   hl::TestHost host;
-  hl::Store store(dir.path(), host);
+  hl::Store store(dir, host, env);
   hl::normalise_line_ends(store, "in.txt", "t.txt");
-  const std::string copy = hl::testing::read_file(dir.path() / "t.txt");
+  const std::string copy = env.contents(dir / "t.txt");
   size_t line_ends = 0;
   for (size_t i = 0; i < copy.size(); ++i) {
     if (copy[i] != '\n') continue;

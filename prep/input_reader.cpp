@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/base/run_error.h"
+#include "platform/store/io_status.h"
 
 namespace hl {
 
@@ -16,16 +17,19 @@ namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-// Opens a file for reading; -1 with errno set otherwise (a directory gives EISDIR).
-int open_for_reading(StoreEnv& env, const std::filesystem::path& path) {
-  int fd = env.open(path, O_RDONLY);
-  if (fd < 0) return -1;
+// Opens a file for reading into `fd`; a directory fails with EISDIR. The open of a FIFO
+// waits for its writer, and returns EINTR when a signal comes.
+IoStatus open_for_reading(StoreEnv& env, const std::filesystem::path& path, int& fd) {
+  fd = env.open(path, O_RDONLY);
+  if (fd < 0) return IoStatus::failed("open");
   struct stat st {};
-  int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (err == 0) return fd;
+  IoStatus status = env.fstat(fd, &st) != 0 ? IoStatus::failed("fstat")
+                    : S_ISDIR(st.st_mode)   ? IoStatus::failed("open", EISDIR)
+                                            : IoStatus::success();
+  if (status.ok()) return status;
   env.close(fd);
-  errno = err;
-  return -1;
+  fd = -1;
+  return status;
 }
 
 }  // namespace
@@ -33,13 +37,14 @@ int open_for_reading(StoreEnv& env, const std::filesystem::path& path) {
 InputReader::InputReader(StoreEnv& env, Host& host, const std::filesystem::path& path,
                          std::string name, OnOpenError on_open_error)
     : env_(env), host_(host), name_(std::move(name)) {
-  for (;;) {
-    fd_ = open_for_reading(env_, path);
-    if (fd_ >= 0) break;
-    RunError error = open_error(name_, errno);
-    error.can_default = on_open_error == OnOpenError::kMayGiveUp;
-    if (host_.raise(error) == ErrorChoice::kDefault) return;  // Quit throws
-  }
+  const bool opened = retry_io(
+      host_, [&] { return open_for_reading(env_, path, fd_); },
+      [&](const IoStatus& failed) {
+        RunError error = open_error(name_, failed.code);
+        error.can_default = on_open_error == OnOpenError::kMayGiveUp;
+        return error;
+      });
+  if (!opened) return;  // given up (Default); Quit throws
   buffer_.resize(kBlock);
 }
 
@@ -53,14 +58,19 @@ int64_t InputReader::size() const {
 
 std::string_view InputReader::next_block() {
   if (fd_ < 0) return {};
-  for (;;) {
-    // Every block, and every interrupted read, looks at the cancel key and the signals:
-    // an input without end must still stop when asked to.
-    host_.poll_cancel();
-    ssize_t n = env_.read(fd_, buffer_.data(), buffer_.size());
-    if (n >= 0) return {buffer_.data(), static_cast<std::size_t>(n)};
-    if (errno != EINTR) host_.raise(read_error(name_, errno));  // Retry reads again
-  }
+  // Every block, and every interrupted read, looks at the cancel key and the signals:
+  // an input without end must still stop when asked to.
+  host_.poll_cancel();
+  ssize_t n = 0;
+  retry_io(
+      host_,
+      [&] {
+        n = env_.read(fd_, buffer_.data(), buffer_.size());
+        return n >= 0 ? IoStatus::success() : IoStatus::failed("read");
+      },
+      [&](const IoStatus& failed) { return read_error(name_, failed.code); });
+  if (n < 0) return {};
+  return {buffer_.data(), static_cast<std::size_t>(n)};
 }
 
 std::size_t InputReader::read(char* out, std::size_t size) {

@@ -44,19 +44,9 @@ void DelimitedDraft::row(const RowCells& layout, std::string_view cells,
 }
 
 void DelimitedDraft::flush() {
-  const char* data = buffer_.data();
-  size_t size = buffer_.size();
-  while (size > 0 && !given_up_) {
-    const ssize_t n = env_.pwrite(fd_, data, size, size_);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      give_up();
-      break;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    size_ += n;
-  }
+  // A draft that cannot be written is given up: the export writes the file itself.
+  if (!given_up_ && !write_all(env_, fd_, size_, buffer_.data(), buffer_.size()).ok()) give_up();
+  if (!given_up_) size_ += int64_t(buffer_.size());
   buffer_.clear();
 }
 

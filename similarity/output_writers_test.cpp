@@ -217,8 +217,9 @@ TEST_F(WorkedExample, FileThatCannotBeCreatedRaisesTheCreateErrorWithItsCode) {
 // Writes to the output files' scratch files fail once with ENOSPC; table writes go through.
 class FailingOutputEnv : public TestEnv {
  public:
-  int open(const std::filesystem::path& path, int flags) override {
-    const int fd = TestEnv::open(path, flags);
+  using TestEnv::open;
+  int open(int dir, const std::filesystem::path& path, int flags) override {
+    const int fd = TestEnv::open(dir, path, flags);
     if (path.string().find(".hl-new") != std::string::npos) output_fds.insert(fd);
     return fd;
   }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # hl in a real terminal: tmux panes of 80 by 25. Checks the introduction, the file-name
 # prompt and the banner row by row, and that Ctrl-C, Alt-C, SIGTERM and a normal end all
-# leave the terminal usable, and that a resize draws the screen again (or, below 80 by 25,
-# says what size hl needs); with the shared data present, that a long run shows its
-# progress in the bottom row under an unharmed banner.
+# leave the terminal usable (SIGTERM also while hl waits for a FIFO as text.txt), and that
+# a resize draws the screen again (or, below 80 by 25, says what size hl needs); with the
+# shared data present, that a long run shows its progress in the bottom row under an
+# unharmed banner.
 # The observed/expected routine's prompt and summary screens, row by row, on a run to its end.
 # Usage: terminal_test.sh <path to hl> [shared data directory]. Exit 77: no tmux.
 set -u
@@ -278,6 +279,22 @@ if wait_for resize "Press any key to continue..." && wait_for_file "$work/resize
   wait_for resize "Name of file with words" && tmux -L "$socket" send-keys -t resize C-c
 fi
 expect_end resize 0
+
+# text.txt a FIFO that no one writes: hl waits in its open, and SIGTERM still ends it with
+# the terminal restored.
+start_session fifo
+rm "$work/fifo/text.txt" && mkfifo "$work/fifo/text.txt"
+start_hl fifo
+if wait_for fifo "Press any key to continue..."; then
+  tmux -L "$socket" send-keys -t fifo x
+  wait_for fifo "Name of file with words" && tmux -L "$socket" send-keys -t fifo Enter
+fi
+if wait_for_file "$work/fifo/hl.dbf" 400 && wait_for_file "$work/fifo/pid" 400; then
+  sleep 0.5  # into the open of text.txt, which waits for a writer
+  kill -TERM "$(cat "$work/fifo/pid")"
+fi
+expect_end fifo 143
+[ -s "$work/fifo/status" ] || kill -KILL "$(cat "$work/fifo/pid")" 2>/dev/null
 
 # Progress: a run on 200,000 real titles and 1024 words shows in row 24 what it is doing
 # and how far it is, changing as it goes, while rows 0 to 23 hold the banner as it was.

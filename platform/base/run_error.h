@@ -51,6 +51,10 @@ RunError no_variable_error(std::string name);            ///< "Variable does not
 /// The same error for a file that another run or another slot holds.
 RunError in_use(RunError error);
 
+// The ways a run ends early are thrown as plain types, not std::exception: they are no
+// failures, and no handler written for errors (catch (const std::exception&)) may take
+// one for an error and go on. Only the driver and main catch them, each by its type.
+
 /// Thrown when the user presses the cancel key; the run ends with status 0.
 struct RunCancelled {};
 /// Thrown when the user takes Quit on the error screen; the run ends with status 1.

@@ -17,13 +17,15 @@ OutputFile::OutputFile(StoreEnv& env, Host& host, std::filesystem::path dir, std
                        int create_sub_code, int write_sub_code)
     : env_(env), host_(host), dir_(std::move(dir)), name_(std::move(name)),
       write_sub_code_(write_sub_code) {
-  buffer_.reserve(kBlock);
-  for (;;) {
-    int err = replace_check(env_, dir_ / name_);
-    if (err == 0 && (fd_ = create_scratch(env_, dir_ / name_, O_WRONLY, &scratch_)) >= 0) break;
-    if (err == 0) err = errno;
-    host_.raise(create_error(name_, err, create_sub_code));  // Retry returns; Quit throws
-  }
+  const std::filesystem::path path = dir_ / name_;
+  retry_io(
+      host_,
+      [&] {
+        const int err = replace_check(env_, path);
+        if (err != 0) return IoStatus::failed("replace_check", err);
+        return ScratchFile::create(env_, path, O_WRONLY, &file_);
+      },
+      [&](const IoStatus& failed) { return create_error(name_, failed.code, create_sub_code); });
 }
 
 namespace {
@@ -38,10 +40,10 @@ OutputFile::OutputFile(Store& store, std::string name, int create_sub_code, int 
     : OutputFile(env_for_writing(store, name), store.host(), store.dir(), name, create_sub_code,
                  write_sub_code) {}
 
-OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
-  env_.close(fd_);
-  env_.unlink(scratch_);
+OutputFile::~OutputFile() = default;  // an uncommitted file is removed by its close
+
+RunError OutputFile::write_failure(const IoStatus& failed) const {
+  return write_error(name_, failed.code, write_sub_code_);
 }
 
 void OutputFile::write(std::string_view bytes) {
@@ -58,34 +60,20 @@ void OutputFile::flush() {
 }
 
 void OutputFile::write_out(const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = env_.pwrite(fd_, data, size, offset_);
-    if (n <= 0) {
-      host_.raise(write_error(name_, n < 0 ? errno : ENOSPC, write_sub_code_));
-      continue;  // Retry writes the rest again
-    }
-    data += n;
-    size -= size_t(n);
-    offset_ += n;
-  }
+  file_.write(host_, offset_, data, size, [&](const IoStatus& failed) { return write_failure(failed); });
+  offset_ += int64_t(size);
 }
 
 void OutputFile::commit() {
-  if (fd_ < 0) return;
+  if (!file_.is_open()) return;
   flush();
-  while (env_.rename(scratch_, dir_ / name_) != 0)
-    host_.raise(write_error(name_, errno, write_sub_code_));
-  env_.close(std::exchange(fd_, -1));
+  file_.commit(host_, [&](const IoStatus& failed) { return write_failure(failed); });
+  file_.close();
 }
 
 void OutputFile::adopt(int fd, std::filesystem::path scratch, int64_t size) {
-  if (fd_ >= 0) {
-    env_.close(fd_);
-    env_.unlink(scratch_);
-  }
   buffer_.clear();
-  fd_ = fd;
-  scratch_ = std::move(scratch);
+  file_ = ScratchFile(env_, fd, dir_ / name_, std::move(scratch));
   offset_ = size;
 }
 

@@ -52,14 +52,14 @@ class OutputFile {
  private:
   void flush();
   void write_out(const char* data, size_t size);
+  RunError write_failure(const IoStatus& failed) const;
 
   StoreEnv& env_;
   Host& host_;
   std::filesystem::path dir_;
   std::string name_;
-  std::filesystem::path scratch_;
   int write_sub_code_;
-  int fd_ = -1;
+  ScratchFile file_;
   int64_t offset_ = 0;
   std::string buffer_;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/formats/dbf_format.h"
+#include "platform/store/io_status.h"
 
 namespace hl {
 
@@ -66,7 +67,9 @@ char* RecordFile::write(int64_t recno) {
 }
 
 void RecordFile::load_window(int64_t recno) {
-  while (int err = write_window()) file_.raise_write_error(err);
+  retry_io(
+      host(), [&] { return IoStatus{write_window(), "pwrite"}; },
+      [&](const IoStatus& failed) { return write_error(name(), failed.code); });
   // A read that follows the window (or starts the table) reads ahead; a jump reads one row.
   bool sequential = recno == 1 || recno == window_first_ + window_count_;
   int64_t n = sequential ? std::max<int64_t>(1, kBufferBytes / layout_.record_length) : 1;
@@ -143,15 +146,20 @@ void RecordFile::restore_valid_end() noexcept {
 }
 
 void RecordFile::flush_once_or_raise(bool raise) {
-  for (;;) {
+  auto attempt = [&] {
     int err = write_window();
     if (err == 0) {
       err = write_appended_and_header();
       if (err) restore_valid_end();
     }
-    if (err == 0 || !raise) return;
-    file_.raise_write_error(err);
+    return IoStatus{err, "pwrite"};
+  };
+  if (!raise) {
+    attempt();
+    return;
   }
+  retry_io(host(), attempt,
+           [&](const IoStatus& failed) { return write_error(name(), failed.code); });
 }
 
 void RecordFile::flush() { flush_once_or_raise(true); }

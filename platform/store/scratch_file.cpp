@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 namespace hl {
 
@@ -13,14 +14,15 @@ namespace {
 constexpr int kScratchNames = 100;
 }  // namespace
 
-int replace_check(StoreEnv&, const std::filesystem::path& path) {
+int replace_check(StoreEnv& env, const std::filesystem::path& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (env.stat(kNoDirectory, path, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
   if (!S_ISREG(st.st_mode)) return 0;  // a symlink, FIFO or device node: the name is replaced
   // A file without write permission is the user's to keep, also for root.
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
-  return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+  return env.access(kNoDirectory, path, W_OK) == 0 ? 0 : errno;
 }
 
 int create_scratch(StoreEnv& env, const std::filesystem::path& path, int access,
@@ -37,6 +39,62 @@ int create_scratch(StoreEnv& env, const std::filesystem::path& path, int access,
   }
   errno = EEXIST;
   return -1;
+}
+
+ScratchFile::ScratchFile(StoreEnv& env, int fd, std::filesystem::path path,
+                         std::filesystem::path scratch)
+    : env_(&env), fd_(fd), path_(std::move(path)), scratch_(std::move(scratch)) {}
+
+IoStatus ScratchFile::create(StoreEnv& env, const std::filesystem::path& path, int access,
+                             ScratchFile* out) {
+  std::filesystem::path scratch;
+  const int fd = create_scratch(env, path, access, &scratch);
+  if (fd < 0) return IoStatus::failed("open");
+  *out = ScratchFile(env, fd, path, std::move(scratch));
+  return IoStatus::success();
+}
+
+ScratchFile::ScratchFile(ScratchFile&& other) noexcept
+    : env_(other.env_), fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
+      scratch_(std::exchange(other.scratch_, {})) {}
+
+ScratchFile& ScratchFile::operator=(ScratchFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    env_ = other.env_;
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    scratch_ = std::exchange(other.scratch_, {});
+  }
+  return *this;
+}
+
+IoStatus ScratchFile::try_write(int64_t offset, const char* data, size_t size) {
+  return write_all(*env_, fd_, offset, data, size);
+}
+
+IoStatus write_all(StoreEnv& env, int fd, int64_t offset, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = env.pwrite(fd, data, size, offset);
+    if (n < 0) return IoStatus::failed("pwrite");
+    if (n == 0) return IoStatus::failed("pwrite", ENOSPC);
+    data += n;
+    size -= size_t(n);
+    offset += n;
+  }
+  return IoStatus::success();
+}
+
+IoStatus ScratchFile::try_commit() {
+  if (scratch_.empty()) return IoStatus::success();
+  if (env_->rename(scratch_, path_) != 0) return IoStatus::failed("rename");
+  scratch_.clear();
+  return IoStatus::success();
+}
+
+void ScratchFile::close() noexcept {
+  if (fd_ >= 0) env_->close(std::exchange(fd_, -1));
+  if (!scratch_.empty()) env_->unlink(std::exchange(scratch_, {}));
 }
 
 }  // namespace hl

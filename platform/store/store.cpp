@@ -10,21 +10,23 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/store/io_status.h"
+#include "platform/store/scratch_file.h"
 #include "platform/store/structure_table.h"
 #include "platform/store/table.h"
 #include "platform/store/table_impl.h"
 
 namespace hl {
 
-FileId file_id_of(int fd) {
+FileId file_id_of(StoreEnv& env, int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return {};
+  if (env.fstat(fd, &st) != 0) return {};
   return {st.st_dev, st.st_ino};
 }
 
-std::optional<FileId> file_id_at(const std::filesystem::path& path) {
+std::optional<FileId> file_id_at(StoreEnv& env, const std::filesystem::path& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (env.stat(kNoDirectory, path, &st, 0) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
 }
 
@@ -40,14 +42,19 @@ bool has_extension(std::string_view name) {
 std::optional<RecordFile> open_record_file(StoreEnv& env, Host& host,
                                            const std::filesystem::path& path,
                                            const std::string& name) {
-  for (;;) {
-    std::optional<TableFile> file = TableFile::open(env, host, path, name);
-    if (!file) return std::nullopt;
-    std::optional<RecordFile> records = RecordFile::open(std::move(*file));
-    if (records) return records;
-    // Not a table this store can read.
-    if (host.raise(open_error(name, 0)) == ErrorChoice::kDefault) return std::nullopt;
-  }
+  std::optional<RecordFile> records;
+  retry_io(
+      host,
+      [&] {
+        std::optional<TableFile> file = TableFile::open(env, host, path, name);
+        if (!file) return IoStatus::success();  // given up on its own error screen
+        std::optional<RecordFile> read = RecordFile::open(std::move(*file));
+        if (!read) return IoStatus::failed("decode_header", -1);
+        records.emplace(std::move(*read));
+        return IoStatus::success();
+      },
+      [&](const IoStatus&) { return open_error(name, 0); });  // not a table this store reads
+  return records;
 }
 
 }  // namespace
@@ -59,7 +66,7 @@ std::string Store::Impl::table_name(std::string_view name) {
 }
 
 Table* Store::Impl::table_holding(const std::filesystem::path& path) const {
-  std::optional<FileId> id = file_id_at(path);
+  std::optional<FileId> id = file_id_at(*env, path);
   if (!id) return nullptr;
   for (Table* table : open_tables)
     if (table->impl_->id == *id) return table;
@@ -67,23 +74,28 @@ Table* Store::Impl::table_holding(const std::filesystem::path& path) const {
 }
 
 bool Store::Impl::claim_directory(const std::string& name, bool opening) {
-  while (hold_directory && directory_fd < 0) {
-    int fd = env->open(dir, O_RDONLY | O_DIRECTORY);
-    int code = fd < 0 ? errno : 0;
-    if (fd >= 0 && env->lock(fd) == 0) {
-      directory_fd = fd;
-      break;
-    }
-    bool busy = false;
-    if (fd >= 0) {
-      code = errno;
-      busy = code == EWOULDBLOCK || code == EAGAIN;
-      env->close(fd);
-    }
-    // Another run's lock stands for no file of its own: the error names our first file.
-    RunError error = opening ? open_error(name, busy ? 0 : code) : create_error(name, busy ? 0 : code);
-    if (host->raise(busy ? in_use(error) : error) == ErrorChoice::kDefault) return false;
-  }
+  if (!hold_directory || directory_fd >= 0) return true;
+  int fd = -1;
+  const bool held = retry_io(
+      *host,
+      [&] {
+        fd = env->open(dir, O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return IoStatus::failed("open");
+        if (env->lock(fd) == 0) return IoStatus::success();
+        const IoStatus failed = IoStatus::failed("flock");
+        env->close(fd);
+        return failed;
+      },
+      [&](const IoStatus& failed) {
+        const bool busy = failed.code == EWOULDBLOCK || failed.code == EAGAIN;
+        // Another run's lock stands for no file of its own: the error names our first file.
+        const int code = busy ? 0 : failed.code;
+        RunError error = opening ? open_error(name, code) : create_error(name, code);
+        return busy ? in_use(error) : error;
+      });
+  if (!held) return false;
+  directory_fd = fd;
+  directory_env->hold(fd);  // every name from now on through the locked directory
   return true;
 }
 
@@ -91,7 +103,10 @@ RecordFile Store::Impl::create_file(const std::string& name, const DbfLayout& la
   const std::filesystem::path path = dir / name;
   claim_directory(name, false);
   // An open table is in use, as it would be for another process.
-  while (table_holding(path) != nullptr) host->raise(in_use(create_error(name, 0)));
+  retry_io(
+      *host,
+      [&] { return table_holding(path) != nullptr ? IoStatus::failed("flock", EWOULDBLOCK) : IoStatus{}; },
+      [&](const IoStatus&) { return in_use(create_error(name, 0)); });
   return RecordFile::create(TableFile::create(*env, *host, path, name), layout);
 }
 
@@ -113,7 +128,7 @@ bool Store::Impl::scan_table(const std::string& name,
 }
 
 TableHandle Store::Impl::install(std::string name, RecordFile file) {
-  FileId id = file_id_of(file.fd());
+  FileId id = file_id_of(*env, file.fd());
   auto impl = std::make_unique<Table::Impl>(*owner, std::move(name), std::move(file), id);
   TableHandle handle(std::unique_ptr<Table>(new Table(std::move(impl))));
   open_tables.push_back(handle.get());
@@ -162,7 +177,8 @@ Store::Store(std::filesystem::path dir, Host& host, StoreEnv& env)
     : impl_(std::make_unique<Impl>()) {
   impl_->dir = std::move(dir);
   impl_->host = &host;
-  impl_->env = &env;
+  impl_->directory_env = std::make_unique<DirectoryEnv>(env, impl_->dir);
+  impl_->env = impl_->directory_env.get();
   impl_->owner = this;
 }
 
@@ -243,14 +259,38 @@ int Store::open_tables() const { return int(impl_->open_tables.size()); }
 StoreEnv& Store::env() const { return *impl_->env; }
 
 bool Store::file_exists(std::string_view file) const {
-  std::error_code ec;
-  return std::filesystem::exists(impl_->dir / file, ec);
+  // A file that cannot be looked up is not taken for absent: the open error says why, and
+  // its Default gives the file up.
+  bool exists = false;
+  retry_io(
+      *impl_->host,
+      [&] {
+        struct stat st {};
+        exists = impl_->env->stat(kNoDirectory, impl_->dir / file, &st, 0) == 0;
+        if (exists || errno == ENOENT || errno == ENOTDIR) return IoStatus::success();
+        return IoStatus::failed("stat");
+      },
+      [&](const IoStatus& failed) { return open_error(std::string(file), failed.code); });
+  return exists;
 }
 
 void Store::remove_file(std::string_view file) const {
-  impl_->claim_directory(std::string(file), false);
-  // unlink, not remove: a directory of that name is the user's, never ours to delete.
-  ::unlink((impl_->dir / file).c_str());
+  const std::string name(file);
+  const std::filesystem::path path = impl_->dir / file;
+  impl_->claim_directory(name, false);
+  // The file goes to make room for a new one of its name, so a write-protected file stops
+  // the removal with the create error: it is the user's, never ours to delete. A directory
+  // of that name is not removed either (unlink, not remove); the create shows why.
+  retry_io(
+      *impl_->host,
+      [&] {
+        const int code = replace_check(*impl_->env, path);
+        if (code != 0 && code != EISDIR) return IoStatus::failed("replace_check", code);
+        if (impl_->env->unlink(path) == 0 || errno == ENOENT || errno == EISDIR)
+          return IoStatus::success();
+        return IoStatus::failed("unlink");
+      },
+      [&](const IoStatus& failed) { return create_error(name, failed.code); });
 }
 
 }  // namespace hl

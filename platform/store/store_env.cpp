@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,13 +11,12 @@
 namespace hl {
 
 static_assert(sizeof(off_t) == 8, "table offsets pass 4 GiB: build with 64-bit file offsets");
+static_assert(kNoDirectory == AT_FDCWD);
 
-int PosixStoreEnv::open(const std::filesystem::path& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+// open() of a FIFO without a writer blocks until a signal: the EINTR goes back to the
+// caller, which looks at the signals and the cancel key before it tries again.
+int PosixStoreEnv::open(int dir, const std::filesystem::path& name, int flags) {
+  return ::openat(dir, name.c_str(), flags | O_CLOEXEC, 0644);
 }
 
 int PosixStoreEnv::lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
@@ -51,13 +49,26 @@ int64_t PosixStoreEnv::size(int fd) {
   return st.st_size;
 }
 
-int PosixStoreEnv::close(int fd) { return ::close(fd); }
+int PosixStoreEnv::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 
-int PosixStoreEnv::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return ::rename(from.c_str(), to.c_str());
+int PosixStoreEnv::stat(int dir, const std::filesystem::path& name, struct stat* st, int flags) {
+  return ::fstatat(dir, name.c_str(), st, flags);
 }
 
-int PosixStoreEnv::unlink(const std::filesystem::path& path) { return ::unlink(path.c_str()); }
+int PosixStoreEnv::access(int dir, const std::filesystem::path& name, int mode) {
+  return ::faccessat(dir, name.c_str(), mode, 0);
+}
+
+int PosixStoreEnv::close(int fd) { return ::close(fd); }
+
+int PosixStoreEnv::rename(int dir, const std::filesystem::path& from,
+                          const std::filesystem::path& to) {
+  return ::renameat(dir, from.c_str(), dir, to.c_str());
+}
+
+int PosixStoreEnv::unlink(int dir, const std::filesystem::path& name) {
+  return ::unlinkat(dir, name.c_str(), 0);
+}
 
 CalendarDate PosixStoreEnv::today() {
   std::time_t now = std::time(nullptr);

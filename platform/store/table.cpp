@@ -184,7 +184,7 @@ void Table::mark_deleted() {
 
 void Table::pack() {
   impl_->file.pack();
-  impl_->id = file_id_of(impl_->file.fd());  // the packed table is a new file
+  impl_->id = file_id_of(*impl_->store->impl_->env, impl_->file.fd());  // the packed table is a new file
   if (impl_->order) build_index();
   go_top();
 }

@@ -199,8 +199,13 @@ class Store {
   int open_tables() const;
 
   /// Plain file access in the working directory (names as given, no extension added).
+  /// Whether the file is there; one that cannot be looked up shows the open error, whose
+  /// Default takes it for absent.
   bool file_exists(std::string_view file) const;
-  void remove_file(std::string_view file) const;  ///< no error when absent
+  /// Removes a file to make room for a new one of its name; no error when absent, and a
+  /// directory of the name stays. A write-protected file is kept and shows the create
+  /// error (Retry or Quit), as does a removal that fails.
+  void remove_file(std::string_view file) const;
 
  private:
   friend class Table;

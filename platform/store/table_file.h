@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/base/host.h"
+#include "platform/store/scratch_file.h"
 #include "platform/store/store_env.h"
 
 namespace hl {
@@ -45,7 +46,7 @@ class TableFile {
 
   const std::string& name() const { return name_; }
   Host& host() const { return *host_; }
-  int fd() const { return fd_; }
+  int fd() const { return file_.fd(); }
 
   /// Writes all bytes at `offset`; returns 0, or the errno of the failing call.
   int try_write(int64_t offset, const char* data, size_t size);
@@ -56,8 +57,6 @@ class TableFile {
   void read(int64_t offset, char* data, size_t size);
   /// Sets the file's size; returns 0 or the errno.
   int try_truncate(int64_t size);
-  /// Shows the write error for `os_code`; returns when the user chose Retry.
-  void raise_write_error(int os_code);
   /// The file's size, showing the read error until it can be learned.
   int64_t size();
   CalendarDate today() { return env_->today(); }
@@ -66,17 +65,14 @@ class TableFile {
   void close() noexcept;
 
  private:
-  TableFile(StoreEnv& env, Host& host, int fd, std::string name, std::filesystem::path path,
-            std::filesystem::path scratch);
+  TableFile(StoreEnv& env, Host& host, std::string name, ScratchFile file);
   /// A new locked file beside `path`; the create error until one is made.
   static TableFile create_beside(StoreEnv& env, Host& host, const std::filesystem::path& path,
                                  std::string name);
   StoreEnv* env_;
   Host* host_;
-  int fd_ = -1;
   std::string name_;
-  std::filesystem::path path_;     ///< the file's name in the directory
-  std::filesystem::path scratch_;  ///< where a new file lies until its commit; else empty
+  ScratchFile file_;
 };
 
 }  // namespace hl

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/directory_env.h"
 #include "platform/store/record_file.h"
 #include "platform/store/table.h"
 
@@ -57,7 +58,8 @@ struct Store::Impl {
   std::filesystem::path dir;
   Store* owner = nullptr;
   Host* host = nullptr;
-  StoreEnv* env = nullptr;
+  std::unique_ptr<DirectoryEnv> directory_env;  ///< the given access, through the held directory
+  StoreEnv* env = nullptr;                       ///< directory_env
   std::vector<Table*> open_tables;  ///< in the order they were opened
   bool hold_directory = false;
   int directory_fd = -1;  ///< the locked directory, once taken
@@ -86,8 +88,8 @@ struct Store::Impl {
 };
 
 /// The identity of the open file `fd`.
-FileId file_id_of(int fd);
+FileId file_id_of(StoreEnv& env, int fd);
 /// The identity of the file at `path`; nullopt when there is none.
-std::optional<FileId> file_id_at(const std::filesystem::path& path);
+std::optional<FileId> file_id_at(StoreEnv& env, const std::filesystem::path& path);
 
 }  // namespace hl

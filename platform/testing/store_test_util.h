@@ -53,13 +53,15 @@ class TestEnv : public PosixStoreEnv {
     }
     return PosixStoreEnv::pwrite(fd, data, size, offset);
   }
-  int rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+  using PosixStoreEnv::rename;
+  int rename(int dir, const std::filesystem::path& from,
+             const std::filesystem::path& to) override {
     if (failing_renames > 0) {
       --failing_renames;
       errno = EIO;
       return -1;
     }
-    return PosixStoreEnv::rename(from, to);
+    return PosixStoreEnv::rename(dir, from, to);
   }
   CalendarDate today() override { return {2025, 1, 31}; }
 };
@@ -77,8 +79,9 @@ class GapEnv : public TestEnv {
 
   int64_t gap_bytes_written = 0;
 
-  int open(const std::filesystem::path& path, int flags) override {
-    int fd = TestEnv::open(path, flags);
+  using TestEnv::open;
+  int open(int dir, const std::filesystem::path& path, int flags) override {
+    int fd = TestEnv::open(dir, path, flags);
     const std::string file = path.filename().string();
     if (fd >= 0 && (file == name_ || file.rfind(name_ + ".", 0) == 0)) gapped_.insert(fd);
     return fd;
