@@ -2,6 +2,7 @@
 // escaped, that rsvg-convert renders the SVG files and that the page works in Chromium.
 #include <gtest/gtest.h>
 
+#include "maps/file_text.h"
 #include "maps/layout.h"
 #include "maps/map_drawing.h"
 #include "maps/map_scene.h"
@@ -166,6 +167,26 @@ TEST_F(SmallMapPictures, StrategicDiagramNamesItsQuadrantsAndThemes) {
   // Axes through the medians: centrality 0.07, density 0.48, so the first two themes
   // sit on the vertical axis.
   EXPECT_EQ(occurrences(svg, "<circle class=\"theme\""), 3u);
+}
+
+// Phrase labels: every legend row fits the picture, whole words first, an ellipsis in a
+// first word too long alone.
+TEST_F(SmallMapPictures, LegendRowsOfLongPhrasesFitThePicture) {
+  const std::vector<std::string> labels = {
+      "convolutional neural networks", "recurrent neural network language models",
+      "neural machine translation", std::string(90, 'x'), "a", "b", "c"};
+  MapPicture long_labels = picture();
+  long_labels.labels = &labels;
+  const MapScene scene = build_map_scene(long_labels);
+  ASSERT_FALSE(scene.legend.empty());
+  for (const LegendRow& row : scene.legend) {
+    const double end = scene.legend_x + 20 +
+        kAverageGlyphWidth * 12 * double(character_count(std::to_string(row.cluster) + " " + row.text));
+    EXPECT_LE(end, scene.width) << row.text;
+  }
+  EXPECT_EQ(scene.legend[0].text, "convolutional neural networks");
+  EXPECT_EQ(scene.legend[1].text.substr(0, 10), "xxxxxxxxxx");
+  EXPECT_EQ(scene.legend[1].text.substr(scene.legend[1].text.size() - 3), "\u2026");
 }
 
 TEST_F(SmallMapPictures, PageNeedsNothingOutsideItself) {

@@ -23,6 +23,8 @@ constexpr double kLabelShare = 0.11;
 constexpr double kMinPlotArea = 900.0 * 650.0;
 constexpr double kMargin = 50;
 constexpr double kLegendWidth = 400;
+// The characters of a legend row that fit beside its key at the legend's font size.
+constexpr size_t kLegendChars = static_cast<size_t>((kLegendWidth - 30) / (kAverageGlyphWidth * 12));
 constexpr size_t kMaxLegendRows = 60;
 
 double max_frequency(const WordNetwork& network) {
@@ -93,6 +95,27 @@ std::string year_colour(const MapPicture& picture, const YearSpan& span, size_t 
   if (picture.years == nullptr || i >= picture.years->size() || (*picture.years)[i].titles == 0) return "#c8c8c8";
   const double width = span.last - span.first;
   return year_scale_colour(width > 0 ? ((*picture.years)[i].mean - span.first) / width : 0.5);
+}
+
+// A legend row's words as many as fit in `chars` characters: whole words from the first,
+// and an ellipsis in a first word too long alone.
+static std::string fit_legend_text(const std::string& text, size_t chars) {
+  if (character_count(text) <= chars) return text;
+  size_t keep = 0;
+  for (size_t at = text.find(", "); at != std::string::npos; at = text.find(", ", at + 1)) {
+    if (character_count(std::string_view(text).substr(0, at)) > chars) break;
+    keep = at;
+  }
+  if (keep > 0) return text.substr(0, keep);
+  std::string cut;
+  size_t count = 0;
+  for (size_t i = 0; i < text.size() && count + 1 < chars; ++i) {
+    cut += text[i];
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+    // A character's continuation bytes follow it whole.
+    while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) cut += text[++i];
+  }
+  return cut + "\u2026";
 }
 
 double mean_positive_cosine(const WordNetwork& network) {
@@ -167,8 +190,11 @@ MapScene build_map_scene(const MapPicture& picture) {
   scene.legend_x = scene.plot_width + 10;
   scene.width = scene.legend_x + kLegendWidth;
   const bool all_fit = themes.size() <= kMaxLegendRows;
-  for (size_t t = 0; t < themes.size() && scene.legend.size() < (all_fit ? rows : rows - 1); ++t)
-    scene.legend.push_back({themes[t].number, top_words_text(picture, themes[t], 5)});
+  for (size_t t = 0; t < themes.size() && scene.legend.size() < (all_fit ? rows : rows - 1); ++t) {
+    const std::string number = std::to_string(themes[t].number) + " ";
+    scene.legend.push_back({themes[t].number, fit_legend_text(top_words_text(picture, themes[t], 5),
+                                                             kLegendChars - number.size())});
+  }
   scene.clusters_not_listed = themes.size() - scene.legend.size();
 
   // Labels: the most frequent words choose their spots first.
