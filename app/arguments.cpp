@@ -44,6 +44,8 @@ const char kUsage[] =
 std::string usage_text() {
   std::string text = kUsage;
   if (commands().empty()) return text;
+  const std::string versions = "       hl --version\n";
+  text.insert(text.find(versions) + versions.size(), "       hl COMMAND [OPTIONS]\n");
   text += "\nCommands (hl COMMAND --help tells more):\n";
   for (const Command& c : commands()) {
     std::string name = "    hl " + std::string(c.name);
