@@ -134,7 +134,8 @@ for ((i = 0; i < moments; i++)); do
   label="moment $i ($way)"
   prepare "$dir"
   tmux -L "$socket" send-keys -t t "cd '$dir' && bash '$work/run-hl.sh' '$hl'" Enter
-  wait_for_file "$dir/pid" || { fail "$label: hl did not start"; continue; }
+  # Generous waits: they only bound a hang, and a loaded machine starts hl slowly.
+  wait_for_file "$dir/pid" 1200 || { fail "$label: hl did not start"; continue; }
   # The keys of a complete run typed ahead: one for the introduction, Enter at the prompt,
   # one for the summary, y for the observed/expected routine, one for each screen after.
   sleep 0.1
@@ -145,10 +146,10 @@ for ((i = 0; i < moments; i++)); do
     C-c | M-c) tmux -L "$socket" send-keys -t t "$way" ;;
     *) kill -s "$way" "$(cat "$dir/pid")" ;;
   esac
-  if ! wait_for_file "$dir/status" 100; then
+  if ! wait_for_file "$dir/status" 400; then
     # Ended its work before the moment and waits on the summary screen: one more key.
     tmux -L "$socket" send-keys -t t x
-    wait_for_file "$dir/status" 100 || { fail "$label: hl did not end"; continue; }
+    wait_for_file "$dir/status" 400 || { fail "$label: hl did not end"; continue; }
   fi
   status=$(cat "$dir/status")
   [ "$status" = "${want_status[$way]}" ] || [ "$status" = 0 ] ||
