@@ -146,7 +146,7 @@ for ((i = 0; i < moments; i++)); do
     C-c | M-c) tmux -L "$socket" send-keys -t t "$way" ;;
     *) kill -s "$way" "$(cat "$dir/pid")" ;;
   esac
-  if ! wait_for_file "$dir/status" 400; then
+  if ! wait_for_file "$dir/status" 200; then
     # Ended its work before the moment and waits on the summary screen: one more key.
     tmux -L "$socket" send-keys -t t x
     wait_for_file "$dir/status" 400 || { fail "$label: hl did not end"; continue; }
