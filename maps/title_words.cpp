@@ -41,25 +41,27 @@ bool title_case(const std::vector<std::string_view>& words) {
 
 TitleWords::TitleWords(const std::vector<std::string>& words)
     : counter_(std::make_unique<PatternCounter>(patterns_of(words))),
-      found_(words.size(), 0),
+      word_tokens_(words.size()),
       forms_(words.size()) {
   for (size_t i = 0; i < words.size(); ++i) {
-    word_index_.emplace(words[i], static_cast<int>(i));
-    longest_ = std::max(longest_, static_cast<size_t>(std::count(words[i].begin(), words[i].end(), ' ')) + 1);
+    // Split at every space: a double space stands for a word that normalises to nothing.
+    for (size_t at = 0; at <= words[i].size();) {
+      const size_t space = std::min(words[i].find(' ', at), words[i].size());
+      word_tokens_[i].push_back(words[i].substr(at, space - at));
+      at = space + 1;
+    }
   }
 }
 
 TitleWords::~TitleWords() = default;
 
 void TitleWords::match(std::string_view line) {
-  for (const auto& [w, n] : hits_) found_[static_cast<size_t>(w)] = 0;
   hits_.clear();
   // As the counting stage searches: one space, the normalised title, one space.
   const std::string text = " " + normalise_title(line) + " ";
   counter_->count(text);
   for (int p : counter_->hits()) hits_.emplace_back(p, counter_->counts()[static_cast<size_t>(p)]);
   std::sort(hits_.begin(), hits_.end());
-  for (const auto& [w, n] : hits_) found_[static_cast<size_t>(w)] = 1;
 }
 
 void TitleWords::note_forms(std::string_view line) {
@@ -81,23 +83,23 @@ void TitleWords::note_forms(std::string_view line) {
   }
   // The case of a word tells something only inside a title not in title case.
   const bool case_tells = !title_case(written);
-  std::string key;
+  // Each word the line holds, at every place where its words stand as the line's own.
   for (size_t s = 0; s < written.size(); ++s) {
-    key.clear();
-    for (size_t n = 0; n < longest_ && s + n < written.size(); ++n) {
-      if (normal[s + n].empty()) break;
-      if (n > 0) key += ' ';
-      key += normal[s + n];
-      const auto it = word_index_.find(key);
-      if (it == word_index_.end() || !found_[static_cast<size_t>(it->second)]) continue;
+    if (normal[s].empty()) continue;
+    for (const auto& [w, count] : hits_) {
+      const std::vector<std::string>& tokens = word_tokens_[static_cast<size_t>(w)];
+      if (s + tokens.size() > written.size()) continue;
+      size_t n = 0;
+      while (n < tokens.size() && normal[s + n] == tokens[n]) ++n;
+      if (n < tokens.size()) continue;
       // The run as written, without the punctuation before its first and after its last word.
       const char* begin = written[s].data();
-      const char* end = written[s + n].data() + written[s + n].size();
+      const char* end = written[s + n - 1].data() + written[s + n - 1].size();
       while (begin < end && is_ascii_punctuation(*begin)) ++begin;
       while (end > begin && is_ascii_punctuation(end[-1])) --end;
       if (begin == end) continue;
       const std::string form(begin, end);
-      auto& forms = forms_[static_cast<size_t>(it->second)];
+      auto& forms = forms_[static_cast<size_t>(w)];
       auto f = std::find_if(forms.begin(), forms.end(), [&](const Form& p) { return p.text == form; });
       if (f == forms.end()) f = forms.insert(forms.end(), Form{form, 0, 0});
       ++f->count;

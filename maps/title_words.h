@@ -41,10 +41,8 @@ class TitleWords {
 
  private:
   std::unique_ptr<PatternCounter> counter_;
-  std::unordered_map<std::string, int> word_index_;
-  size_t longest_ = 1;  // most words in one entry
+  std::vector<std::vector<std::string>> word_tokens_;  // per word, its words as stored
   std::vector<std::pair<int, uint32_t>> hits_;
-  std::vector<char> found_;  // per word: in the last matched line
   struct Form {
     std::string text;
     uint32_t count;     // times written so
