@@ -11,7 +11,7 @@ namespace hl {
 StageEnd run_chisq(StageRun& run) {
   HL_ROUTINE("CHISQ");
   {
-    const ContingencyResult tables = build_contingency_tables(run.store);
+    const ContingencyResult tables = build_contingency_tables(run.store, run.keep_title_tables);
     store_word_statistics(run.store, tables);
   }
   if (!ask_for_obsexp_routine(run.console)) return StageEnd::kStop;

@@ -32,12 +32,14 @@ struct WordSums {
 
 struct ContingencyResult {
   WordSums sums;
-  std::vector<int64_t> empty_rows;  ///< rows of matrix.dbf whose ROWMARGIN is 0, ascending
+  int64_t empty_rows = 0;  ///< rows of matrix.dbf whose ROWMARGIN is 0
 };
 
 /// Writes the four tables and temp.dbf from matrix.dbf, which stays unchanged, and creates
 /// the ratio table obsexp.dbf without rows. A cell that does not fit its field holds
-/// asterisks and raises the data width error, the ratio table's cells as well.
-ContingencyResult build_contingency_tables(Store& store);
+/// asterisks and raises the data width error, the ratio table's cells as well. Without
+/// `keep_rows`, chisq.dbf, obs_exp.dbf and tfidf.dbf, which no later stage reads, get no
+/// rows; their cells are made and summed all the same.
+ContingencyResult build_contingency_tables(Store& store, bool keep_rows = true);
 
 }  // namespace hl

@@ -51,7 +51,7 @@ TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllTables) {
                  {"0.000000", "0.000000", "0"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(cells(c.table), c.rows) << c.table;
-  EXPECT_EQ(r.empty_rows, std::vector<int64_t>{3});
+  EXPECT_EQ(r.empty_rows, 1);
   // The sums add the stored cells: 0.166667 twice, not one third.
   EXPECT_DOUBLE_EQ(r.sums.chi_square[0], 0.333334);
   EXPECT_DOUBLE_EQ(r.sums.difference[1], 1.0);
@@ -143,7 +143,7 @@ TEST_F(ContingencyTablesTest, ManyRowsGiveTheSameBytesAsTheCellsComputedOneByOne
   }
   ASSERT_EQ(expected.size(), kept.size());
   ASSERT_LT(kept.size(), rows.size());
-  EXPECT_EQ(int64_t(r.empty_rows.size()), int64_t(rows.size() - kept.size()));
+  EXPECT_EQ(r.empty_rows, int64_t(rows.size() - kept.size()));
   // Column sums 499, 100, 908; grand total 1507.
   double column_sum[3] = {0, 0, 0}, total = 0;
   for (const auto& row : rows) {

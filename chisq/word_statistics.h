@@ -10,7 +10,7 @@ namespace hl {
 
 /// Rebuilds words.dbf (through words2.dbf; temp.dbf keeps its seven structure rows) and
 /// fills the statistics from `tables.sums`; then deletes obsexp.dbf and removes the rows
-/// `tables.empty_rows` from matrix.dbf.
+/// whose ROWMARGIN is 0 from matrix.dbf.
 void store_word_statistics(Store& store, const ContingencyResult& tables);
 
 }  // namespace hl
