@@ -63,7 +63,8 @@ void remove_every_spent_file(const Store& store) {
 
 /// The whole run, each stage to its end before the next begins, up to the first that
 /// ends the run. Every stage closes the tables it opened: their handles end with it.
-/// False after the zero-column stop (the similarity stage of the cosine run stopping).
+/// False after the zero-column stop (the similarity stage of the cosine run stopping),
+/// with the words that occur in no title in `report`.
 bool run_stages(Store& store, Console& console, const RunOptions& options, RunReport& report) {
   HL_ROUTINE("HL");
   set_decimals_setting(kDecimalsAtStart);
@@ -79,11 +80,13 @@ bool run_stages(Store& store, Console& console, const RunOptions& options, RunRe
     for (const Step& step : kSteps) {
       run.pass = step.pass;
       const StageEnd end = step.stage(run);
-      if (!options.keep_title_tables) remove_files(store, step.spent);
       if (end == StageEnd::kStop) {
         complete = !(step.stage == run_similarity && step.pass == &catalogue::kCosineRun);
+        // The missing words are read from matrix.dbf before it may go.
+        if (!complete) report.missing_words = find_missing_words(store);
         break;
       }
+      if (!options.keep_title_tables) remove_files(store, step.spent);
     }
   } catch (...) {
     report.titles = run.titles;
@@ -108,7 +111,6 @@ int run_hl(const std::filesystem::path& dir, Console& console, const RunOptions&
     store.hold_directory();  // one run at a time in a directory
     if (!run_stages(store, console, options, found)) {
       found.stopped = true;
-      found.missing_words = find_missing_words(store);
       return kRunStopped;
     }
   } catch (const RunCancelled&) {
