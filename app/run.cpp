@@ -75,6 +75,7 @@ bool run_stages(Store& store, Console& console, const RunOptions& options, RunRe
   StageRun run{store, console, print};
   run.word_file = options.word_file;
   run.keep_title_tables = options.keep_title_tables;
+  run.routine_declined = options.routine_declined;
   bool complete = true;
   try {
     for (const Step& step : kSteps) {

@@ -22,6 +22,8 @@ struct RunOptions {
   /// False: the files with one row per title are removed as soon as no later stage reads
   /// them, and the chi-square tables that no stage reads get no rows.
   bool keep_title_tables = true;
+  /// The observed/expected routine's question answered n beforehand.
+  bool routine_declined = false;
 };
 
 /// What the run found, for the caller to report once the screens are gone.

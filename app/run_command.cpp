@@ -180,6 +180,7 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   RunOptions run_options;
   run_options.word_file = word_file;
   run_options.keep_title_tables = keep_title_tables;
+  run_options.routine_declined = !o.routine;
   RunReport report;
   const DirectorySnapshot before = snapshot_directory(context.dir);
   int status = kCommandFailed;

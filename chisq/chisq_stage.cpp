@@ -11,7 +11,10 @@ namespace hl {
 StageEnd run_chisq(StageRun& run) {
   HL_ROUTINE("CHISQ");
   {
-    const ContingencyResult tables = build_contingency_tables(run.store, run.keep_title_tables);
+    const ContingencyRowsKept kept = run.keep_title_tables ? ContingencyRowsKept::kAll
+                                     : run.routine_declined ? ContingencyRowsKept::kNone
+                                                            : ContingencyRowsKept::kExpected;
+    const ContingencyResult tables = build_contingency_tables(run.store, kept);
     store_word_statistics(run.store, tables);
   }
   if (!ask_for_obsexp_routine(run.console)) return StageEnd::kStop;

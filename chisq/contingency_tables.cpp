@@ -77,9 +77,9 @@ MatrixFigures read_figures(Table& matrix, const RowCells& cells) {
 class ContingencyWriter {
  public:
   ContingencyWriter(Store& store, Table& matrix, const RowCells& cells,
-                    const MatrixFigures& figures, bool keep_rows)
+                    const MatrixFigures& figures, ContingencyRowsKept kept)
       : store_(store), matrix_(matrix), cells_(cells), rows_(figures.columns, figures.grand_total),
-        keep_rows_(keep_rows) {
+        kept_(kept) {
     for (int t = 0; t < kContingencyTables; ++t) {
       tables_[size_t(t)] = store.create_from(kTableNames[size_t(t)], catalogue::kStructure);
     }
@@ -122,8 +122,9 @@ class ContingencyWriter {
   // stored cells in row order.
   void write(const ContingencyRows::Row& row, int64_t recno) {
     for (int t = 0; t < kContingencyTables; ++t) {
-      if (t == kExpected && row.margin == 0) continue;
-      if (t != kExpected && !keep_rows_) continue;
+      if (t == kExpected ? row.margin == 0 || kept_ == ContingencyRowsKept::kNone
+                         : kept_ != ContingencyRowsKept::kAll)
+        continue;
       tables_[size_t(t)]->append_records(row.records[size_t(t)]);
     }
     rows_.add_to(row, sums_);
@@ -142,19 +143,19 @@ class ContingencyWriter {
   TableHandle ratio_table_;
   std::array<ContingencyRows::Row, kPipelineSlots> slots_;
   WordSums sums_;
-  bool keep_rows_;
+  ContingencyRowsKept kept_;
 };
 
 }  // namespace
 
-ContingencyResult build_contingency_tables(Store& store, bool keep_rows) {
+ContingencyResult build_contingency_tables(Store& store, ContingencyRowsKept kept) {
   ContingencyResult result;
   TableHandle matrix = store.open(catalogue::kMatrix);
   if (!matrix) return result;
   const RowCells cells(*matrix);
   write_structure_table(store, *matrix);
   MatrixFigures figures = read_figures(*matrix, cells);
-  ContingencyWriter writer(store, *matrix, cells, figures, keep_rows);
+  ContingencyWriter writer(store, *matrix, cells, figures, kept);
   result.sums = writer.run();
   result.empty_rows = figures.empty_rows;
   matrix.close();

@@ -35,6 +35,8 @@ struct StageRun {
   /// False in a run that keeps no table with one row per title: a table no stage reads
   /// afterwards gets no rows.
   bool keep_title_tables = true;
+  /// The observed/expected routine answered n beforehand (hl run without --routine).
+  bool routine_declined = false;
 };
 
 }  // namespace hl
