@@ -61,12 +61,12 @@ Lines count_lines(const std::filesystem::path& file) {
 std::uintmax_t bytes_per_title(int64_t words, bool routine, bool keep_title_tables) {
   const auto k = std::uintmax_t(std::max<int64_t>(words, 0));
   if (!keep_title_tables) {
-    // At most matrix.dbf and matrix2.dbf, with the routine also expected.dbf, or later
-    // obsexp.dbf, obsexp2.dbf and obsexp.txt.
+    // matrix.dbf and matrix2.dbf stay to the end; beside them matrix.txt in the cosine
+    // pass, and with the routine expected.dbf, then obsexp.dbf, obsexp2.dbf and obsexp.txt.
     const std::uintmax_t matrices = 2 * (1 + kMatrixCell * k);
     const std::uintmax_t expected = 1 + kContingencyCell * k + kContingencyMargin;
     const std::uintmax_t ratios = 2 * (1 + kRatioCell * k) + kRatioExportCell * k;
-    return matrices + (routine ? std::max(expected, ratios) : 0);
+    return matrices + std::max(kExportCell * k, routine ? std::max(expected, ratios) : 0);
   }
   std::uintmax_t bytes = kTitleRecord + kNormalisedRecord + kLineCopy;
   bytes += 2 * (1 + kMatrixCell * k);
