@@ -121,11 +121,11 @@ void remove_empty_rows(Store& store, int64_t empty_rows) {
 
 }  // namespace
 
-void store_word_statistics(Store& store, const ContingencyResult& tables) {
+void store_word_statistics(Store& store, const ContingencyResult& tables, bool remove_empty) {
   rebuild_word_table(store);
   fill_statistics(store, tables.sums);
   store.remove_file(catalogue::kRatios);  // the ratio table, needed for nothing after its sums
-  remove_empty_rows(store, tables.empty_rows);
+  if (remove_empty) remove_empty_rows(store, tables.empty_rows);
 }
 
 }  // namespace hl
