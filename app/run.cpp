@@ -1,5 +1,8 @@
 #include "app/run.h"
 
+#include <span>
+#include <string_view>
+
 #include "chisq/chisq_stage.h"
 #include "maps/maps_stage.h"
 #include "matrix/matrix_stage.h"
@@ -16,28 +19,53 @@ namespace {
 
 constexpr int kDecimalsAtStart = 2;
 
-/// One step of the run: a stage, and the run of the similarity pass it works on.
+/// The files with one row or line per title that a run without them (hl run --tables
+/// words) removes, each after the last step that reads it; whatever is left goes at the
+/// end of the run, however it ends.
+constexpr std::string_view kAfterMatrix[] = {catalogue::kTitles, catalogue::kSearchTitles,
+                                             catalogue::kTitleCopy};
+constexpr std::string_view kAfterCosinePass[] = {catalogue::kMatrixText};
+constexpr std::string_view kAfterChisq[] = {catalogue::kChisq, catalogue::kExpected,
+                                            catalogue::kDifferences, catalogue::kTfidf};
+// matrix2.dbf gives the ratio run its fields' structure.
+constexpr std::string_view kAfterRatioPass[] = {catalogue::kRatios, catalogue::kRatiosCopy,
+                                                catalogue::kRatioText, catalogue::kMatrixCopy};
+// The ratio run's maps take the word frequencies from matrix.dbf.
+constexpr std::string_view kAfterRatioMaps[] = {catalogue::kMatrix};
+
+/// One step of the run: a stage, the run of the similarity pass it works on, and the
+/// per-title files no later step reads.
 struct Step {
   StageEnd (*stage)(StageRun&);
   const catalogue::PassRun* pass;
+  std::span<const std::string_view> spent;
 };
 
 /// The stages in their order. The chi-square stage ends the run unless the user asks for
 /// the observed/expected routine, whose pass and maps follow.
 constexpr Step kSteps[] = {
-    {run_prep, nullptr},
-    {run_matrix, nullptr},
-    {run_similarity, &catalogue::kCosineRun},
-    {run_maps, &catalogue::kCosineRun},
-    {run_chisq, nullptr},
-    {run_similarity, &catalogue::kRatioRun},
-    {run_maps, &catalogue::kRatioRun},
+    {run_prep, nullptr, {}},
+    {run_matrix, nullptr, kAfterMatrix},
+    {run_similarity, &catalogue::kCosineRun, kAfterCosinePass},
+    {run_maps, &catalogue::kCosineRun, {}},
+    {run_chisq, nullptr, kAfterChisq},
+    {run_similarity, &catalogue::kRatioRun, kAfterRatioPass},
+    {run_maps, &catalogue::kRatioRun, kAfterRatioMaps},
 };
+
+void remove_files(const Store& store, std::span<const std::string_view> files) {
+  for (std::string_view file : files) store.remove_file(file);
+}
+
+void remove_every_spent_file(const Store& store) {
+  for (const Step& step : kSteps) remove_files(store, step.spent);
+}
 
 /// The whole run, each stage to its end before the next begins, up to the first that
 /// ends the run. Every stage closes the tables it opened: their handles end with it.
-/// False after the zero-column stop (the similarity stage of the cosine run stopping).
-bool run_stages(Store& store, Console& console, const RunOptions& options) {
+/// False after the zero-column stop (the similarity stage of the cosine run stopping),
+/// with the words that occur in no title in `report`.
+bool run_stages(Store& store, Console& console, const RunOptions& options, RunReport& report) {
   HL_ROUTINE("HL");
   set_decimals_setting(kDecimalsAtStart);
   console.clear();
@@ -46,14 +74,28 @@ bool run_stages(Store& store, Console& console, const RunOptions& options) {
   PrintOutput print;
   StageRun run{store, console, print};
   run.word_file = options.word_file;
+  run.keep_title_tables = options.keep_title_tables;
+  run.routine_declined = options.routine_declined;
   bool complete = true;
-  for (const Step& step : kSteps) {
-    run.pass = step.pass;
-    if (step.stage(run) == StageEnd::kStop) {
-      complete = !(step.stage == run_similarity && step.pass == &catalogue::kCosineRun);
-      break;
+  try {
+    for (const Step& step : kSteps) {
+      run.pass = step.pass;
+      const StageEnd end = step.stage(run);
+      if (end == StageEnd::kStop) {
+        complete = !(step.stage == run_similarity && step.pass == &catalogue::kCosineRun);
+        // The missing words are read from matrix.dbf before it may go.
+        if (!complete) report.missing_words = find_missing_words(store);
+        break;
+      }
+      if (!options.keep_title_tables) remove_files(store, step.spent);
     }
+  } catch (...) {
+    report.titles = run.titles;
+    if (!options.keep_title_tables) remove_every_spent_file(store);
+    throw;
   }
+  report.titles = run.titles;
+  if (!options.keep_title_tables) remove_every_spent_file(store);
   print.close();
   return complete;
 }
@@ -73,9 +115,8 @@ int run_hl(const std::filesystem::path& dir, Console& console, StoreEnv& env,
   try {
     Store store(dir, console, env);
     store.hold_directory();  // one run at a time in a directory
-    if (!run_stages(store, console, options)) {
+    if (!run_stages(store, console, options, found)) {
       found.stopped = true;
-      found.missing_words = find_missing_words(store);
       return kRunStopped;
     }
   } catch (const RunCancelled&) {

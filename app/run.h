@@ -1,6 +1,7 @@
 // The run driver: one pass from the introduction screen to the end of the last stage.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -19,12 +20,18 @@ inline constexpr int kRunWithWidthDefaults = 4; ///< complete, with data width e
 struct RunOptions {
   /// The word file, used as it is named instead of the name built from the typed answer.
   std::optional<std::filesystem::path> word_file;
+  /// False: the files with one row per title are removed as soon as no later stage reads
+  /// them, and the chi-square tables that no stage reads get no rows.
+  bool keep_title_tables = true;
+  /// The observed/expected routine's question answered n beforehand.
+  bool routine_declined = false;
 };
 
 /// What the run found, for the caller to report once the screens are gone.
 struct RunReport {
   bool cancelled = false;
   bool stopped = false;
+  int64_t titles = 0;  ///< the rows of the occurrence matrix
   std::vector<MissingWord> missing_words;  ///< after a stop
 };
 

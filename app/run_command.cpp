@@ -36,7 +36,9 @@ constexpr const char* kHelp =
     "  --width-errors POLICY  default: a value too wide for its field is stored as\n"
     "                         asterisks and the run goes on (the default);\n"
     "                         quit: the run ends there with status 1\n"
-    "  --tables all           write every table (the only choice yet)\n"
+    "  --tables SET           all: write every table (the default); words: keep only the\n"
+    "                         tables and files of the words, removing each table with one\n"
+    "                         row per title as soon as no later stage reads it\n"
     "  --dry-run              print the estimate of the bytes the run writes, and end\n"
     "  --no-space-check       write even when the file system holds less than the estimate\n"
     "  -h, --help             this text\n"
@@ -142,18 +144,16 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
     return usage(context, "--routine and --no-routine exclude each other");
   if (o.width_errors != "default" && o.width_errors != "quit")
     return usage(context, "--width-errors takes default or quit, not '" + o.width_errors + "'");
-  if (o.tables != "all") {
-    if (o.tables == "words")
-      return usage(context, "--tables words is not available yet; use --tables all");
-    return usage(context, "--tables takes all, not '" + o.tables + "'");
-  }
+  if (o.tables != "all" && o.tables != "words")
+    return usage(context, "--tables takes all or words, not '" + o.tables + "'");
+  const bool keep_title_tables = o.tables == "all";
   if (o.words.empty()) return usage(context, "--words needs a file name");
 
   const std::filesystem::path word_file = context.dir / o.words;
   const std::filesystem::path title_file = context.dir / "text.txt";
   if (!readable(word_file, context) || !readable(title_file, context)) return kCommandFailed;
 
-  const RunEstimate estimate = estimate_run(word_file, title_file, o.routine);
+  const RunEstimate estimate = estimate_run(word_file, title_file, o.routine, keep_title_tables);
   if (o.dry_run) {
     write_estimate(context.out, estimate);
     return kCommandOk;
@@ -179,6 +179,8 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
 
   RunOptions run_options;
   run_options.word_file = word_file;
+  run_options.keep_title_tables = keep_title_tables;
+  run_options.routine_declined = !o.routine;
   RunReport report;
   const DirectorySnapshot before = snapshot_directory(context.dir);
   int status = kCommandFailed;
@@ -196,7 +198,7 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   if (status == 1 || report.cancelled) return exit_status(status, report);
 
   RunSummary summary;
-  summary.titles = table_records(context.dir / "hl.dbf");
+  summary.titles = keep_title_tables ? table_records(context.dir / "hl.dbf") : report.titles;
   summary.words = table_records(context.dir / "words.dbf");
   summary.written = files_written(before, snapshot_directory(context.dir));
   summary.estimate = estimate.bytes;

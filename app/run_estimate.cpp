@@ -58,8 +58,16 @@ Lines count_lines(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::uintmax_t bytes_per_title(int64_t words, bool routine) {
+std::uintmax_t bytes_per_title(int64_t words, bool routine, bool keep_title_tables) {
   const auto k = std::uintmax_t(std::max<int64_t>(words, 0));
+  if (!keep_title_tables) {
+    // matrix.dbf and matrix2.dbf stay to the end; beside them matrix.txt in the cosine
+    // pass, and with the routine expected.dbf, then obsexp.dbf, obsexp2.dbf and obsexp.txt.
+    const std::uintmax_t matrices = 2 * (1 + kMatrixCell * k);
+    const std::uintmax_t expected = 1 + kContingencyCell * k + kContingencyMargin;
+    const std::uintmax_t ratios = 2 * (1 + kRatioCell * k) + kRatioExportCell * k;
+    return matrices + std::max(kExportCell * k, routine ? std::max(expected, ratios) : 0);
+  }
   std::uintmax_t bytes = kTitleRecord + kNormalisedRecord + kLineCopy;
   bytes += 2 * (1 + kMatrixCell * k);
   bytes += kContingencyTables * (1 + kContingencyCell * k + kContingencyMargin);
@@ -69,7 +77,8 @@ std::uintmax_t bytes_per_title(int64_t words, bool routine) {
 }
 
 RunEstimate estimate_run(const std::filesystem::path& word_file,
-                         const std::filesystem::path& title_file, bool routine) {
+                         const std::filesystem::path& title_file, bool routine,
+                         bool keep_title_tables) {
   RunEstimate e;
   // Only a regular file is read ahead; for any other the list is taken as full.
   std::error_code ec;
@@ -78,7 +87,7 @@ RunEstimate estimate_run(const std::filesystem::path& word_file,
   };
   e.titles = regular(title_file) ? count_lines(title_file).all : 0;
   e.words = regular(word_file) ? std::min(count_lines(word_file).non_blank, kWordLimit) : kWordLimit;
-  e.bytes = std::uintmax_t(e.titles) * bytes_per_title(e.words, routine);
+  e.bytes = std::uintmax_t(e.titles) * bytes_per_title(e.words, routine, keep_title_tables);
   return e;
 }
 

@@ -15,12 +15,15 @@ struct RunEstimate {
   std::uintmax_t bytes = 0;
 };
 
-/// Streams both inputs once; `routine` adds the observed/expected tables.
+/// Streams both inputs once; `routine` adds the observed/expected tables. Without
+/// `keep_title_tables` it is the most that the per-title tables of a run that removes
+/// them early hold at once.
 RunEstimate estimate_run(const std::filesystem::path& word_file,
-                         const std::filesystem::path& title_file, bool routine);
+                         const std::filesystem::path& title_file, bool routine,
+                         bool keep_title_tables = true);
 
 /// Bytes that every title adds to a run's tables with `words` words.
-std::uintmax_t bytes_per_title(int64_t words, bool routine);
+std::uintmax_t bytes_per_title(int64_t words, bool routine, bool keep_title_tables = true);
 
 void write_estimate(std::ostream& out, const RunEstimate& estimate);
 

@@ -11,8 +11,12 @@ namespace hl {
 StageEnd run_chisq(StageRun& run) {
   HL_ROUTINE("CHISQ");
   {
-    const ContingencyResult tables = build_contingency_tables(run.store);
-    store_word_statistics(run.store, tables);
+    const ContingencyRowsKept kept = run.keep_title_tables ? ContingencyRowsKept::kAll
+                                     : run.routine_declined ? ContingencyRowsKept::kNone
+                                                            : ContingencyRowsKept::kExpected;
+    const ContingencyResult tables = build_contingency_tables(run.store, kept);
+    // A run that keeps no per-title table and runs no routine reads matrix.dbf no more.
+    store_word_statistics(run.store, tables, kept != ContingencyRowsKept::kNone);
   }
   if (!ask_for_obsexp_routine(run.console)) return StageEnd::kStop;
   // The observed/expected routine follows: the network part of the analysis again, on

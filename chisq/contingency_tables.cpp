@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, kContingencyTables> kTableNames =
 struct MatrixFigures {
   std::vector<ColumnFigures> columns;
   double grand_total = 0;  // VSUM
-  std::vector<int64_t> empty_rows;
+  int64_t empty_rows = 0;
 };
 
 void write_structure_table(Store& store, const Table& matrix) {
@@ -66,7 +66,7 @@ MatrixFigures read_figures(Table& matrix, const RowCells& cells) {
     }
     const double margin = ContingencyRows::margin_of(counts);
     m.grand_total += margin;
-    if (margin == 0) m.empty_rows.push_back(matrix.recno());
+    if (margin == 0) ++m.empty_rows;
   }
   for (ColumnFigures& c : m.columns) {
     if (c.documents > 0) c.idf = inverse_document_frequency(rows, c.documents);
@@ -77,8 +77,9 @@ MatrixFigures read_figures(Table& matrix, const RowCells& cells) {
 class ContingencyWriter {
  public:
   ContingencyWriter(Store& store, Table& matrix, const RowCells& cells,
-                    const MatrixFigures& figures)
-      : store_(store), matrix_(matrix), cells_(cells), rows_(figures.columns, figures.grand_total) {
+                    const MatrixFigures& figures, ContingencyRowsKept kept)
+      : store_(store), matrix_(matrix), cells_(cells), rows_(figures.columns, figures.grand_total),
+        kept_(kept) {
     for (int t = 0; t < kContingencyTables; ++t) {
       tables_[size_t(t)] = store.create_from(kTableNames[size_t(t)], catalogue::kStructure);
     }
@@ -121,7 +122,9 @@ class ContingencyWriter {
   // stored cells in row order.
   void write(const ContingencyRows::Row& row, int64_t recno) {
     for (int t = 0; t < kContingencyTables; ++t) {
-      if (t == kExpected && row.margin == 0) continue;
+      if (t == kExpected ? row.margin == 0 || kept_ == ContingencyRowsKept::kNone
+                         : kept_ != ContingencyRowsKept::kAll)
+        continue;
       tables_[size_t(t)]->append_records(row.records[size_t(t)]);
     }
     rows_.add_to(row, sums_);
@@ -140,20 +143,21 @@ class ContingencyWriter {
   TableHandle ratio_table_;
   std::array<ContingencyRows::Row, kPipelineSlots> slots_;
   WordSums sums_;
+  ContingencyRowsKept kept_;
 };
 
 }  // namespace
 
-ContingencyResult build_contingency_tables(Store& store) {
+ContingencyResult build_contingency_tables(Store& store, ContingencyRowsKept kept) {
   ContingencyResult result;
   TableHandle matrix = store.open(catalogue::kMatrix);
   if (!matrix) return result;
   const RowCells cells(*matrix);
   write_structure_table(store, *matrix);
   MatrixFigures figures = read_figures(*matrix, cells);
-  ContingencyWriter writer(store, *matrix, cells, figures);
+  ContingencyWriter writer(store, *matrix, cells, figures, kept);
   result.sums = writer.run();
-  result.empty_rows = std::move(figures.empty_rows);
+  result.empty_rows = figures.empty_rows;
   matrix.close();
   writer.close();
   return result;

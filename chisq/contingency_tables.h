@@ -30,14 +30,23 @@ struct WordSums {
   std::vector<double> ratio;        ///< the ratio table, as N(12,6) would store it
 };
 
+/// Which of the four tables get their rows.
+enum class ContingencyRowsKept {
+  kAll,
+  kExpected,  ///< only expected.dbf, which the observed/expected routine reads
+  kNone,
+};
+
 struct ContingencyResult {
   WordSums sums;
-  std::vector<int64_t> empty_rows;  ///< rows of matrix.dbf whose ROWMARGIN is 0, ascending
+  int64_t empty_rows = 0;  ///< rows of matrix.dbf whose ROWMARGIN is 0
 };
 
 /// Writes the four tables and temp.dbf from matrix.dbf, which stays unchanged, and creates
 /// the ratio table obsexp.dbf without rows. A cell that does not fit its field holds
-/// asterisks and raises the data width error, the ratio table's cells as well.
-ContingencyResult build_contingency_tables(Store& store);
+/// asterisks and raises the data width error, the ratio table's cells as well. Tables left
+/// without rows by `kept` have their cells made, checked and summed all the same.
+ContingencyResult build_contingency_tables(Store& store,
+                                           ContingencyRowsKept kept = ContingencyRowsKept::kAll);
 
 }  // namespace hl

@@ -22,10 +22,11 @@ using testing::cells_of;
 
 class ContingencyTablesTest : public ::testing::Test {
  protected:
-  ContingencyResult build(const std::vector<std::vector<int>>& rows, size_t words) {
+  ContingencyResult build(const std::vector<std::vector<int>>& rows, size_t words,
+                          ContingencyRowsKept kept = ContingencyRowsKept::kAll) {
     testing::write_matrix_and_words(dir_.path(), host_, rows, words);
     Store store(dir_.path(), host_);
-    return build_contingency_tables(store);
+    return build_contingency_tables(store, kept);
   }
   Rows cells(const std::string& name) { return cells_of(dir_.path(), host_, name); }
 
@@ -51,7 +52,7 @@ TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllTables) {
                  {"0.000000", "0.000000", "0"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(cells(c.table), c.rows) << c.table;
-  EXPECT_EQ(r.empty_rows, std::vector<int64_t>{3});
+  EXPECT_EQ(r.empty_rows, 1);
   // The sums add the stored cells: 0.166667 twice, not one third.
   EXPECT_DOUBLE_EQ(r.sums.chi_square[0], 0.333334);
   EXPECT_DOUBLE_EQ(r.sums.difference[1], 1.0);
@@ -60,6 +61,29 @@ TEST_F(ContingencyTablesTest, WorkedExampleHoldsToTheDigitInAllTables) {
   EXPECT_TRUE(cells("obsexp").empty());
   EXPECT_DOUBLE_EQ(r.sums.ratio[0], 0.666667 + 1.333333);
   EXPECT_DOUBLE_EQ(r.sums.ratio[1], 2.0);
+}
+
+// Tables kept without rows change nothing else: the same sums, the same empty rows, the
+// same rows in the tables that keep them, and the same data width errors.
+TEST_F(ContingencyTablesTest, TablesWithoutRowsGiveTheSameSumsAndErrors) {
+  std::vector<std::vector<int>> rows(300, {1, 0});
+  rows.insert(rows.end(), {{99999, 0}, {99999, 0}, {0, 1}, {0, 0}});
+  const ContingencyResult all = build(rows, 2);
+  const Rows expected = cells("expected");
+  const size_t errors = host_.errors.size();
+  ASSERT_GT(errors, 0u);  // the rare word's cells are too wide for N(12,6)
+  for (ContingencyRowsKept kept : {ContingencyRowsKept::kExpected, ContingencyRowsKept::kNone}) {
+    host_.errors.clear();
+    const ContingencyResult r = build(rows, 2, kept);
+    EXPECT_EQ(host_.errors.size(), errors);
+    EXPECT_EQ(r.empty_rows, all.empty_rows);
+    EXPECT_EQ(r.sums.chi_square, all.sums.chi_square);
+    EXPECT_EQ(r.sums.difference, all.sums.difference);
+    EXPECT_EQ(r.sums.tfidf, all.sums.tfidf);
+    EXPECT_EQ(r.sums.ratio, all.sums.ratio);
+    for (const char* table : {"chisq", "obs_exp", "tfidf"}) EXPECT_TRUE(cells(table).empty()) << table;
+    EXPECT_EQ(cells("expected"), kept == ContingencyRowsKept::kExpected ? expected : Rows{});
+  }
 }
 
 // The cells of one title and word at full precision, as the tables store them.
@@ -143,7 +167,7 @@ TEST_F(ContingencyTablesTest, ManyRowsGiveTheSameBytesAsTheCellsComputedOneByOne
   }
   ASSERT_EQ(expected.size(), kept.size());
   ASSERT_LT(kept.size(), rows.size());
-  EXPECT_EQ(int64_t(r.empty_rows.size()), int64_t(rows.size() - kept.size()));
+  EXPECT_EQ(r.empty_rows, int64_t(rows.size() - kept.size()));
   // Column sums 499, 100, 908; grand total 1507.
   double column_sum[3] = {0, 0, 0}, total = 0;
   for (const auto& row : rows) {

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "chisq/contingency_rows.h"
 #include "platform/base/run_error.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/field_io.h"
@@ -11,6 +13,7 @@
 #include "platform/store/structure_rows.h"
 #include "values/csv_cell.h"
 #include "values/number_text.h"
+#include "similarity/row_cells.h"
 #include "values/text.h"
 
 namespace hl {
@@ -99,15 +102,18 @@ void fill_statistics(Store& store, const WordSums& sums) {
 }
 
 // Marks the rows of matrix.dbf whose ROWMARGIN is 0 and packs it, so that its row k and
-// row k of expected.dbf (written without those rows) belong to the same title. Without
-// such rows the file stays as it is.
-void remove_empty_rows(Store& store, const std::vector<int64_t>& empty_rows) {
-  if (empty_rows.empty()) return;
+// row k of expected.dbf (written without those rows) belong to the same title. The rows
+// are found again by their margins rather than kept from the tables' pass, so that no
+// memory goes with the titles. Without such rows the file stays as it is.
+void remove_empty_rows(Store& store, int64_t empty_rows) {
+  if (empty_rows == 0) return;
   TableHandle matrix = store.open(catalogue::kMatrix);
   if (!matrix) return;
-  for (int64_t recno : empty_rows) {
-    matrix->go_to(recno);
-    matrix->mark_deleted();
+  const RowCells cells(*matrix);
+  std::vector<NonzeroCell> counts;
+  for (matrix->go_top(); !matrix->eof(); matrix->skip()) {
+    cells.find_nonzero(cells.cells(*matrix), counts);
+    if (ContingencyRows::margin_of(counts) == 0) matrix->mark_deleted();
   }
   matrix->pack();
   matrix.close();
@@ -115,11 +121,11 @@ void remove_empty_rows(Store& store, const std::vector<int64_t>& empty_rows) {
 
 }  // namespace
 
-void store_word_statistics(Store& store, const ContingencyResult& tables) {
+void store_word_statistics(Store& store, const ContingencyResult& tables, bool remove_empty) {
   rebuild_word_table(store);
   fill_statistics(store, tables.sums);
   store.remove_file(catalogue::kRatios);  // the ratio table, needed for nothing after its sums
-  remove_empty_rows(store, tables.empty_rows);
+  if (remove_empty) remove_empty_rows(store, tables.empty_rows);
 }
 
 }  // namespace hl

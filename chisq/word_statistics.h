@@ -10,7 +10,9 @@ namespace hl {
 
 /// Rebuilds words.dbf (through words2.dbf; temp.dbf keeps its seven structure rows) and
 /// fills the statistics from `tables.sums`; then deletes obsexp.dbf and removes the rows
-/// `tables.empty_rows` from matrix.dbf.
-void store_word_statistics(Store& store, const ContingencyResult& tables);
+/// whose ROWMARGIN is 0 from matrix.dbf.
+/// Without `remove_empty`, matrix.dbf keeps those rows: for a run that reads it no more.
+void store_word_statistics(Store& store, const ContingencyResult& tables,
+                           bool remove_empty = true);
 
 }  // namespace hl

@@ -211,6 +211,83 @@ TEST(RunCommand, WordStatisticsKeepWhatWordsDbfCannotHold) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
 }
 
+// The files with one row or line per title, which a run with --tables words leaves out.
+const std::set<std::string> kPerTitleFiles = {
+    "hl.dbf",      "title.dbf",  "t.txt",       "matrix.dbf", "matrix2.dbf", "chisq.dbf",
+    "expected.dbf", "obs_exp.dbf", "tfidf.dbf", "obsexp.dbf", "obsexp2.dbf", "matrix.txt",
+    "obsexp.txt"};
+
+// The lean run leaves exactly the complete run's files without the per-title ones, each
+// byte for byte the same, and ends with the same status and the same count of titles.
+void expect_lean_files(const HlRunner& all, const HlRunner& lean, const HlRunner::Result& a,
+                       const HlRunner::Result& l) {
+  EXPECT_EQ(l.status, a.status) << l.err;
+  EXPECT_EQ(l.err, a.err);
+  std::set<std::string> kept;
+  for (const std::string& name : names_in(all.dir()))
+    if (kPerTitleFiles.count(name) == 0) kept.insert(name);
+  EXPECT_EQ(names_in(lean.dir()), kept);
+  for (const std::string& name : kept)
+    EXPECT_TRUE(all.read_file(name) == lean.read_file(name)) << name << " differs";
+  const size_t a_titles = a.out.find("Titles: "), l_titles = l.out.find("Titles: ");
+  ASSERT_NE(l_titles, std::string::npos) << l.out;
+  EXPECT_EQ(l.out.substr(l_titles, l.out.find('\n', l_titles) - l_titles),
+            a.out.substr(a_titles, a.out.find('\n', a_titles) - a_titles));
+}
+
+TEST(RunCommand, TablesWordsWritesTheCompleteRunsFilesButThePerTitleOnes) {
+  struct Case {
+    const char* name;
+    const Inputs* inputs;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"no routine", &kThreeTitles, {"run"}},
+      {"routine", &kThreeTitles, {"run", "--routine"}},
+      {"data width errors taken as Default", &kWidthErrors, {"run", "--routine"}},
+      {"zero-column stop", &kMissingWords, {"run"}},
+      {"data width error quit", &kWidthErrors, {"run", "--routine", "--width-errors=quit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HlRunner all, lean;
+    give(all, *c.inputs);
+    give(lean, *c.inputs);
+    const HlRunner::Result a = all.run("", c.options);
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--tables", "words"});
+    const HlRunner::Result l = lean.run("", options);
+    if (a.status == 1) {  // no summary after Quit; the per-title files are gone all the same
+      EXPECT_EQ(l.status, 1);
+      for (const std::string& name : names_in(lean.dir())) EXPECT_EQ(kPerTitleFiles.count(name), 0u) << name;
+      continue;
+    }
+    expect_lean_files(all, lean, a, l);
+  }
+}
+
+// titles-medium with words-300: 16914 titles, and with the routine two data width errors.
+TEST(RunCommand, TablesWordsOnARealCorpus) {
+  const fs::path data = HL_SHARED_DATA_DIR;
+  if (!fs::exists(data / "titles-medium.txt") || !fs::exists(data / "words-300.txt"))
+    GTEST_SKIP() << "no shared data in " << data;
+  for (bool routine : {false, true}) {
+    SCOPED_TRACE(routine ? "routine" : "no routine");
+    HlRunner all, lean;
+    for (const HlRunner* hl : {&all, &lean}) {
+      fs::copy_file(data / "titles-medium.txt", hl->dir() / "text.txt");
+      fs::copy_file(data / "words-300.txt", hl->dir() / "words.txt");
+    }
+    std::vector<std::string> options = {"run"};
+    if (routine) options.push_back("--routine");
+    const HlRunner::Result a = all.run("", options);
+    options.insert(options.end(), {"--tables", "words"});
+    const HlRunner::Result l = lean.run("", options);
+    EXPECT_EQ(a.status, routine ? 4 : 0) << a.err;
+    expect_lean_files(all, lean, a, l);
+  }
+}
+
 // hl --help names every file that a run with the routine leaves.
 TEST(RunCommand, HelpNamesEveryFileARunLeaves) {
   HlRunner hl;

@@ -32,6 +32,11 @@ struct StageRun {
   /// A word file named beforehand (hl run --words): read as it is named, whatever was
   /// typed at the prompt.
   std::optional<std::filesystem::path> word_file{};
+  /// False in a run that keeps no table with one row per title: a table no stage reads
+  /// afterwards gets no rows.
+  bool keep_title_tables = true;
+  /// The observed/expected routine answered n beforehand (hl run without --routine).
+  bool routine_declined = false;
 };
 
 }  // namespace hl
