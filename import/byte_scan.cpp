@@ -74,18 +74,22 @@ bool has_text_special(std::string_view s) {
 }
 
 size_t utf8_code_points(std::string_view s) {
-  size_t n = 0;
+  size_t continuing = 0;
   size_t i = 0;
 #if defined(__SSE2__)
-  // A continuation byte is 10xxxxxx: as a signed byte, below -64.
-  const __m128i limit = splat(static_cast<char>(-65 + 1));
-  for (; i + 16 <= s.size(); i += 16) {
-    const int continuing = _mm_movemask_epi8(_mm_cmplt_epi8(load(s.data() + i), limit));
-    n += 16 - size_t(__builtin_popcount(unsigned(continuing)));
+  // A continuation byte is 10xxxxxx: as a signed byte, below -64. Each lane counts them
+  // (a match is -1) for at most 255 blocks before the lanes are summed.
+  const __m128i limit = splat(static_cast<char>(-64));
+  while (i + 16 <= s.size()) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int blocks = 0; blocks < 255 && i + 16 <= s.size(); ++blocks, i += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(load(s.data() + i), limit));
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    continuing += size_t(_mm_cvtsi128_si64(sums)) + size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
-  for (; i < s.size(); ++i) n += (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-  return n;
+  for (; i < s.size(); ++i) continuing += (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+  return s.size() - continuing;
 }
 
 }  // namespace hl::import

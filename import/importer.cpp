@@ -101,7 +101,7 @@ class Importer {
   std::optional<ScratchWriter> rows_;
   std::vector<uint32_t> cut_lines_;
   uint32_t lines_ = 0;
-  std::string line_, clean_, both_, row_;
+  std::string line_, clean_, both_, row_, doi_;
 };
 
 struct Stopped {};
@@ -121,7 +121,8 @@ void Importer::take(Record& record, FileSummary& file) {
   }
   const int64_t length = utf8_length(line);
   if (length > kLineLimit) cut_lines_.push_back(lines_);
-  const std::string doi = normalize_doi(record.doi);
+  normalize_doi(record.doi, &doi_);
+  const std::string& doi = doi_;
   if (!options_.keep_duplicates) {
     const std::string key = doi.empty() ? title_key(record.title) : std::string();
     duplicates_.add(identity_hash(doi, key, record.year), lines_);

@@ -234,19 +234,24 @@ std::string_view year_in(std::string_view in) {
 }
 
 std::string normalize_doi(std::string_view in) {
+  std::string doi;
+  normalize_doi(in, &doi);
+  return doi;
+}
+
+void normalize_doi(std::string_view in, std::string* doi) {
   while (!in.empty() && is_space(static_cast<unsigned char>(in.front()))) in.remove_prefix(1);
   while (!in.empty() && is_space(static_cast<unsigned char>(in.back()))) in.remove_suffix(1);
-  std::string doi(in);
-  for (char& c : doi) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  doi->assign(in);
+  for (char& c : *doi) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
   for (std::string_view prefix : {"https://doi.org/", "http://doi.org/", "https://dx.doi.org/",
                                   "http://dx.doi.org/", "doi.org/", "doi:", "doi "}) {
-    if (doi.starts_with(prefix)) {
-      doi.erase(0, prefix.size());
+    if (doi->starts_with(prefix)) {
+      doi->erase(0, prefix.size());
       break;
     }
   }
-  if (doi.find('/') == std::string::npos || !doi.starts_with("10.")) return {};
-  return doi;
+  if (doi->find('/') == std::string::npos || !doi->starts_with("10.")) doi->clear();
 }
 
 std::string title_key(std::string_view title) {
