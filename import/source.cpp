@@ -159,7 +159,7 @@ void TextSource::unmap() {
 // A line of the mapping, when it ends far enough before the end of the file for the
 // padding; the rest goes through the buffer, copied, like a file that is read.
 bool TextSource::next_mapped_line(std::string_view* line) {
-  const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
   if (map_pos_ >= map_dropped_ + kMapStep) {
     const size_t drop = map_pos_ / page * page;
     ::madvise(const_cast<char*>(map_) + map_dropped_, drop - map_dropped_, MADV_DONTNEED);
