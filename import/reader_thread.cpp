@@ -7,13 +7,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace hl::import {
 
 namespace {
 
-constexpr size_t kBatchRecords = 256;
+constexpr size_t kBatchRecords = 1024;
 constexpr size_t kBatches = 4;  // in flight at most: memory stays flat
 
 struct Malformed {
@@ -99,7 +100,8 @@ void run_reader(const std::function<void(const Sinks&)>& read, const Needs& need
     sinks.needs = needs;
     sinks.record = [&](Record& record) {
       if (batch.used == batch.records.size()) batch.records.emplace_back();
-      batch.records[batch.used++] = record;  // reuses the slot's capacity
+      // Swapped, not copied: every reader clears its record before it fills it.
+      std::swap(batch.records[batch.used++], record);
       if (batch.used == kBatchRecords) {
         channel.put_full(std::move(batch));
         batch = channel.take_free();
