@@ -1,24 +1,22 @@
 #include "import/csv_cell.h"
 
+#include <cstring>
+
+#include "import/byte_scan.h"
+
 namespace hl::import {
 
 void append_csv_cell(std::string_view value, bool text, std::string* out) {
   const bool formula = text && !value.empty() &&
                        (value[0] == '=' || value[0] == '+' || value[0] == '-' || value[0] == '@');
-  size_t quotes = 0;
-  size_t breaks = 0;
-  for (char c : value) {
-    quotes += c == '"';
-    breaks += (c == ',') | (c == '\r') | (c == '\n');
-  }
-  const bool quote = quotes + breaks > 0;
+  const bool quote = has_csv_special(value);
   if (!quote && !formula) {
     out->append(value);
     return;
   }
   if (quote) out->push_back('"');
   if (formula) out->push_back('\'');
-  if (quotes == 0) {
+  if (std::memchr(value.data(), '"', value.size()) == nullptr) {
     out->append(value);
   } else {
     for (char c : value) {

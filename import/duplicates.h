@@ -1,10 +1,11 @@
 // Duplicate records: the same DOI, or without DOIs the same folded title and year. Each
-// line costs 12 bytes until the end, when the copies to drop are found by sorting; only
-// the lines that have copies are measured then, so their lengths are not kept meanwhile.
+// line costs 12 bytes until the end. They are kept in blocks of a fixed size, each sorted
+// as it fills (while the reader thread parses on), and merged at the end to find the
+// copies; only the lines that have copies are measured then, so their lengths are not
+// kept meanwhile.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ class Duplicates {
     uint64_t hash() const { return uint64_t(hash_high) << 32 | hash_low; }
   };
   static_assert(sizeof(Entry) == 12);
-  std::deque<Entry> entries_;
+  static constexpr size_t kBlock = size_t{1} << 16;
+  std::vector<std::vector<Entry>> blocks_;  // each sorted but the last
 };
 
 }  // namespace hl::import

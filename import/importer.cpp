@@ -1,13 +1,16 @@
 #include "import/importer.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "import/byte_scan.h"
 #include "import/csv_cell.h"
 #include "import/duplicates.h"
 #include "import/format.h"
+#include "import/reader_thread.h"
 #include "import/scratch_writer.h"
 #include "import/text.h"
 #include "import/thesaurus.h"
@@ -46,6 +49,11 @@ struct FileSummary {
   uint32_t first_line = 0;  // its lines in the scratch files: [first_line, end_line)
   uint32_t end_line = 0;
 };
+
+void append_number(int64_t n, std::string* out) {
+  char digits[24];
+  out->append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+}
 
 std::string plural(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -93,7 +101,7 @@ class Importer {
   std::optional<ScratchWriter> rows_;
   std::vector<uint32_t> cut_lines_;
   uint32_t lines_ = 0;
-  std::string line_, clean_, both_, row_;
+  std::string line_, clean_, both_, row_, doi_;
 };
 
 struct Stopped {};
@@ -104,33 +112,38 @@ void Importer::take(Record& record, FileSummary& file) {
   const std::string_view raw = raw_field(record, options_.field, &both_);
   clean_.clear();
   clean_text(raw, &clean_);
-  line_ = options_.keep_accents ? clean_ : fold_to_ascii(clean_);
-  if (!thesaurus_.empty()) line_ = thesaurus_.apply(line_);
-  if (line_.empty()) {
+  std::string_view line = clean_;  // plain ASCII text needs no folding and no copy
+  if (!options_.keep_accents && !is_ascii(line)) line = line_ = fold_to_ascii(line);
+  if (!thesaurus_.empty()) line = line_ = thesaurus_.apply(line);
+  if (line.empty()) {
     ++file.missing;
     return;
   }
-  const int64_t length = utf8_length(line_);
+  const int64_t length = utf8_length(line);
   if (length > kLineLimit) cut_lines_.push_back(lines_);
-  const std::string doi = normalize_doi(record.doi);
+  normalize_doi(record.doi, &doi_);
+  const std::string& doi = doi_;
   if (!options_.keep_duplicates) {
     const std::string key = doi.empty() ? title_key(record.title) : std::string();
     duplicates_.add(identity_hash(doi, key, record.year), lines_);
   }
   ++lines_;
-  line_.push_back('\n');
-  text_->write(line_);
+  text_->write(line);
+  text_->write("\n");
   // records.csv: the title with its accents, on one line.
   if (options_.field != Field::kTitle) {
     clean_.clear();
     clean_text(record.title, &clean_);
   }
-  row_ = std::to_string(lines_);
+  row_.clear();
+  append_number(lines_, &row_);
   row_.push_back(',');
   append_csv_cell(file.csv_name, true, &row_);
   row_.push_back(',');
   row_.append(format_id(file.detected.format));
-  row_ += "," + std::to_string(file.records) + ",";
+  row_.push_back(',');
+  append_number(file.records, &row_);
+  row_.push_back(',');
   if (!doi.empty()) append_csv_cell(doi, true, &row_);
   else {
     std::string key;
@@ -138,7 +151,9 @@ void Importer::take(Record& record, FileSummary& file) {
     if (key.starts_with("https://openalex.org/")) key.erase(0, 21);
     append_csv_cell(key, true, &row_);
   }
-  row_ += "," + record.year + ",";
+  row_.push_back(',');
+  row_.append(record.year);
+  row_.push_back(',');
   append_csv_cell(clean_, true, &row_);
   row_.push_back('\n');
   rows_->write(row_);
@@ -248,7 +263,7 @@ int Importer::run(const std::filesystem::path& dir) {
         ++file.malformed;
         message(file.name + ":" + std::to_string(line) + ": record skipped: " + std::string(what));
       };
-      read_records(*source, file.detected, sinks);
+      read_on_thread([&](const Sinks& found) { read_records(*source, file.detected, found); }, sinks);
       if (source->read_errno() != 0) {
         message(file.name + ": " + std::strerror(source->read_errno()));
         return kCommandFailed;

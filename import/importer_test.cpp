@@ -210,6 +210,32 @@ TEST(Duplicates, LongestStaysFirstOnTies) {
   EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3}));  // only the lines with copies
 }
 
+// Copies far apart, in different blocks of those sorted as they fill: the same choice as
+// comparing every line with every other one of its identity.
+TEST(Duplicates, CopiesAcrossManyBlocks) {
+  constexpr uint32_t kLines = 300000, kIdentities = 70000;
+  auto identity = [](uint32_t line) { return line % 7 == 0 ? 0 : line % kIdentities + 1; };
+  auto length = [](uint32_t line) { return (line * 2654435761u >> 16) % 5; };
+  Duplicates d;
+  for (uint32_t line = 0; line < kLines; ++line) d.add(identity(line) * 0x9E3779B97F4A7C15ULL, line);
+  const std::vector<bool> dropped = d.resolve(kLines, [&](const std::vector<uint32_t>& lines) {
+    std::vector<uint32_t> lengths;
+    for (uint32_t line : lines) lengths.push_back(length(line));
+    return lengths;
+  });
+  std::vector<int64_t> kept(kIdentities + 1, -1);  // per identity, the line kept
+  for (uint32_t line = 0; line < kLines; ++line) {
+    const uint32_t id = identity(line);
+    if (id != 0 && (kept[id] < 0 || length(line) > length(uint32_t(kept[id])))) kept[id] = line;
+  }
+  size_t wrong = 0;
+  for (uint32_t line = 0; line < kLines; ++line) {
+    const uint32_t id = identity(line);
+    wrong += dropped[line] != (id != 0 && kept[id] != int64_t(line));
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST(Thesaurus, HeaderIsRequired) {
   hl::testing::TestDir dir;
   dir.write("t.txt", "from\tto\n");

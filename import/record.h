@@ -31,6 +31,8 @@ struct Needs {
 
 /// Where a reader sends what it finds.
 struct Sinks {
+  /// A record found; it may take the record's contents, so a reader clears it before it
+  /// fills it again.
   std::function<void(Record&)> record;
   /// A malformed record, skipped: the line where it starts and what is wrong.
   std::function<void(int64_t line, std::string_view what)> malformed;

@@ -1,6 +1,8 @@
 #include "import/source.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 #include <unistd.h>
@@ -15,6 +17,10 @@ namespace hl::import {
 
 namespace {
 constexpr size_t kBlock = size_t{1} << 20;
+constexpr size_t kMapStep = size_t{4} << 20;  // pages mapped in ahead and let go behind at a time
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
 
 ssize_t read_some(int fd, char* data, size_t size) {
   ssize_t n;
@@ -54,12 +60,25 @@ std::unique_ptr<TextSource> TextSource::open(const std::filesystem::path& path) 
     }
     source->raw_.resize(kBlock);
   }
+  struct stat st;
+  if (source->converter_ == nullptr && n > 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size > 0) {
+    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      ::madvise(map, size_t(st.st_size), MADV_SEQUENTIAL);
+      source->map_ = static_cast<const char*>(map);
+      source->map_size_ = size_t(st.st_size);
+      source->map_pos_ = skip;
+      return source;
+    }
+  }
   source->append_decoded(head + skip, size_t(n) - skip, n == 0);
   if (n == 0) source->eof_ = true;
   return source;
 }
 
 TextSource::~TextSource() {
+  unmap();
   if (converter_ != nullptr) ucnv_close(converter_);
   ::close(fd_);
 }
@@ -131,7 +150,52 @@ bool TextSource::fill() {
   return true;
 }
 
+void TextSource::unmap() {
+  if (map_ == nullptr) return;
+  ::munmap(const_cast<char*>(map_), map_size_);
+  map_ = nullptr;
+}
+
+// A line of the mapping, when it ends far enough before the end of the file for the
+// padding; the rest goes through the buffer, copied, like a file that is read.
+bool TextSource::next_mapped_line(std::string_view* line) {
+  static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  if (map_pos_ >= map_dropped_ + kMapStep) {
+    const size_t drop = map_pos_ / page * page;
+    ::madvise(const_cast<char*>(map_) + map_dropped_, drop - map_dropped_, MADV_DONTNEED);
+    map_dropped_ = drop;
+  }
+  if (map_pos_ + kMapStep / 2 >= map_ready_ && map_ready_ < map_size_) {
+    const size_t from = std::max(map_ready_, map_pos_ / page * page);
+    map_ready_ = std::min(map_size_, from + kMapStep);
+    ::madvise(const_cast<char*>(map_) + from, map_ready_ - from, MADV_POPULATE_READ);  // fewer faults
+  }
+  const char* begin = map_ + map_pos_;
+  const size_t left = map_size_ - map_pos_;
+  if (line_end_ == 0) {
+    const std::string_view head(begin, std::min(left, kBlock));
+    line_end_ = head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos ? '\r' : '\n';
+  }
+  const void* found = std::memchr(begin, line_end_, left);
+  if (found == nullptr || static_cast<const char*>(found) + kPadding >= map_ + map_size_) {
+    // The last lines: into the buffer, and the mapping is done with.
+    std::memcpy(reserve(left), begin, left);
+    end_ += left;
+    eof_ = true;
+    unmap();
+    return false;
+  }
+  size_t end = size_t(static_cast<const char*>(found) - begin);
+  map_pos_ += end + 1;
+  if (line_end_ == '\n' && end > 0 && begin[end - 1] == '\r') --end;
+  ++line_number_;
+  last_ = std::string_view(begin, end);
+  *line = validate_ && !valid_utf8(last_) ? windows1252_line() : last_;
+  return true;
+}
+
 bool TextSource::next_line(std::string_view* line) {
+  if (map_ != nullptr && next_mapped_line(line)) return true;
   for (;;) {
     char* begin = buffer_.get() + pos_;
     const size_t left = end_ - pos_;

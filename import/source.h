@@ -3,7 +3,9 @@
 // The encoding is found from the first bytes: a UTF-8 byte order mark is skipped, one of
 // UTF-16 (little or big endian) makes the file UTF-16. A line that is not valid UTF-8 is
 // read as Windows-1252 and counted. Lines end in LF or CR LF; a file whose first block has
-// CRs and no LF ends its lines in CR.
+// CRs and no LF ends its lines in CR. A regular UTF-8 file is mapped rather than copied:
+// its lines are views into the mapping, and the pages behind them are let go as the
+// reading moves on, so that memory stays flat all the same.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,8 @@ class TextSource {
  private:
   explicit TextSource(int fd) : fd_(fd) {}
   bool fill();  // appends decoded bytes to the buffer; false at the end of the file
+  bool next_mapped_line(std::string_view* line);  // false: the buffer takes over
+  void unmap();
   void append_decoded(const char* data, size_t size, bool last);
   char* reserve(size_t size);  // room for `size` more bytes (and the padding) at end_
 
@@ -59,6 +63,11 @@ class TextSource {
   UConverter* converter_ = nullptr;
   std::vector<char> raw_;      // UTF-16 bytes as read
   std::unique_ptr<char[]> buffer_;  // UTF-8 text; lines are views into it
+  const char* map_ = nullptr;  // the mapped file, while lines come from it
+  size_t map_size_ = 0;
+  size_t map_pos_ = 0;      // the next line starts here
+  size_t map_dropped_ = 0;  // the pages before this are let go
+  size_t map_ready_ = 0;    // the pages before this are mapped in already
   size_t capacity_ = 0;
   size_t pos_ = 0;   // the next line starts here
   size_t end_ = 0;   // the text ends here

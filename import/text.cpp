@@ -1,5 +1,7 @@
 #include "import/text.h"
 
+#include "import/byte_scan.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
@@ -93,23 +95,9 @@ bool block_tag(std::string_view tag) {
 namespace {
 // True when clean_text would give `in` back as it is: no control, tag, entity, C1 or
 // non-breaking space, and single spaces only inside.
-constexpr std::array<bool, 256> kNeedsCare = [] {
-  std::array<bool, 256> care{};
-  for (int c = 0; c < 0x20; ++c) care[size_t(c)] = true;
-  for (int c : {0x7F, int('<'), int('&'), 0xC2}) care[size_t(c)] = true;
-  return care;
-}();
-
 bool already_clean(std::string_view in) {
   if (in.empty()) return true;
-  if (in.front() == ' ' || in.back() == ' ') return false;
-  bool care = false;
-  bool space = false;  // the byte before was a space
-  for (char c : in) {
-    care |= kNeedsCare[static_cast<unsigned char>(c)] | (space & (c == ' '));
-    space = c == ' ';
-  }
-  return !care;
+  return in.front() != ' ' && in.back() != ' ' && !has_text_special(in);
 }
 }  // namespace
 
@@ -189,9 +177,7 @@ constexpr Fold kFolds[] = {
 }  // namespace
 
 std::string fold_to_ascii(std::string_view in) {
-  size_t i = 0;
-  while (i < in.size() && static_cast<unsigned char>(in[i]) < 0x80) ++i;
-  if (i == in.size()) return std::string(in);
+  if (is_ascii(in)) return std::string(in);
   // Canonical decomposition through ICU (é → e and a combining acute), then the marks
   // are dropped and the letters that do not decompose (ß, ø, æ) spelled in ASCII.
   UErrorCode status = U_ZERO_ERROR;
@@ -248,19 +234,24 @@ std::string_view year_in(std::string_view in) {
 }
 
 std::string normalize_doi(std::string_view in) {
+  std::string doi;
+  normalize_doi(in, &doi);
+  return doi;
+}
+
+void normalize_doi(std::string_view in, std::string* doi) {
   while (!in.empty() && is_space(static_cast<unsigned char>(in.front()))) in.remove_prefix(1);
   while (!in.empty() && is_space(static_cast<unsigned char>(in.back()))) in.remove_suffix(1);
-  std::string doi(in);
-  for (char& c : doi) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  doi->assign(in);
+  for (char& c : *doi) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
   for (std::string_view prefix : {"https://doi.org/", "http://doi.org/", "https://dx.doi.org/",
                                   "http://dx.doi.org/", "doi.org/", "doi:", "doi "}) {
-    if (doi.starts_with(prefix)) {
-      doi.erase(0, prefix.size());
+    if (doi->starts_with(prefix)) {
+      doi->erase(0, prefix.size());
       break;
     }
   }
-  if (doi.find('/') == std::string::npos || !doi.starts_with("10.")) return {};
-  return doi;
+  if (doi->find('/') == std::string::npos || !doi->starts_with("10.")) doi->clear();
 }
 
 std::string title_key(std::string_view title) {
@@ -275,9 +266,7 @@ std::string title_key(std::string_view title) {
 }
 
 int64_t utf8_length(std::string_view text) {
-  int64_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
+  return int64_t(utf8_code_points(text));
 }
 
 bool valid_utf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }

@@ -21,6 +21,8 @@ std::string_view year_in(std::string_view in);
 
 /// A DOI in lower case without its resolver or `doi:` prefix; empty when `in` holds none.
 std::string normalize_doi(std::string_view in);
+/// The same into `doi`, whose room is reused.
+void normalize_doi(std::string_view in, std::string* doi);
 
 /// The title as duplicates compare it: folded to ASCII, lower case, letters and digits only.
 std::string title_key(std::string_view title);
