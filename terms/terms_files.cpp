@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "terms/csv_cell.h"
+#include "values/csv_cell.h"
 
 namespace hl {
 
@@ -44,11 +44,11 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
   for (int i : order) {
     const Term& t = result.terms[i];
     text.clear();
-    append_csv_text(text, t.line);
+    append_csv_cell(text, t.line);
     text += ',';
-    append_csv_text(text, t.form);
+    append_csv_cell(text, t.form);
     text += ',';
-    append_csv_text(text, t.label);
+    append_csv_cell(text, t.label);
     text += ',';
     append_count(text, t.titles);
     text += ',';
@@ -60,7 +60,7 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
     text += ',';
     text += t.chosen ? "yes" : "no";
     text += ',';
-    append_csv_text(text, t.reason);
+    append_csv_cell(text, t.reason);
     text += '\n';
     write(text);
   }
