@@ -7,9 +7,22 @@
 
 namespace hl {
 
-std::vector<MissingWord> find_missing_words(Store& store) {
+std::vector<MissingWord> find_missing_words(Store& store, const OccurrenceList* counts,
+                                            const std::vector<FieldDef>& fields) {
   std::vector<MissingWord> missing;
   const std::vector<WordRow> words = read_word_rows(store);
+  if (counts != nullptr) {
+    // The words whose counts sum to 0, by the field names matrix.dbf has.
+    for (size_t j = 0; j < fields.size(); ++j) {
+      if (j < counts->column_sums().size() && counts->column_sums()[j] != 0) continue;
+      std::string word;
+      for (const WordRow& row : words) {
+        if (upper(trim(row.varname)) == fields[j].name) word = std::string(trim(row.word));
+      }
+      missing.push_back({word, fields[j].name});
+    }
+    return missing;
+  }
   TableHandle matrix = store.open(catalogue::kMatrix);
   if (!matrix) return missing;
   const std::vector<Number> sums = column_sums(*matrix, matrix->row_count(), "Finding unused words");

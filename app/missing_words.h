@@ -2,6 +2,8 @@
 // stop the analysis before the chi-square stage.
 #pragma once
 
+#include "platform/store/occurrence_list.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@ struct MissingWord {
 };
 
 /// Every word whose column of matrix.dbf sums to zero, in column order; all tables are
-/// closed on return.
-std::vector<MissingWord> find_missing_words(Store& store);
+/// closed on return. With `counts`, the words whose counts sum to zero, named by `fields`
+/// (matrix.dbf's), without reading a table but words.dbf.
+std::vector<MissingWord> find_missing_words(Store& store, const OccurrenceList* counts = nullptr,
+                                            const std::vector<FieldDef>& fields = {});
 
 /// "hl: 2 words occur in no title:" and one line "  V51  networks" per word.
 void write_missing_words(std::ostream& out, const std::vector<MissingWord>& words);

@@ -84,7 +84,7 @@ bool run_stages(Store& store, Console& console, const RunOptions& options, RunRe
       if (end == StageEnd::kStop) {
         complete = !(step.stage == run_similarity && step.pass == &catalogue::kCosineRun);
         // The missing words are read from matrix.dbf before it may go.
-        if (!complete) report.missing_words = find_missing_words(store);
+        if (!complete) report.missing_words = find_missing_words(store, run.counts.get(), run.count_fields);
         break;
       }
       if (!options.keep_title_tables) remove_files(store, step.spent);

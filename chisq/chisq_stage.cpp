@@ -1,6 +1,7 @@
 #include "chisq/chisq_stage.h"
 
 #include "chisq/contingency_tables.h"
+#include "chisq/count_statistics.h"
 #include "chisq/obsexp_prompt.h"
 #include "chisq/obsexp_table.h"
 #include "chisq/word_statistics.h"
@@ -14,7 +15,11 @@ StageEnd run_chisq(StageRun& run) {
     const ContingencyRowsKept kept = run.keep_title_tables ? ContingencyRowsKept::kAll
                                      : run.routine_declined ? ContingencyRowsKept::kNone
                                                             : ContingencyRowsKept::kExpected;
-    const ContingencyResult tables = build_contingency_tables(run.store, kept);
+    // Without the tables nor the routine the statistics come from the counts alone.
+    const ContingencyResult tables =
+        kept == ContingencyRowsKept::kNone && run.counts != nullptr
+            ? contingency_sums_of_counts(run.store, *run.counts, run.count_fields)
+            : build_contingency_tables(run.store, kept);
     // A run that keeps no per-title table and runs no routine reads matrix.dbf no more.
     store_word_statistics(run.store, tables, kept != ContingencyRowsKept::kNone);
   }

@@ -85,7 +85,8 @@ ContingencyRows::CellSums ContingencyRows::encode_cell(
   StoredCount obs{};
   if (count != nullptr) obs = stored_count(count->value.as_double());
   const ContingencyCells c = contingency_cells(obs.value, margin, grand_total_, columns_[j]);
-  const size_t at = word_cells_at(j);
+  // Only the cells of this word are written; `out` may also point at scratch cells.
+  const size_t at = out[0] == scratch_cells_[0] ? 0 : word_cells_at(j);
   CellSums s{j, 0, 0, 0, 0};
   // Where e is 0 chisq.dbf keeps the count as appended.
   if (c.expected > 0) {
@@ -155,6 +156,30 @@ void ContingencyRows::encode(Row& row) const {
     return;
   }
   size_t next = 0;  // the next of row.counts
+  for (size_t j = 0; j < words_; ++j) {
+    const bool counted = next < row.counts.size() && size_t(row.counts[next].cell) == j;
+    row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, out, row.wide));
+  }
+}
+
+const std::vector<ContingencyRows::CellSums>& ContingencyRows::shared_cells(const Row& row) const {
+  return row.shared->cells;
+}
+
+void ContingencyRows::encode_sums(Row& row) const {
+  row.wide.clear();
+  row.counted.clear();
+  row.cells.clear();
+  char margin_text[kMarginWidth];
+  if (!format_decimal(row.margin, kMarginWidth, 0, margin_text)) row.wide.push_back(int(words_));
+  std::array<char*, kContingencyTables> out;
+  for (int t = 0; t < kContingencyTables; ++t) out[size_t(t)] = scratch_cells_[size_t(t)];
+  if (row.shared != nullptr) {
+    for (const NonzeroCell& c : row.counts)
+      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.cell), out, row.wide));
+    return;
+  }
+  size_t next = 0;
   for (size_t j = 0; j < words_; ++j) {
     const bool counted = next < row.counts.size() && size_t(row.counts[next].cell) == j;
     row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, out, row.wide));

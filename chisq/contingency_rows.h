@@ -46,6 +46,11 @@ class ContingencyRows {
   void prepare(Row& row);
   /// On any thread: the row's records, stored cells and too-wide fields.
   void encode(Row& row) const;
+  /// The same without the records: only the stored cells and the too-wide fields. Not
+  /// for use on several threads at once.
+  void encode_sums(Row& row) const;
+  /// The cells of every word of a row's margin that `row.shared` points to.
+  const std::vector<CellSums>& shared_cells(const Row& row) const;
   /// On the writing thread, in row order: adds the row's stored cells to the sums.
   void add_to(const Row& row, WordSums& sums) const;
 
@@ -62,6 +67,7 @@ class ContingencyRows {
   const size_t record_length_;
   std::string zero_cells_;  ///< the text of 0 in every word cell
   std::vector<std::unique_ptr<MarginCells>> shared_;
+  mutable char scratch_cells_[kContingencyTables][16] = {};  ///< encode_sums' cell texts
 };
 
 }  // namespace hl

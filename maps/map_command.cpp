@@ -1,5 +1,6 @@
 #include "maps/map_command.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ constexpr const char* kUsage =
     "Usage: hl map [OPTIONS]\n"
     "\n"
     "Makes the maps of a finished run again from its tables, without counting anew. Run it\n"
-    "in the run's directory: it reads words.dbf, coocc.dbf, cosine.dbf and matrix.dbf, and\n"
+    "in the run's directory: it reads words.dbf, coocc.dbf, cosine.dbf and matrix.mtx, and\n"
     "text.txt where it stands there (the labels are then the words as the titles write\n"
     "them), and writes cosine.net, coocc.net, cosine.graphml, vosviewer_map.txt,\n"
     "vosviewer_network.txt, clusters.csv, themes.csv, cosine.svg, themes.svg and cosine.html.\n"
@@ -44,7 +45,7 @@ constexpr const char* kUsage =
     "Exit status: 0 when the maps are written, 1 on an error, 2 on bad usage.\n";
 
 constexpr std::string_view kNeeded[] = {catalogue::kWords, catalogue::kCooccurrences, catalogue::kCosines,
-                                        catalogue::kMatrix};
+                                        catalogue::kCounts};
 
 int usage_error(const CommandContext& context, const std::string& message) {
   context.err << message << "\n" << "Try 'hl map --help'.\n";
@@ -110,7 +111,14 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
                   << "or years.txt (one year a line)\n";
       return kCommandFailed;
     }
-    write_map_files(store, map_files_of(catalogue::kCosineRun), options);
+    std::string problem;
+    const std::unique_ptr<OccurrenceList> counts =
+        OccurrenceList::read_matrix_market(store, catalogue::kCounts, &problem);
+    if (counts == nullptr) {
+      context.err << "hl map: " << problem << "\n";
+      return kCommandFailed;
+    }
+    write_map_files(store, map_files_of(catalogue::kCosineRun), *counts, options);
   } catch (const RunQuit&) {
     return kCommandFailed;
   }

@@ -1,6 +1,7 @@
 #include "maps/map_files.h"
 
 #include <exception>
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <utility>
@@ -16,10 +17,10 @@
 #include "maps/periods.h"
 #include "maps/title_lines.h"
 #include "maps/title_years.h"
-#include "maps/title_words.h"
 #include "maps/word_network.h"
 #include "platform/base/trace.h"
 #include "platform/store/catalogue.h"
+#include "similarity/row_cells.h"
 
 namespace hl {
 
@@ -32,32 +33,39 @@ void write_network_files(Store& store, const MapFiles& files, const WordNetwork&
   if (!files.vosviewer_network.empty()) write_vosviewer_network(store, files.vosviewer_network, network);
 }
 
-// What the titles of text.txt tell, where it stands beside the tables: the words as the
-// titles write them, and the years of the titles holding each word.
+// What the titles tell: the words as they write them, and the years of the titles holding
+// each word.
 struct TitleFacts {
-  std::unique_ptr<TitleWords> words;  // null without text.txt
   std::vector<std::string> labels;
   std::vector<int> line_years;
   std::vector<WordYears> years;
 };
 
-TitleFacts read_title_facts(Store& store, const WordNetwork& network) {
+TitleFacts read_title_facts(Store& store, const WordNetwork& network, const OccurrenceList& counts) {
   TitleFacts facts;
-  const std::string_view titles = titles_file(store);
-  if (network.size() == 0 || titles.empty()) return facts;
-  facts.words = std::make_unique<TitleWords>(network.words);
+  if (network.size() == 0) return facts;
+  facts.labels = counts.labels;
+  facts.labels.resize(network.size());
   facts.line_years = read_title_years(store);
+  if (facts.line_years.empty()) return facts;
   YearCounts years(network.size(), facts.line_years);
-  for_each_line(store, titles, [&](int64_t line, std::string_view title) {
-    facts.words->match(title);
-    facts.words->note_forms(title);
-    const auto at = static_cast<size_t>(line - 1);
-    if (at < facts.line_years.size() && facts.line_years[at] != 0)
-      for (const auto& [w, n] : facts.words->hits()) years.add(static_cast<size_t>(w), facts.line_years[at]);
-  });
-  facts.labels = facts.words->most_frequent_forms();
-  if (!facts.line_years.empty()) facts.years = years.summary();
+  OccurrenceList::Reader reader = counts.read();
+  for (ListedTitle t; reader.next(t);) {
+    const auto at = static_cast<size_t>(t.line - 1);
+    if (at >= facts.line_years.size() || facts.line_years[at] == 0) continue;
+    for (const Occurrence& o : t.words)
+      if (o.word < network.size()) years.add(o.word, facts.line_years[at]);
+  }
+  facts.years = years.summary();
   return facts;
+}
+
+// The frequencies of the words: their sums in the counts.
+std::vector<double> count_frequencies(const OccurrenceList& counts, size_t k) {
+  std::vector<double> frequency(k, 0.0);
+  for (size_t w = 0; w < k && w < counts.column_sums().size(); ++w)
+    frequency[w] = static_cast<double>(counts.column_sums()[w]);
+  return frequency;
 }
 
 }  // namespace
@@ -83,7 +91,8 @@ MapFiles map_files_of(const catalogue::PassRun& run) {
   return f;
 }
 
-void write_map_files(Store& store, const MapFiles& files, const MapOptions& options) {
+void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& counts,
+                     const MapOptions& options) {
   HL_ROUTINE("MAPS");
   WordNetwork loaded = load_words_and_cosines(store, files.cosine_table);
   const bool own_cosines = options.normalization == Normalization::kCosine;
@@ -92,7 +101,7 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
   std::vector<double> run_cosines;
   if (!own_cosines) {
     load_cooccurrences(store, files.coocc_table, loaded);
-    loaded.frequency = load_frequencies(store, files.frequency_table, loaded.size());
+    loaded.frequency = count_frequencies(counts, loaded.size());
     write_network_files(store, files, loaded);
     run_cosines = loaded.cosine;
     loaded.cosine = normalized_strengths(loaded, options.normalization);
@@ -120,10 +129,13 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
   WordNetwork network = strengths;
   if (own_cosines) {
     load_cooccurrences(store, files.coocc_table, network);
-    network.frequency = load_frequencies(store, files.frequency_table, network.size());
+    network.frequency = count_frequencies(counts, network.size());
     write_network_files(store, files, network);
   }
-  TitleFacts titles = read_title_facts(store, network);
+  TitleFacts titles = read_title_facts(store, network, counts);
+  const std::string_view title_file = titles_file(store);
+  // Without the titles beside the tables the labels are the stored words.
+  if (title_file.empty()) titles.labels.clear();
   const std::vector<std::string>& labels = titles.labels;
   const std::vector<WordYears>* years = titles.years.empty() ? nullptr : &titles.years;
   const Clustering clustering = clusters.get();
@@ -137,14 +149,14 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
   const std::vector<MapPoint> points = placing.get();
   // documents.csv before the scene: the page shows each cluster's typical titles.
   std::vector<std::vector<std::string>> typical;
-  if (titles.words != nullptr && !files.documents_csv.empty())
-    typical = write_documents_csv(store, files.documents_csv, unplaced, *titles.words, titles.line_years);
+  if (!title_file.empty() && !files.documents_csv.empty())
+    typical = write_documents_csv(store, files.documents_csv, unplaced, counts, title_file, titles.line_years);
   const MapPicture map{network, clustering, themes, points, &labels, &options, run, years,
                        typical.empty() ? nullptr : &typical};
   if (years != nullptr && !files.terms_by_year_csv.empty())
     write_terms_by_year_csv(store, files.terms_by_year_csv, map);
-  if (!options.periods.empty() && titles.words != nullptr && years != nullptr) {
-    const std::vector<Period> periods = find_periods(store, network, *titles.words, titles.line_years, options);
+  if (!options.periods.empty() && years != nullptr) {
+    const std::vector<Period> periods = find_periods(network, counts, titles.line_years, options);
     write_period_files(store, map, periods, link_periods(periods));
   }
 
@@ -164,6 +176,39 @@ void write_map_files(Store& store, const MapFiles& files, const MapOptions& opti
     if (years != nullptr && !files.years_svg.empty()) write_years_svg(store, files.years_svg, map, drawn);
     if (!files.map_html.empty()) write_map_html(store, files.map_html, map, drawn);
   }
+}
+
+OccurrenceList counts_of_table(Store& store, const std::string& table) {
+  TableHandle data = store.open(table);
+  if (!data) return OccurrenceList(store, 0);
+  const RowCells cells(*data);
+  OccurrenceList counts(store, std::min(cells.field_count(), OccurrenceList::kMostWords));
+  std::vector<NonzeroCell> found;
+  std::vector<Occurrence> words;
+  int64_t line = 0;
+  for (data->go_top(); !data->eof(); data->skip()) {
+    cells.find_nonzero(cells.cells(*data), found);
+    words.clear();
+    for (const NonzeroCell& c : found) {
+      const double v = c.value.as_double();
+      if (c.cell < counts.words() && v >= 1 && v <= 65535)
+        words.push_back(Occurrence{static_cast<uint16_t>(c.cell), static_cast<uint16_t>(v)});
+    }
+    counts.add(++line, words);
+  }
+  data.close();
+  return counts;
+}
+
+void write_map_files(Store& store, const MapFiles& files, const MapOptions& options) {
+  if (store.file_exists(catalogue::kCounts)) {
+    std::string problem;
+    if (std::unique_ptr<OccurrenceList> counts = OccurrenceList::read_matrix_market(store, catalogue::kCounts, &problem)) {
+      write_map_files(store, files, *counts, options);
+      return;
+    }
+  }
+  write_map_files(store, files, counts_of_table(store, files.frequency_table), options);
 }
 
 }  // namespace hl

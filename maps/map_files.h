@@ -6,6 +6,7 @@
 
 #include "maps/map_options.h"
 #include "platform/store/catalogue.h"
+#include "platform/store/occurrence_list.h"
 #include "platform/store/table.h"
 
 namespace hl {
@@ -33,8 +34,18 @@ struct MapFiles {
 /// The map files of `run`: those of the cosine run, or of the observed/expected run.
 MapFiles map_files_of(const catalogue::PassRun& run);
 
-/// Clusters, layout and every file named in `files`, made as `options` say. Where text.txt
-/// stands in the store's directory, the labels are the words as the titles write them.
+/// Clusters, layout and every file named in `files`, made as `options` say, with the
+/// frequencies of the words, the words of each title and their labels from `counts`.
+/// Where text.txt stands in the store's directory, the labels are the words as the titles
+/// write them, and documents.csv lists its lines.
+void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& counts,
+                     const MapOptions& options = {});
+/// The same with the counts of matrix.mtx where it stands in the store's directory, else
+/// those of the table `files.frequency_table`, read row by row.
 void write_map_files(Store& store, const MapFiles& files, const MapOptions& options = {});
+
+/// The counts of a table whose rows are titles and whose fields are words (matrix.dbf):
+/// title k stands on line k. Empty without the table.
+OccurrenceList counts_of_table(Store& store, const std::string& table);
 
 }  // namespace hl

@@ -3,6 +3,10 @@
 // file through OutputFile, as UTF-8 with LF line ends.
 #pragma once
 
+#include <string_view>
+
+#include "platform/store/occurrence_list.h"
+
 #include <string>
 
 #include "maps/map_drawing.h"
@@ -36,15 +40,17 @@ void write_themes_csv(Store& store, const std::string& file, const MapPicture& m
 /// quartiles. Needs picture.years.
 void write_terms_by_year_csv(Store& store, const std::string& file, const MapPicture& map);
 
-class TitleWords;
 /// documents.csv: one row per line of text.txt: its line, its cluster (the one holding
 /// most of its words' occurrences, ties to the lower number; blank without words), the
 /// words it holds, its year where known, and the title. Returns per cluster number the
 /// kTypicalTitles titles with most of their words' occurrences in it (more occurrences
 /// first, then a larger share of the title's, then the earlier line).
 inline constexpr size_t kTypicalTitles = 5;
+/// The words of each line are those of `counts`; the titles are read from `titles`.
 std::vector<std::vector<std::string>> write_documents_csv(Store& store, const std::string& file,
-                                                          const MapPicture& map, TitleWords& words,
+                                                          const MapPicture& map,
+                                                          const OccurrenceList& counts,
+                                                          std::string_view title_file,
                                                           const std::vector<int>& years);
 
 /// The number of words linked to word i by a value above 0, and the sum of those values.

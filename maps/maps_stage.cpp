@@ -5,7 +5,11 @@
 namespace hl {
 
 StageEnd run_maps(StageRun& run) {
-  write_map_files(run.store, map_files_of(*run.pass));
+  if (run.counts != nullptr) {
+    write_map_files(run.store, map_files_of(*run.pass), *run.counts);
+  } else {
+    write_map_files(run.store, map_files_of(*run.pass));
+  }
   return StageEnd::kNormal;
 }
 

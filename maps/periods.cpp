@@ -55,7 +55,7 @@ bool parse_periods(const std::string& text, std::vector<int>* years) {
   return !years->empty();
 }
 
-std::vector<Period> find_periods(Store& store, const WordNetwork& network, TitleWords& words,
+std::vector<Period> find_periods(const WordNetwork& network, const OccurrenceList& counts,
                                  const std::vector<int>& line_years, const MapOptions& options) {
   const std::vector<int>& firsts = options.periods;
   const size_t k = network.size();
@@ -75,22 +75,23 @@ std::vector<Period> find_periods(Store& store, const WordNetwork& network, Title
     period.network.coocc.assign(k * k, 0.0);
   }
   // The counts of each title into its period: frequencies, products and squares.
-  for_each_line(store, titles_file(store), [&](int64_t line, std::string_view title) {
-    const auto at = static_cast<size_t>(line - 1);
+  OccurrenceList::Reader reader = counts.read();
+  for (ListedTitle title; reader.next(title);) {
+    const auto at = static_cast<size_t>(title.line - 1);
     const int p = at < line_years.size() ? period_of(firsts, line_years[at]) : -1;
-    if (p < 0) return;
-    words.match(title);
+    if (p < 0) continue;
     WordNetwork& n = periods[static_cast<size_t>(p)].network;
     std::vector<double>& square = squares[static_cast<size_t>(p)];
-    const auto& hits = words.hits();
+    const std::span<const Occurrence> hits = title.words;
     for (const auto& [a, na] : hits) {
       const auto i = static_cast<size_t>(a);
+      if (i >= k) continue;
       n.frequency[i] += na;
       square[i] += double(na) * na;
       for (const auto& [b, nb] : hits)
-        if (b != a) n.coocc[i * k + static_cast<size_t>(b)] += double(na) * nb;
+        if (b != a && b < k) n.coocc[i * k + static_cast<size_t>(b)] += double(na) * nb;
     }
-  });
+  }
   for (size_t p = 0; p < periods.size(); ++p) {
     Period& period = periods[p];
     WordNetwork& n = period.network;

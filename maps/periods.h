@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "maps/map_drawing.h"
-#include "maps/title_words.h"
+#include "platform/store/occurrence_list.h"
 
 namespace hl {
 
@@ -35,10 +35,9 @@ struct ThemeLink {
 /// otherwise.
 bool parse_periods(const std::string& text, std::vector<int>* years);
 
-/// Counts the titles of text.txt by period (a title's year from `line_years`), and finds
-/// each period's clusters and themes as the map's own are found. `words` is the map's
-/// matcher.
-std::vector<Period> find_periods(Store& store, const WordNetwork& network, TitleWords& words,
+/// Counts the titles of `counts` by period (a title's year from `line_years`), and finds
+/// each period's clusters and themes as the map's own are found.
+std::vector<Period> find_periods(const WordNetwork& network, const OccurrenceList& counts,
                                  const std::vector<int>& line_years, const MapOptions& options);
 
 /// Every pair of themes of consecutive periods that share a word.

@@ -8,7 +8,6 @@
 #include "values/number_text.h"
 #include "maps/map_writers.h"
 #include "maps/title_lines.h"
-#include "maps/title_words.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/output_file.h"
 
@@ -39,7 +38,9 @@ void write_terms_by_year_csv(Store& store, const std::string& file, const MapPic
 }
 
 std::vector<std::vector<std::string>> write_documents_csv(Store& store, const std::string& file,
-                                                          const MapPicture& map, TitleWords& words,
+                                                          const MapPicture& map,
+                                                          const OccurrenceList& counts,
+                                                          std::string_view title_file,
                                                           const std::vector<int>& years) {
   struct Candidate {
     uint64_t inside;
@@ -57,11 +58,20 @@ std::vector<std::vector<std::string>> write_documents_csv(Store& store, const st
   out.write("line,cluster,words,year,title\n");
   std::vector<uint64_t> in_cluster(static_cast<size_t>(map.clustering.count) + 1, 0);
   std::string text, held;
-  for_each_line(store, titles_file(store), [&](int64_t line, std::string_view title) {
-    words.match(title);
+  OccurrenceList::Reader listed = counts.read();
+  ListedTitle next;
+  bool more = listed.next(next);
+  TitleReader reader(store, std::string(title_file), title_source(title_file));
+  for (TitleLine in; reader.next(in);) {
+    const int64_t line = in.number;
+    const std::string_view title = in.text;
+    while (more && next.line < line) more = listed.next(next);
+    const std::span<const Occurrence> hits =
+        more && next.line == line ? next.words : std::span<const Occurrence>();
     held.clear();
     uint64_t occurrences = 0;
-    for (const auto& [w, n] : words.hits()) {
+    for (const auto& [w, n] : hits) {
+      if (w >= map.clustering.cluster.size()) continue;
       occurrences += n;
       const auto c = static_cast<size_t>(map.clustering.cluster[static_cast<size_t>(w)]);
       if (c < in_cluster.size()) in_cluster[c] += n;
@@ -93,7 +103,7 @@ std::vector<std::vector<std::string>> write_documents_csv(Store& store, const st
     append_csv_cell(text, word_as_utf8(title));
     text += '\n';
     out.write(text);
-  });
+  }
   out.commit();
   std::vector<std::vector<std::string>> titles(typical.size());
   for (size_t c = 0; c < typical.size(); ++c)

@@ -24,6 +24,10 @@ std::string_view titles_file(const Store& store) {
   return {};
 }
 
+TitleReader::Source title_source(std::string_view file) {
+  return file == catalogue::kTitleCopy ? TitleReader::Source::kCopy : TitleReader::Source::kText;
+}
+
 void for_each_line(Store& store, std::string_view file,
                    const std::function<void(int64_t, std::string_view)>& each, size_t max_bytes) {
   InputReader in(store.env(), store.host(), store.dir() / file, std::string(file),

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/store/table.h"
+#include "prep/title_reader.h"
 
 namespace hl {
 
@@ -17,6 +18,8 @@ inline constexpr size_t kTitleLineBytes = 999;
 /// plain) where it stands in the store's directory, else text.txt itself; empty when
 /// neither does.
 std::string_view titles_file(const Store& store);
+/// How the reader takes the line ends of `file`, one that titles_file gave.
+TitleReader::Source title_source(std::string_view file);
 
 /// Calls `each(line_number, line)` for every line of `file` in the store's directory,
 /// numbered from 1, with the first `max_bytes` bytes of the line; a last line without LF

@@ -15,6 +15,7 @@
 #include "values/number_text.h"
 #include "values/text.h"
 #include "platform/store/structure_rows.h"
+#include "platform/store/structure_table.h"
 
 namespace hl {
 
@@ -73,12 +74,44 @@ class MatrixRow {
 
 }  // namespace
 
-void build_occurrence_matrix(Store& store, int64_t titles) {
+std::vector<FieldDef> write_matrix_structure(Store& store) {
   const std::vector<WordVariable> words = read_word_variables(store);
   write_structure_table(store, words);
+  std::vector<FieldDef> fields;
+  for (const WordVariable& w : words) {
+    if (auto f = field_from_structure_row(w.name, "N", std::to_string(kCellWidth), "")) fields.push_back(*f);
+  }
+  return fields;
+}
 
+void write_occurrence_matrix(Store& store, const OccurrenceList& counts) {
   TableHandle matrix_table = store.create_from(catalogue::kMatrix, catalogue::kStructure);
   Table& matrix = *matrix_table;
+  // Every field of matrix.dbf is the N(7,0) cell of the word of the same number.
+  const int fields = matrix.field_count();
+  MatrixRow row(fields);
+  const int64_t titles = counts.titles();
+  OccurrenceList::Reader reader = counts.read();
+  for (ListedTitle title; reader.next(title);) {
+    if (title.row % kTitlesPerPoll == 0) {
+      store.host().poll_cancel();
+      store.host().progress("Writing the occurrence matrix", title.row, titles);
+    }
+    // The row goes into the record in one copy; then its hit cells are zero again.
+    matrix.append_blank();
+    if (fields == 0) continue;
+    for (const Occurrence& o : title.words)
+      if (o.word < fields) row.set(o.word, o.count);
+    matrix.put_run(1, row.bytes());
+    for (const Occurrence& o : title.words)
+      if (o.word < fields) row.set(o.word, 0);
+  }
+  matrix_table.close();
+}
+
+void build_occurrence_matrix(Store& store, int64_t titles) {
+  const std::vector<WordVariable> words = read_word_variables(store);
+  write_matrix_structure(store);
 
   std::vector<std::string> patterns;
   patterns.reserve(words.size());
@@ -95,47 +128,29 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
   const int hl = title != nullptr ? title->field_number(kTitleField) : 0;
   if (title != nullptr) title->go_top();
   const std::string blank_title(kTitleWidth, ' ');
-  // Every field of matrix.dbf is the N(7,0) cell of the word of the same number.
-  const int fields = matrix.field_count();
-  MatrixRow row(fields);
-  // Titles are counted a few at a time (the counter interleaves their scans), then
-  // written in title order.
-  constexpr int kBatch = PatternCounter::kLanes;
-  std::string search_text[kBatch];
-  std::string_view texts[kBatch];
-  for (int64_t k = 1; k <= titles; k += kBatch) {
-    if ((k - 1) % kTitlesPerPoll < kBatch) store.host().poll_cancel();
+  OccurrenceList counts(store, static_cast<int>(std::min<size_t>(words.size(), OccurrenceList::kMostWords)));
+  std::vector<Occurrence> found;
+  std::string search_text;
+  for (int64_t k = 1; k <= titles; ++k) {
+    if ((k - 1) % kTitlesPerPoll == 0) store.host().poll_cancel();
     store.host().progress("Counting words in titles", k - 1, titles);
-    const int n = static_cast<int>(std::min<int64_t>(kBatch, titles - k + 1));
-    for (int l = 0; l < n; ++l) {
-      // One space, the whole HL field with its padding, one space. Past the last row of
-      // title.dbf (or without the table) the field reads blank.
-      std::string_view field = hl != 0 ? title->get(hl) : std::string_view(blank_title);
-      search_text[l].assign(1, ' ');
-      search_text[l].append(field);
-      search_text[l].push_back(' ');
-      texts[l] = search_text[l];
-      if (title != nullptr) title->skip();
-    }
-    counter->count_each(texts, n);
-
-    for (int l = 0; l < n; ++l) {
-      // The row goes into the record in one copy; then its hit cells are zero again.
-      matrix.append_blank();
-      if (fields == 0) continue;
-      const std::vector<int>& hits = counter->hits(l);
-      const std::vector<uint32_t>& counts = counter->counts(l);
-      for (int p : hits) {
-        if (p < fields) row.set(p, counts[static_cast<size_t>(p)]);
-      }
-      matrix.put_run(1, row.bytes());
-      for (int p : hits) {
-        if (p < fields) row.set(p, 0);
-      }
-    }
+    // One space, the whole HL field with its padding, one space. Past the last row of
+    // title.dbf (or without the table) the field reads blank.
+    std::string_view field = hl != 0 ? title->get(hl) : std::string_view(blank_title);
+    search_text.assign(1, ' ');
+    search_text.append(field);
+    search_text.push_back(' ');
+    if (title != nullptr) title->skip();
+    counter->count(search_text);
+    found.clear();
+    for (int p : counter->hits())
+      if (p < counts.words())
+        found.push_back(Occurrence{static_cast<uint16_t>(p), static_cast<uint16_t>(counter->counts()[size_t(p)])});
+    std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.word < b.word; });
+    counts.add(k, found);
   }
-  matrix_table.close();
   title_table.close();
+  write_occurrence_matrix(store, counts);
 }
 
 }  // namespace hl

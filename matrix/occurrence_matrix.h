@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include <vector>
+
+#include "platform/store/occurrence_list.h"
 #include "platform/store/table.h"
 
 namespace hl {
@@ -10,5 +13,12 @@ namespace hl {
 /// Counts every word of words.dbf in every title of title.dbf into matrix.dbf (built from
 /// the structure table temp.dbf, which stays behind).
 void build_occurrence_matrix(Store& store, int64_t titles);
+
+/// The structure table temp.dbf of matrix.dbf from words.dbf: one N(7,0) field per word,
+/// named by its VARNAME. Returns those fields.
+std::vector<FieldDef> write_matrix_structure(Store& store);
+
+/// matrix.dbf from temp.dbf and the counts: one row per title.
+void write_occurrence_matrix(Store& store, const OccurrenceList& counts);
 
 }  // namespace hl

@@ -44,11 +44,13 @@ StageEnd run_prep(StageRun& run) {
   std::string answer = answer_or_default(ask_word_file(console));
   show_banner(console);
 
-  normalise_line_ends(store, run.word_file ? run.word_file->string() : word_file_name(answer),
-                      std::string(catalogue::kWordCopy));
+  run.word_file_read = run.word_file ? run.word_file->string() : word_file_name(answer);
+  normalise_line_ends(store, run.word_file_read, std::string(catalogue::kWordCopy));
   import_copy_into(store, catalogue::kWords, catalogue::kWordCopy);
   clean_word_list(store, console);
 
+  // A run that keeps no table with a row per title reads text.txt once, when it counts.
+  if (!run.keep_title_tables) return StageEnd::kNormal;
   create_title_tables(store);
   normalise_line_ends(store, catalogue::kTitleText, std::string(catalogue::kTitleCopy));
   import_copy_into(store, catalogue::kTitles, catalogue::kTitleCopy);

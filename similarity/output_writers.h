@@ -21,10 +21,11 @@ void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table
                  std::string_view factor_table, bool skip_last_row, std::string_view file);
 /// The same with the sums over the factor rows already known: `field_sums` holds the sum
 /// of every field of `factor_table`, in field order (as a similarity pass over that table
-/// returns them), and the table is opened only for its field names.
+/// returns them), and the table is opened only for its field names, or not at all when
+/// `factor_fields` gives them.
 void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
                  std::string_view factor_table, const std::vector<Number>& field_sums,
-                 std::string_view file);
+                 std::string_view file, const std::vector<FieldDef>* factor_fields = nullptr);
 /// labels.sps: the variable labels v1, v2, ... with their words; ends with byte 26.
 void write_spss_labels(Store& store, std::string_view file);
 class DelimitedDraft;

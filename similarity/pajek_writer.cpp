@@ -30,9 +30,18 @@ std::vector<Number> factor_sums(Store& store, std::string_view factor_table, boo
 // factor rows, as its number text, left-trimmed.
 std::vector<std::string> vertex_factors(Store& store, const std::vector<WordRow>& words,
                                         std::string_view factor_table,
-                                        const std::vector<Number>& field_sums) {
+                                        const std::vector<Number>& field_sums,
+                                        const std::vector<FieldDef>* factor_fields) {
   std::vector<int> fields;
-  if (TableHandle factors = store.open(factor_table)) {
+  if (factor_fields != nullptr) {
+    for (const WordRow& w : words) {
+      const std::string name = upper(trim(w.varname));
+      int found = 0;
+      for (size_t f = 0; f < factor_fields->size() && found == 0; ++f)
+        if ((*factor_fields)[f].name == name) found = static_cast<int>(f) + 1;
+      fields.push_back(found);
+    }
+  } else if (TableHandle factors = store.open(factor_table)) {
     for (const WordRow& w : words) fields.push_back(factors->field_number(trim(w.varname)));
   }
   std::vector<std::string> texts;
@@ -49,12 +58,14 @@ std::vector<std::string> vertex_factors(Store& store, const std::vector<WordRow>
 // factor table when there are none.
 void write_file(Store& store, PrintOutput& print, std::string_view cosine_table,
                 std::string_view factor_table, const std::vector<Number>* known_sums,
-                bool skip_last_row, std::string_view file) {
+                bool skip_last_row, std::string_view file,
+                const std::vector<FieldDef>* factor_fields = nullptr) {
   OutputFile& out = print.name_file(store, std::string(file), kNetworkCreateSubCode);
   const std::vector<WordRow> words = read_word_rows(store);
   const std::vector<std::string> factors = vertex_factors(
       store, words, factor_table,
-      known_sums != nullptr ? *known_sums : factor_sums(store, factor_table, skip_last_row));
+      known_sums != nullptr ? *known_sums : factor_sums(store, factor_table, skip_last_row),
+      factor_fields);
   TableHandle cosine = store.open(cosine_table);
 
   std::string head;
@@ -80,9 +91,9 @@ void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table
 
 void write_pajek(Store& store, PrintOutput& print, std::string_view cosine_table,
                  std::string_view factor_table, const std::vector<Number>& field_sums,
-                 std::string_view file) {
+                 std::string_view file, const std::vector<FieldDef>* factor_fields) {
   HL_ROUTINE("PAJEKWRITE");
-  write_file(store, print, cosine_table, factor_table, &field_sums, false, file);
+  write_file(store, print, cosine_table, factor_table, &field_sums, false, file, factor_fields);
 }
 
 }  // namespace hl

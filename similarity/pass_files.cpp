@@ -7,19 +7,21 @@ namespace hl {
 
 void write_pass_files(Store& store, Console& console, PrintOutput& print,
                       const catalogue::PassRun& run, const PassResult& result,
-                      DelimitedDraft* draft) {
+                      DelimitedDraft* draft, bool export_text,
+                      const std::vector<FieldDef>* fields) {
   store.remove_file(catalogue::kStructure);
   store.remove_file(catalogue::kInputStructure);
   write_dl(store, print, run.cooccurrences, run.dl_file);
   if (run.factors_from_the_pass) {
     // The pass has summed every column of the data table, which no step has changed since.
-    write_pajek(store, print, run.cosines, run.factor_table, result.column_sums, run.pajek_file);
+    write_pajek(store, print, run.cosines, run.factor_table, result.column_sums, run.pajek_file,
+                fields);
   } else {
     // The factor table's last row is the norm row, not a factor row.
     write_pajek(store, print, run.cosines, run.factor_table, true, run.pajek_file);
   }
   if (!run.labels_file.empty()) write_spss_labels(store, run.labels_file);
-  export_delimited(store, run.data_table, run.floor, run.text_file, draft);
+  if (export_text) export_delimited(store, run.data_table, run.floor, run.text_file, draft);
   show_summary(console, result);
 }
 

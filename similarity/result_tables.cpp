@@ -31,15 +31,29 @@ void create_with_blank_rows(Store& store, const std::string& name) {
 
 }  // namespace
 
-void create_result_tables(Store& store, const SimilarityTables& tables) {
-  TableHandle source = store.open(tables.structure_source);
-  if (source && source->field_count() > 0) {
-    source->write_structure(kStructureTable);
+void create_result_tables(Store& store, const SimilarityTables& tables,
+                          const std::vector<FieldDef>* fields) {
+  if (fields != nullptr) {
+    TableHandle temp = store.create_structure(kStructureTable);
+    for (const FieldDef& f : *fields) {
+      const StructureRow row = structure_row(f);
+      temp->append_blank();
+      temp->put(temp->field_number(kFieldNameField), row.name);
+      temp->put(temp->field_number(kFieldTypeField), row.type);
+      temp->put(temp->field_number(kFieldLenField), row.length);
+      temp->put(temp->field_number(kFieldDecField), row.decimals);
+    }
+    temp.close();
   } else {
-    // A source without fields describes none: the result tables get none either.
-    store.create_structure(kStructureTable).close();
+    TableHandle source = store.open(tables.structure_source);
+    if (source && source->field_count() > 0) {
+      source->write_structure(kStructureTable);
+    } else {
+      // A source without fields describes none: the result tables get none either.
+      store.create_structure(kStructureTable).close();
+    }
+    source.close();
   }
-  source.close();
 
   set_every_format(store, tables.coocc_width, tables.coocc_decimals);
   create_with_blank_rows(store, tables.coocc);

@@ -3,6 +3,8 @@
 // cosine table in N(10,6), which leaves temp.dbf holding the cosine table's structure.
 #pragma once
 
+#include <vector>
+
 #include "platform/store/table.h"
 #include "similarity/similarity_pass.h"
 
@@ -12,6 +14,8 @@ inline constexpr int kCosineWidth = 10;
 inline constexpr int kCosineDecimals = 6;
 
 /// Creates both tables, each with as many blank rows as it has fields; all closed after.
-void create_result_tables(Store& store, const SimilarityTables& tables);
+/// Their fields are those of the structure source, or `fields` when given.
+void create_result_tables(Store& store, const SimilarityTables& tables,
+                          const std::vector<FieldDef>* fields = nullptr);
 
 }  // namespace hl

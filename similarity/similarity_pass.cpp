@@ -10,6 +10,7 @@
 
 #include "platform/base/trace.h"
 #include "platform/store/catalogue.h"
+#include "platform/base/run_error.h"
 #include "platform/store/field_io.h"
 #include "similarity/cell_row.h"
 #include "similarity/pair_sums.h"
@@ -18,6 +19,7 @@
 #include "similarity/row_cells.h"
 #include "similarity/stop_screen.h"
 #include "values/field_parse.h"
+#include "values/number_text.h"
 
 namespace hl {
 
@@ -41,10 +43,20 @@ class Pass {
        TableHandle copy, const RowCells& cells, DataRowWatcher* watcher)
       : store_(store), console_(console), tables_(tables), data_(std::move(data)),
         copy_(std::move(copy)),
-        cells_(cells), watcher_(watcher), k_(cells.field_count()), sums_(k_) {}
+        cells_(&cells), watcher_(watcher), k_(cells.field_count()), sums_(k_) {}
+  /// The pass over the counts of the titles, without a data table or its copy: `fields`
+  /// are the data table's fields as they would be.
+  Pass(Store& store, Console& console, const SimilarityTables& tables,
+       const OccurrenceList& counts, std::vector<FieldDef> fields)
+      : store_(store), console_(console), tables_(tables), counts_(&counts),
+        fields_(std::move(fields)), k_(static_cast<int>(fields_.size())), sums_(k_) {}
 
   PassResult run() {
-    copy_and_sum_rows();
+    if (counts_ != nullptr) {
+      sum_counts();
+    } else {
+      copy_and_sum_rows();
+    }
     if (!column_ratios()) return stop();
     PassResult result;
     const Number n = Number::of_integer(n_);
@@ -68,14 +80,52 @@ class Pass {
     for (data_->go_to(1); !data_->eof(); data_->skip()) {
       host.progress(kRowWalkStage, data_->recno() - 1, rows);
       copy_->append_records(data_->record());
-      const std::string_view cells = cells_.cells(*data_);
-      cells_.find_other_than_zero_text(cells, found);
+      const std::string_view cells = cells_->cells(*data_);
+      cells_->find_other_than_zero_text(cells, found);
       sums_.add_row(found);
-      if (watcher_ != nullptr) watcher_->row(cells_, cells, found);
+      if (watcher_ != nullptr) watcher_->row(*cells_, cells, found);
     }
     data_.close();
     n_ = copy_->row_count();
     copy_->append_blank();
+  }
+
+  // The rows of the counts, in title order, into the sums, as the data table's rows would
+  // give them.
+  void sum_counts() {
+    Host& host = store_.host();
+    const int64_t rows = counts_->titles();
+    std::vector<NonzeroCell> found;
+    OccurrenceList::Reader reader = counts_->read();
+    for (ListedTitle title; reader.next(title);) {
+      if (title.row % 4096 == 0) host.progress(kRowWalkStage, title.row, rows);
+      found.clear();
+      for (const Occurrence& o : title.words)
+        if (o.word < k_) found.push_back(NonzeroCell{o.word, Number::of_integer(o.count)});
+      sums_.add_row(found);
+    }
+    n_ = rows;
+    norms_.assign(static_cast<size_t>(k_), kZero);
+  }
+
+  // The norm row's cell of `field` holding `q`, and what it reads as; the data width error
+  // when it does not fit, as storing it into the copy gives.
+  void put_norm(int field, const Number& q) {
+    if (counts_ == nullptr) {
+      copy_->go_to(n_ + 1);
+      store_number(*copy_, field, q);
+      return;
+    }
+    const FieldDef& def = fields_[static_cast<size_t>(field - 1)];
+    std::string text(static_cast<size_t>(def.width), ' ');
+    if (!format_number(q, def.width, def.decimals, text.data()))
+      store_.host().raise(data_width_error(def.name, std::string(tables_.copy), n_ + 1));
+    norms_[static_cast<size_t>(field - 1)] = parse_number(text, def.width, def.decimals);
+  }
+
+  std::string field_name(int field) const {
+    if (counts_ != nullptr) return fields_[static_cast<size_t>(field - 1)].name;
+    return copy_->field_name(field);
   }
 
   // Column ratios in field order, the tracking of the largest and smallest, and the norm
@@ -90,14 +140,13 @@ class Pass {
         return false;
       }
       track_.add(field, divide(s, square_root(q)));
-      copy_->go_to(n_ + 1);
-      store_number(*copy_, field, q);
+      put_norm(field, q);
     }
     return true;
   }
 
   PassResult stop() {
-    const std::string field = copy_->field_name(stopped_at_);
+    const std::string field = field_name(stopped_at_);
     copy_.close();
     show_zero_column_stop(console_, field, tables_.clear_after_stop);
     PassResult result;
@@ -107,6 +156,7 @@ class Pass {
 
   // The norm row as stored, in the copy's format (asterisks read 0).
   void read_norm_values() {
+    if (counts_ != nullptr) return;  // put_norm read them
     copy_->go_to(n_ + 1);
     norms_.clear();
     for (int cell = 0; cell < k_; ++cell) norms_.push_back(read_number(*copy_, field_of_cell(cell)));
@@ -213,8 +263,10 @@ class Pass {
   const SimilarityTables& tables_;
   TableHandle data_;  ///< closed once its rows are copied
   TableHandle copy_;
-  const RowCells& cells_;
-  DataRowWatcher* watcher_;
+  const RowCells* cells_ = nullptr;
+  DataRowWatcher* watcher_ = nullptr;
+  const OccurrenceList* counts_ = nullptr;  ///< the rows, when there is no data table
+  std::vector<FieldDef> fields_;            ///< the data table's fields, with counts_
   int64_t n_ = 0;
   const int k_;
   PairSums<Value> sums_;
@@ -248,6 +300,14 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
         .run();
   }
   return Pass<double>(store, console, tables, std::move(data), std::move(copy), cells, rows).run();
+}
+
+PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
+                               const OccurrenceList& counts, const std::vector<FieldDef>& fields) {
+  HL_ROUTINE("SIMILAR");
+  create_result_tables(store, tables, &fields);
+  set_decimals_setting(kDecimalsOfThePass);
+  return Pass<int64_t>(store, console, tables, counts, fields).run();
 }
 
 SimilarityTables pass_tables(const catalogue::PassRun& run) {

@@ -8,6 +8,7 @@
 
 #include "platform/console/console.h"
 #include "platform/store/catalogue.h"
+#include "platform/store/occurrence_list.h"
 #include "platform/store/table.h"
 #include "similarity/data_row_watcher.h"
 #include "values/number.h"
@@ -46,5 +47,11 @@ struct PassResult {
 /// `rows`, when given, sees every row of the data table as the pass reads it.
 PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
                                DataRowWatcher* rows = nullptr);
+
+/// The same pass over the counts of the titles instead of the data table matrix.dbf, whose
+/// `fields` it takes: the same result tables, sums and screens, without the data table or
+/// its copy.
+PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
+                               const OccurrenceList& counts, const std::vector<FieldDef>& fields);
 
 }  // namespace hl

@@ -26,11 +26,21 @@ std::set<std::string> names_in(const fs::path& dir) {
   return names;
 }
 
+// A file's bytes; matrix.mtx without the comment that names the word file as given.
+std::string file_bytes(const HlRunner& hl, const std::string& name) {
+  std::string bytes = hl.read_file(name);
+  if (name == "matrix.mtx") {
+    const size_t at = bytes.find("\n% words: ");
+    if (at != std::string::npos) bytes.erase(at, bytes.find('\n', at + 1) - at);
+  }
+  return bytes;
+}
+
 // Every file of the two directories, the same names with the same bytes.
 void expect_same_files(const HlRunner& piped, const HlRunner& run) {
   ASSERT_EQ(names_in(piped.dir()), names_in(run.dir()));
   for (const std::string& name : names_in(piped.dir()))
-    EXPECT_TRUE(piped.read_file(name) == run.read_file(name)) << name << " differs";
+    EXPECT_TRUE(file_bytes(piped, name) == file_bytes(run, name)) << name << " differs";
 }
 
 std::string repeated(const std::string& line, int times) {

@@ -5,11 +5,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/stage/print_output.h"
 #include "platform/store/catalogue.h"
+#include "platform/store/occurrence_list.h"
 #include "platform/store/table.h"
 
 namespace hl {
@@ -37,6 +41,13 @@ struct StageRun {
   bool keep_title_tables = true;
   /// The observed/expected routine answered n beforehand (hl run without --routine).
   bool routine_declined = false;
+  /// The word file the input preparation read, as named.
+  std::string word_file_read{};
+  /// The one count of the titles, from the occurrence matrix stage on: every word-level
+  /// result is made from it.
+  std::shared_ptr<OccurrenceList> counts{};
+  /// The fields of matrix.dbf, one per word, whether or not the run writes the table.
+  std::vector<FieldDef> count_fields{};
 };
 
 }  // namespace hl

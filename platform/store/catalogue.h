@@ -52,6 +52,8 @@ inline constexpr int kTitleNumberWidth = 5;  ///< ND
 // The occurrence matrix: one N(7,0) count per word variable, one row per title.
 inline constexpr std::string_view kMatrix = "matrix.dbf";
 inline constexpr NumericFormat kCountCell{7, 0};
+// The same counts as a sparse list: one entry per title and word it holds (Matrix Market).
+inline constexpr std::string_view kCounts = "matrix.mtx";
 
 // The contingency tables: matrix.dbf's fields in N(12,6), and ROWMARGIN N(8,0).
 inline constexpr std::string_view kChisq = "chisq.dbf";

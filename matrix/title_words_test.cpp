@@ -1,4 +1,4 @@
-#include "maps/title_words.h"
+#include "matrix/title_words.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +61,10 @@ TEST(TitleWords, CountsAsTheCountingStageDoes) {
   TitleWords t({stored("network"), stored("neural network"), stored("graph")});
   t.match("Neural networks: a network of networks");
   // NETWORK stands three times, NEURAL NETWORK once; GRAPH not at all.
-  const std::vector<std::pair<int, uint32_t>> expected = {{0, 3}, {1, 1}};
+  const std::vector<Occurrence> expected = {{0, 3}, {1, 1}};
   EXPECT_EQ(t.hits(), expected);
   t.match("graph");
-  EXPECT_EQ(t.hits(), (std::vector<std::pair<int, uint32_t>>{{2, 1}}));
+  EXPECT_EQ(t.hits(), (std::vector<Occurrence>{{2, 1}}));
   t.note_forms("graph");
   EXPECT_EQ(t.most_frequent_forms(), (std::vector<std::string>{"", "", "graph"}));
 }

@@ -1,8 +1,9 @@
-#include "maps/title_words.h"
+#include "matrix/title_words.h"
 
 #include <algorithm>
 
 #include "matrix/pattern_counter.h"
+#include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
 #include "values/text.h"
 
@@ -10,7 +11,7 @@ namespace hl {
 
 namespace {
 
-constexpr size_t kTitleWidth = 999;  // the part of a line that the counting stage reads
+constexpr size_t kTitleWidth = catalogue::kTitleWidth;  // the part of a line that is counted
 
 bool is_ascii_punctuation(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -60,12 +61,29 @@ void TitleWords::match(std::string_view line) {
   // As the counting stage searches: one space, the normalised title, one space.
   const std::string text = " " + normalise_title(line) + " ";
   counter_->count(text);
-  for (int p : counter_->hits()) hits_.emplace_back(p, counter_->counts()[static_cast<size_t>(p)]);
-  std::sort(hits_.begin(), hits_.end());
+  for (int p : counter_->hits())
+    hits_.push_back(Occurrence{static_cast<uint16_t>(p), static_cast<uint16_t>(counter_->counts()[static_cast<size_t>(p)])});
+  std::sort(hits_.begin(), hits_.end(), [](const Occurrence& a, const Occurrence& b) { return a.word < b.word; });
 }
 
-void TitleWords::note_forms(std::string_view line) {
-  if (hits_.empty()) return;
+void TitleWords::take_forms(TitleWords& later) {
+  for (size_t w = 0; w < forms_.size() && w < later.forms_.size(); ++w) {
+    std::vector<Form>& forms = forms_[w];
+    for (Form& f : later.forms_[w]) {
+      auto at = std::find_if(forms.begin(), forms.end(), [&](const Form& p) { return p.text == f.text; });
+      if (at == forms.end()) {
+        forms.push_back(std::move(f));
+      } else {
+        at->count += f.count;
+        at->evidence += f.evidence;
+      }
+    }
+    later.forms_[w].clear();
+  }
+}
+
+void TitleWords::note_forms(std::string_view line, std::span<const Occurrence> hits) {
+  if (hits.empty()) return;
   line = line.substr(0, std::min(line.size(), kTitleWidth));
   // The line's own words, and each normalised alone; one that normalises to nothing breaks
   // a run, as the double space it leaves breaks a match.
@@ -86,8 +104,10 @@ void TitleWords::note_forms(std::string_view line) {
   // Each word the line holds, at every place where its words stand as the line's own.
   for (size_t s = 0; s < written.size(); ++s) {
     if (normal[s].empty()) continue;
-    for (const auto& [w, count] : hits_) {
-      const std::vector<std::string>& tokens = word_tokens_[static_cast<size_t>(w)];
+    for (const Occurrence& hit : hits) {
+      const size_t w = hit.word;
+      if (w >= word_tokens_.size()) continue;
+      const std::vector<std::string>& tokens = word_tokens_[w];
       if (s + tokens.size() > written.size()) continue;
       size_t n = 0;
       while (n < tokens.size() && normal[s + n] == tokens[n]) ++n;
@@ -99,7 +119,7 @@ void TitleWords::note_forms(std::string_view line) {
       while (end > begin && is_ascii_punctuation(end[-1])) --end;
       if (begin == end) continue;
       const std::string form(begin, end);
-      auto& forms = forms_[static_cast<size_t>(w)];
+      auto& forms = forms_[w];
       auto f = std::find_if(forms.begin(), forms.end(), [&](const Form& p) { return p.text == form; });
       if (f == forms.end()) f = forms.insert(forms.end(), Form{form, 0, 0});
       ++f->count;

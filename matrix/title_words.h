@@ -8,11 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/store/occurrence_list.h"
 
 namespace hl {
 
@@ -29,10 +32,15 @@ class TitleWords {
   /// Matches one line of text.txt; afterwards hits() lists (word, count) for every word the
   /// line holds, in word order.
   void match(std::string_view line);
-  const std::vector<std::pair<int, uint32_t>>& hits() const { return hits_; }
+  const std::vector<Occurrence>& hits() const { return hits_; }
 
   /// Also notes the written forms of the words the last match() found.
-  void note_forms(std::string_view line);
+  void note_forms(std::string_view line) { note_forms(line, hits_); }
+  /// The same for the words `hits` that the line holds.
+  void note_forms(std::string_view line, std::span<const Occurrence> hits);
+  /// Adds the forms noted by `later`, as if its lines had been noted here after these,
+  /// and clears them there.
+  void take_forms(TitleWords& later);
   /// Per word, the spelling most often written, case aside (the first seen of equally
   /// frequent ones), in the case most often written inside titles that are not in title
   /// case; without such titles in its commonest case, lower case for a capital first letter
@@ -42,7 +50,7 @@ class TitleWords {
  private:
   std::unique_ptr<PatternCounter> counter_;
   std::vector<std::vector<std::string>> word_tokens_;  // per word, its words as stored
-  std::vector<std::pair<int, uint32_t>> hits_;
+  std::vector<Occurrence> hits_;
   struct Form {
     std::string text;
     uint32_t count;     // times written so
