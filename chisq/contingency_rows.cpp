@@ -74,19 +74,21 @@ ContingencyRows::~ContingencyRows() = default;
 
 double ContingencyRows::margin_of(const std::vector<NonzeroCell>& counts) {
   double vrow = 0;
-  for (const NonzeroCell& c : counts) vrow += stored_count(c.value.as_double()).value;
+  for (const NonzeroCell& c : counts) {
+    // A small whole count is stored as itself.
+    const double v = c.value.as_double();
+    vrow += v >= 0 && v < 1e5 && v == static_cast<double>(static_cast<int64_t>(v)) ? v : stored_count(v).value;
+  }
   char text[kMarginWidth];
   return format_decimal(vrow, kMarginWidth, 0, text) ? vrow : 0;
 }
 
 ContingencyRows::CellSums ContingencyRows::encode_cell(
-    const NonzeroCell* count, double margin, size_t j,
+    const NonzeroCell* count, double margin, size_t j, size_t at,
     const std::array<char*, kContingencyTables>& out, std::vector<int>& wide) const {
   StoredCount obs{};
   if (count != nullptr) obs = stored_count(count->value.as_double());
   const ContingencyCells c = contingency_cells(obs.value, margin, grand_total_, columns_[j]);
-  // Only the cells of this word are written; `out` may also point at scratch cells.
-  const size_t at = out[0] == scratch_cells_[0] ? 0 : word_cells_at(j);
   CellSums s{j, 0, 0, 0, 0};
   // Where e is 0 chisq.dbf keeps the count as appended.
   if (c.expected > 0) {
@@ -124,7 +126,7 @@ void ContingencyRows::prepare(Row& row) {
     out[size_t(t)] = m->records[size_t(t)].data();
   }
   std::vector<int> wide;
-  for (size_t j = 0; j < words_; ++j) m->cells.push_back(encode_cell(nullptr, row.margin, j, out, wide));
+  for (size_t j = 0; j < words_; ++j) m->cells.push_back(encode_cell(nullptr, row.margin, j, word_cells_at(j), out, wide));
   m->usable = wide.empty();
   row.shared = m->usable ? m.get() : nullptr;
   shared_.push_back(std::move(m));
@@ -152,13 +154,13 @@ void ContingencyRows::encode(Row& row) const {
       std::memcpy(out[size_t(t)] + 1, from, cells);
     }
     for (const NonzeroCell& c : row.counts)
-      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.cell), out, row.wide));
+      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.cell), word_cells_at(size_t(c.cell)), out, row.wide));
     return;
   }
   size_t next = 0;  // the next of row.counts
   for (size_t j = 0; j < words_; ++j) {
     const bool counted = next < row.counts.size() && size_t(row.counts[next].cell) == j;
-    row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, out, row.wide));
+    row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, word_cells_at(j), out, row.wide));
   }
 }
 
@@ -166,23 +168,23 @@ const std::vector<ContingencyRows::CellSums>& ContingencyRows::shared_cells(cons
   return row.shared->cells;
 }
 
-void ContingencyRows::encode_sums(Row& row) const {
+void ContingencyRows::encode_sums(Row& row, Scratch& scratch) const {
   row.wide.clear();
   row.counted.clear();
   row.cells.clear();
   char margin_text[kMarginWidth];
   if (!format_decimal(row.margin, kMarginWidth, 0, margin_text)) row.wide.push_back(int(words_));
   std::array<char*, kContingencyTables> out;
-  for (int t = 0; t < kContingencyTables; ++t) out[size_t(t)] = scratch_cells_[size_t(t)];
+  for (int t = 0; t < kContingencyTables; ++t) out[size_t(t)] = scratch.cells[size_t(t)];
   if (row.shared != nullptr) {
     for (const NonzeroCell& c : row.counts)
-      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.cell), out, row.wide));
+      row.counted.push_back(encode_cell(&c, row.margin, size_t(c.cell), 0, out, row.wide));
     return;
   }
   size_t next = 0;
   for (size_t j = 0; j < words_; ++j) {
     const bool counted = next < row.counts.size() && size_t(row.counts[next].cell) == j;
-    row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, out, row.wide));
+    row.cells.push_back(encode_cell(counted ? &row.counts[next++] : nullptr, row.margin, j, 0, out, row.wide));
   }
 }
 

@@ -46,9 +46,13 @@ class ContingencyRows {
   void prepare(Row& row);
   /// On any thread: the row's records, stored cells and too-wide fields.
   void encode(Row& row) const;
-  /// The same without the records: only the stored cells and the too-wide fields. Not
-  /// for use on several threads at once.
-  void encode_sums(Row& row) const;
+  /// Where encode_sums writes the texts of a cell.
+  struct Scratch {
+    char cells[kContingencyTables][16] = {};
+  };
+  /// The same without the records: only the stored cells and the too-wide fields. On any
+  /// thread, each with its own scratch.
+  void encode_sums(Row& row, Scratch& scratch) const;
   /// The cells of every word of a row's margin that `row.shared` points to.
   const std::vector<CellSums>& shared_cells(const Row& row) const;
   /// On the writing thread, in row order: adds the row's stored cells to the sums.
@@ -57,7 +61,8 @@ class ContingencyRows {
   size_t record_length() const { return record_length_; }
 
  private:
-  CellSums encode_cell(const NonzeroCell* count, double margin, size_t j,
+  /// `at` is where the word's cell begins in each of `out`.
+  CellSums encode_cell(const NonzeroCell* count, double margin, size_t j, size_t at,
                        const std::array<char*, kContingencyTables>& out,
                        std::vector<int>& wide) const;
 
@@ -67,7 +72,6 @@ class ContingencyRows {
   const size_t record_length_;
   std::string zero_cells_;  ///< the text of 0 in every word cell
   std::vector<std::unique_ptr<MarginCells>> shared_;
-  mutable char scratch_cells_[kContingencyTables][16] = {};  ///< encode_sums' cell texts
 };
 
 }  // namespace hl

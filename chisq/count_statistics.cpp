@@ -21,10 +21,19 @@ constexpr size_t kChunkTitles = 32768;
 constexpr std::string_view kFiguresStage = "Summing the counts of the titles";
 constexpr std::string_view kSumsStage = "Summing the word statistics";
 
-// What the sums need of one title.
-struct TitleCells {
-  int shared = -1;  // index into the shared margin cells, or -1: every cell in `cells`
+// What the sums need of a run of titles: per title the shared cells of its margin (or -1:
+// all its cells listed) and the cells of its own words, in word order.
+struct TitleChunk {
+  std::vector<int> shared;
   std::vector<ContingencyRows::CellSums> cells;
+  std::vector<size_t> ends;  // per title, where its cells end
+
+  size_t size() const { return shared.size(); }
+  void clear() {
+    shared.clear();
+    cells.clear();
+    ends.clear();
+  }
 };
 
 // The shared cells of one margin, a column array per statistic.
@@ -32,43 +41,68 @@ struct SharedColumns {
   std::vector<double> chi_square, difference;
 };
 
-void add_range(const std::vector<TitleCells>& titles, const std::vector<SharedColumns>& shared,
-               size_t from, size_t to, WordSums& sums) {
-  double* chi = sums.chi_square.data();
-  double* difference = sums.difference.data();
-  double* tfidf = sums.tfidf.data();
-  double* ratio = sums.ratio.data();
-  for (const TitleCells& t : titles) {
-    if (t.shared < 0) {
-      for (const ContingencyRows::CellSums& c : t.cells) {
-        if (c.field < from || c.field >= to) continue;
-        chi[c.field] += c.chi_square;
-        difference[c.field] += c.difference;
-        tfidf[c.field] += c.tfidf;
-        ratio[c.field] += c.ratio;
-      }
-      continue;
+constexpr size_t kTile = 8;  // words summed side by side, their sums held in registers
+
+// Adds the titles of `chunk`, in order, to the sums of words [from, to): a tile of words at
+// a time, so that each sum stays in a register over all the titles.
+void add_range(const TitleChunk& chunk, const std::vector<SharedColumns>& shared, size_t from,
+               size_t to, WordSums& sums) {
+  const ContingencyRows::CellSums* cells = chunk.cells.data();
+  for (size_t j0 = from; j0 < to; j0 += kTile) {
+    const size_t n = std::min(kTile, to - j0);
+    double chi[kTile], difference[kTile], tfidf[kTile], ratio[kTile];
+    for (size_t k = 0; k < kTile; ++k) {
+      const bool in = k < n;
+      chi[k] = in ? sums.chi_square[j0 + k] : 0;
+      difference[k] = in ? sums.difference[j0 + k] : 0;
+      tfidf[k] = in ? sums.tfidf[j0 + k] : 0;
+      ratio[k] = in ? sums.ratio[j0 + k] : 0;
     }
-    const double* shared_chi = shared[size_t(t.shared)].chi_square.data();
-    const double* shared_difference = shared[size_t(t.shared)].difference.data();
-    size_t j = from;
-    const auto add_shared_up_to = [&](size_t end) {
-      for (; j < end; ++j) {
-        chi[j] += shared_chi[j];
-        difference[j] += shared_difference[j];
-      }
+    const auto add_cell = [&](const ContingencyRows::CellSums& c) {
+      const size_t k = c.field - j0;
+      chi[k] += c.chi_square;
+      difference[k] += c.difference;
+      tfidf[k] += c.tfidf;
+      ratio[k] += c.ratio;
     };
-    for (const ContingencyRows::CellSums& c : t.cells) {
-      if (c.field < from) continue;
-      if (c.field >= to) break;
-      add_shared_up_to(c.field);
-      chi[c.field] += c.chi_square;
-      difference[c.field] += c.difference;
-      tfidf[c.field] += c.tfidf;
-      ratio[c.field] += c.ratio;
-      j = c.field + 1;
+    size_t begin = 0;
+    for (size_t t = 0; t < chunk.size(); ++t) {
+      const size_t end = chunk.ends[t];
+      const int m = chunk.shared[t];
+      if (m < 0) {
+        // Every word's cell is listed, in word order.
+        for (size_t k = 0; k < n; ++k) add_cell(cells[begin + j0 + k]);
+        begin = end;
+        continue;
+      }
+      const double* shared_chi = shared[size_t(m)].chi_square.data() + j0;
+      const double* shared_difference = shared[size_t(m)].difference.data() + j0;
+      const bool own = begin < end && cells[end - 1].field >= j0 && cells[begin].field < j0 + n;
+      if (!own && n == kTile) {
+        for (size_t k = 0; k < kTile; ++k) {
+          chi[k] += shared_chi[k];
+          difference[k] += shared_difference[k];
+        }
+      } else {
+        size_t c = begin;
+        while (c < end && cells[c].field < j0) ++c;
+        for (size_t k = 0; k < n; ++k) {
+          if (c < end && cells[c].field == j0 + k) {
+            add_cell(cells[c++]);
+          } else {
+            chi[k] += shared_chi[k];
+            difference[k] += shared_difference[k];
+          }
+        }
+      }
+      begin = end;
     }
-    add_shared_up_to(to);
+    for (size_t k = 0; k < n; ++k) {
+      sums.chi_square[j0 + k] = chi[k];
+      sums.difference[j0 + k] = difference[k];
+      sums.tfidf[j0 + k] = tfidf[k];
+      sums.ratio[j0 + k] = ratio[k];
+    }
   }
 }
 
@@ -120,16 +154,19 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
   ContingencyRows cell_rows(columns, grand_total);
   std::vector<const void*> shared_ids;  // the margin cells met so far, by first use
   std::vector<SharedColumns> shared;
-  std::vector<TitleCells> chunk;
+  TitleChunk chunk;
   const int cores = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const size_t parts = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(cores), words / 64 + 1));
+  const size_t parts = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(cores), words / 32 + 1));
   const auto sum_chunk = [&] {
     if (parts == 1) {
       add_range(chunk, shared, 0, words, sums);
     } else {
       std::vector<std::thread> workers;
+      // Ranges of whole tiles, so that no two threads write one cache line of a sum.
+      const size_t tiles = (words + kTile - 1) / kTile;
       for (size_t p = 0; p < parts; ++p) {
-        const size_t from = words * p / parts, to = words * (p + 1) / parts;
+        const size_t from = std::min(words, tiles * p / parts * kTile);
+        const size_t to = std::min(words, tiles * (p + 1) / parts * kTile);
         workers.emplace_back([&, from, to] { add_range(chunk, shared, from, to, sums); });
       }
       for (std::thread& w : workers) w.join();
@@ -137,42 +174,70 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
     chunk.clear();
   };
 
-  ContingencyRows::Row row;
+  // A chunk of titles: prepared in order here (their margins' shared cells are made at
+  // first sight), encoded on all cores, their width errors raised in order, then summed.
+  std::vector<ContingencyRows::Row> pending(kChunkTitles);
+  size_t held = 0;
+  int64_t first_recno = 1;
+  const auto encode_pending = [&] {
+    const size_t slices = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(cores), held / 1024 + 1));
+    if (slices == 1) {
+      ContingencyRows::Scratch scratch;
+      for (size_t i = 0; i < held; ++i) cell_rows.encode_sums(pending[i], scratch);
+    } else {
+      std::vector<std::thread> workers;
+      for (size_t p = 0; p < slices; ++p) {
+        workers.emplace_back([&, p] {
+          ContingencyRows::Scratch scratch;
+          for (size_t i = held * p / slices; i < held * (p + 1) / slices; ++i)
+            cell_rows.encode_sums(pending[i], scratch);
+        });
+      }
+      for (std::thread& w : workers) w.join();
+    }
+    for (size_t i = 0; i < held; ++i) {
+      ContingencyRows::Row& row = pending[i];
+      const int64_t recno = first_recno + static_cast<int64_t>(i);
+      for (int cell : row.wide) {
+        const std::string field =
+            size_t(cell) < words ? fields[size_t(cell)].name : std::string(catalogue::kRowMarginField);
+        host.raise(data_width_error(field, "chi-square tables", recno));
+      }
+      int shared_index = -1;
+      if (row.shared != nullptr) {
+        auto at = std::find(shared_ids.begin(), shared_ids.end(), static_cast<const void*>(row.shared));
+        if (at == shared_ids.end()) {
+          shared_ids.push_back(row.shared);
+          SharedColumns columns_of_margin;
+          for (const ContingencyRows::CellSums& c : cell_rows.shared_cells(row)) {
+            columns_of_margin.chi_square.push_back(c.chi_square);
+            columns_of_margin.difference.push_back(c.difference);
+          }
+          shared.push_back(std::move(columns_of_margin));
+          at = shared_ids.end() - 1;
+        }
+        shared_index = static_cast<int>(at - shared_ids.begin());
+      }
+      const std::vector<ContingencyRows::CellSums>& own = row.shared != nullptr ? row.counted : row.cells;
+      chunk.shared.push_back(shared_index);
+      chunk.cells.insert(chunk.cells.end(), own.begin(), own.end());
+      chunk.ends.push_back(chunk.cells.size());
+    }
+    first_recno += static_cast<int64_t>(held);
+    held = 0;
+    sum_chunk();
+  };
   OccurrenceList::Reader reader = counts.read();
   int64_t next_row = 0;
   // A title the list leaves out holds no word: its cells are those of margin 0.
   const auto add_title = [&](int64_t recno) {
+    ContingencyRows::Row& row = pending[held++];
     row.counts = found;
     cell_rows.prepare(row);
-    cell_rows.encode_sums(row);
-    for (int cell : row.wide) {
-      const std::string field =
-          size_t(cell) < words ? fields[size_t(cell)].name : std::string(catalogue::kRowMarginField);
-      host.raise(data_width_error(field, "chi-square tables", recno));
-    }
-    TitleCells t;
-    if (row.shared != nullptr) {
-      auto at = std::find(shared_ids.begin(), shared_ids.end(), static_cast<const void*>(row.shared));
-      if (at == shared_ids.end()) {
-        shared_ids.push_back(row.shared);
-        SharedColumns columns_of_margin;
-        for (const ContingencyRows::CellSums& c : cell_rows.shared_cells(row)) {
-          columns_of_margin.chi_square.push_back(c.chi_square);
-          columns_of_margin.difference.push_back(c.difference);
-        }
-        shared.push_back(std::move(columns_of_margin));
-        at = shared_ids.end() - 1;
-      }
-      t.shared = static_cast<int>(at - shared_ids.begin());
-      t.cells = std::move(row.counted);
-    } else {
-      t.cells = std::move(row.cells);
-    }
-    chunk.push_back(std::move(t));
-    if (chunk.size() == kChunkTitles) {
+    if (held == kChunkTitles) {
       host.poll_cancel();
       host.progress(kSumsStage, recno, rows);
-      sum_chunk();
+      encode_pending();
     }
   };
   for (ListedTitle t; reader.next(t);) {
@@ -183,7 +248,7 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
   }
   found.clear();
   while (next_row < rows) add_title(++next_row);
-  sum_chunk();
+  encode_pending();
   return result;
 }
 

@@ -86,6 +86,13 @@ bool valid_utf8(std::string_view bytes) {
 }  // namespace
 
 std::string word_as_utf8(std::string_view bytes) {
+  // Printable ASCII, the common case, stays as it is.
+  bool plain = true;
+  for (char byte : bytes) {
+    const auto b = static_cast<unsigned char>(byte);
+    plain &= b >= 0x20 && b < 0x7F;
+  }
+  if (plain) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   if (valid_utf8(bytes)) {

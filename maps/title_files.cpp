@@ -1,5 +1,9 @@
 // terms_by_year.csv and documents.csv: what the map tells about the titles and their years.
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+#include <utility>
 #include <cstdint>
 #include <string>
 
@@ -37,72 +41,161 @@ void write_terms_by_year_csv(Store& store, const std::string& file, const MapPic
   out.commit();
 }
 
+namespace {
+
+struct Candidate {
+  uint64_t inside;
+  double share;
+  int64_t line;
+  std::string title;
+};
+bool before(const Candidate& a, const Candidate& b) {
+  if (a.inside != b.inside) return a.inside > b.inside;
+  if (a.share != b.share) return a.share > b.share;
+  return a.line < b.line;
+}
+using Typical = std::vector<std::vector<Candidate>>;
+
+// Keeps `candidate` among the kTypicalTitles first of its cluster.
+void keep_typical(std::vector<Candidate>& kept, Candidate candidate) {
+  if (kept.size() >= kTypicalTitles && !before(candidate, kept.back())) return;
+  kept.insert(std::upper_bound(kept.begin(), kept.end(), candidate, before), std::move(candidate));
+  if (kept.size() > kTypicalTitles) kept.pop_back();
+}
+
+// A run of lines of documents.csv: read in order, their rows made on another thread.
+struct DocumentLines {
+  std::vector<int64_t> lines;
+  std::string titles;
+  std::vector<size_t> title_ends;
+  std::vector<Occurrence> words;
+  std::vector<size_t> word_ends;
+  std::string rows;
+  Typical typical;
+
+  void clear() {
+    lines.clear();
+    titles.clear();
+    title_ends.clear();
+    words.clear();
+    word_ends.clear();
+    rows.clear();
+  }
+};
+
+constexpr size_t kLinesPerBatch = 8192;
+
+void make_rows(DocumentLines& b, const MapPicture& map, const std::vector<std::string>& labels,
+               const std::vector<int>& years) {
+  const size_t clusters = static_cast<size_t>(map.clustering.count) + 1;
+  b.typical.assign(clusters, {});
+  std::vector<uint64_t> in_cluster(clusters, 0);
+  std::string held;
+  size_t title_begin = 0, word_begin = 0;
+  for (size_t i = 0; i < b.lines.size(); ++i) {
+    const int64_t line = b.lines[i];
+    const std::string_view title = std::string_view(b.titles).substr(title_begin, b.title_ends[i] - title_begin);
+    title_begin = b.title_ends[i];
+    held.clear();
+    uint64_t occurrences = 0;
+    for (size_t k = word_begin; k < b.word_ends[i]; ++k) {
+      const auto [w, n] = b.words[k];
+      occurrences += n;
+      const auto c = static_cast<size_t>(map.clustering.cluster[w]);
+      if (c < in_cluster.size()) in_cluster[c] += n;
+      if (!held.empty()) held += "; ";
+      held += labels[w];
+    }
+    word_begin = b.word_ends[i];
+    size_t best = 0;
+    for (size_t c = 1; c < in_cluster.size(); ++c)
+      if (in_cluster[c] > (best == 0 ? 0 : in_cluster[best])) best = c;
+    if (best > 0) {
+      Candidate candidate{in_cluster[best], double(in_cluster[best]) / double(occurrences), line, {}};
+      std::vector<Candidate>& kept = b.typical[best];
+      if (kept.size() < kTypicalTitles || before(candidate, kept.back())) {
+        candidate.title = word_as_utf8(title);
+        keep_typical(kept, std::move(candidate));
+      }
+    }
+    for (size_t c = 1; c < in_cluster.size(); ++c) in_cluster[c] = 0;
+    std::string& text = b.rows;
+    append_integer(text, line);
+    text += ',';
+    if (best > 0) append_integer(text, static_cast<int64_t>(best));
+    text += ',';
+    append_csv_cell(text, held);
+    text += ',';
+    const auto at = static_cast<size_t>(line - 1);
+    if (at < years.size() && years[at] != 0) append_integer(text, years[at]);
+    text += ',';
+    append_csv_cell(text, word_as_utf8(title));
+    text += '\n';
+  }
+}
+
+}  // namespace
+
 std::vector<std::vector<std::string>> write_documents_csv(Store& store, const std::string& file,
                                                           const MapPicture& map,
                                                           const OccurrenceList& counts,
                                                           std::string_view title_file,
                                                           const std::vector<int>& years) {
-  struct Candidate {
-    uint64_t inside;
-    double share;
-    int64_t line;
-    std::string title;
-  };
-  const auto before = [](const Candidate& a, const Candidate& b) {
-    if (a.inside != b.inside) return a.inside > b.inside;
-    if (a.share != b.share) return a.share > b.share;
-    return a.line < b.line;
-  };
-  std::vector<std::vector<Candidate>> typical(static_cast<size_t>(map.clustering.count) + 1);
+  const size_t k = map.clustering.cluster.size();
+  std::vector<std::string> labels(k);
+  for (size_t w = 0; w < k; ++w) labels[w] = word_as_utf8(map_label(map, w));
+  Typical typical(static_cast<size_t>(map.clustering.count) + 1);
   OutputFile out(store, file);
   out.write("line,cluster,words,year,title\n");
-  std::vector<uint64_t> in_cluster(static_cast<size_t>(map.clustering.count) + 1, 0);
-  std::string text, held;
+
   OccurrenceList::Reader listed = counts.read();
   ListedTitle next;
   bool more = listed.next(next);
   TitleReader reader(store, std::string(title_file), title_source(title_file));
-  for (TitleLine in; reader.next(in);) {
-    const int64_t line = in.number;
-    const std::string_view title = in.text;
-    while (more && next.line < line) more = listed.next(next);
-    const std::span<const Occurrence> hits =
-        more && next.line == line ? next.words : std::span<const Occurrence>();
-    held.clear();
-    uint64_t occurrences = 0;
-    for (const auto& [w, n] : hits) {
-      if (w >= map.clustering.cluster.size()) continue;
-      occurrences += n;
-      const auto c = static_cast<size_t>(map.clustering.cluster[static_cast<size_t>(w)]);
-      if (c < in_cluster.size()) in_cluster[c] += n;
-      if (!held.empty()) held += "; ";
-      held += word_as_utf8(map_label(map, static_cast<size_t>(w)));
-    }
-    size_t best = 0;
-    for (size_t c = 1; c < in_cluster.size(); ++c)
-      if (in_cluster[c] > (best == 0 ? 0 : in_cluster[best])) best = c;
-    if (best > 0) {
-      const Candidate candidate{in_cluster[best], double(in_cluster[best]) / double(occurrences), line, {}};
-      std::vector<Candidate>& kept = typical[best];
-      if (kept.size() < kTypicalTitles || before(candidate, kept.back())) {
-        auto at = std::upper_bound(kept.begin(), kept.end(), candidate, before);
-        at = kept.insert(at, candidate);
-        at->title = word_as_utf8(title);
-        if (kept.size() > kTypicalTitles) kept.pop_back();
+  // The rows are made on the other cores, a batch at a time, and written in order.
+  const size_t slots = 2 * static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<DocumentLines> batches(slots);
+  std::deque<std::pair<size_t, std::future<void>>> flying;
+  std::vector<size_t> free_slots;
+  for (size_t s = slots; s-- > 0;) free_slots.push_back(s);
+  const auto land = [&] {
+    auto [slot, done] = std::move(flying.front());
+    flying.pop_front();
+    done.get();
+    DocumentLines& b = batches[slot];
+    out.write(b.rows);
+    for (size_t c = 0; c < b.typical.size() && c < typical.size(); ++c)
+      for (Candidate& t : b.typical[c]) keep_typical(typical[c], std::move(t));
+    b.clear();
+    free_slots.push_back(slot);
+  };
+  try {
+    for (bool lines_left = true; lines_left;) {
+      if (free_slots.empty()) land();
+      const size_t slot = free_slots.back();
+      free_slots.pop_back();
+      DocumentLines& b = batches[slot];
+      TitleLine in;
+      while (b.lines.size() < kLinesPerBatch && (lines_left = reader.next(in))) {
+        while (more && next.line < in.number) more = listed.next(next);
+        if (more && next.line == in.number)
+          for (const Occurrence& o : next.words)
+            if (o.word < k) b.words.push_back(o);
+        b.word_ends.push_back(b.words.size());
+        b.lines.push_back(in.number);
+        b.titles += in.text;
+        b.title_ends.push_back(b.titles.size());
       }
+      store.host().poll_cancel();
+      flying.emplace_back(slot, std::async(std::launch::async, [&b, &map, &labels, &years] {
+                            make_rows(b, map, labels, years);
+                          }));
     }
-    for (size_t c = 1; c < in_cluster.size(); ++c) in_cluster[c] = 0;
-    text = std::to_string(line) + ',';
-    if (best > 0) text += std::to_string(best);
-    text += ',';
-    append_csv_cell(text, held);
-    text += ',';
-    const auto at = static_cast<size_t>(line - 1);
-    if (at < years.size() && years[at] != 0) text += std::to_string(years[at]);
-    text += ',';
-    append_csv_cell(text, word_as_utf8(title));
-    text += '\n';
-    out.write(text);
+    while (!flying.empty()) land();
+  } catch (...) {
+    for (auto& f : flying)
+      if (f.second.valid()) f.second.wait();
+    throw;
   }
   out.commit();
   std::vector<std::vector<std::string>> titles(typical.size());

@@ -13,6 +13,7 @@
 
 #include "tests/dbf_reader.h"
 #include "tests/hl_runner.h"
+#include "tests/python_runner.h"
 
 namespace hl::testing {
 namespace {
@@ -240,6 +241,58 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
   const HlRunner::Result r = empty.run("", std::vector<std::string>{"map"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("words.dbf is missing"), std::string::npos) << r.err;
+}
+
+// matrix.mtx is what scipy reads as the titles x words counts: a row per line of text.txt,
+// the word columns in the order of words.dbf. matrix.dbf, after the chi-square stage,
+// keeps the titles with a word, so its rows are the non-zero rows in order.
+TEST_F(MapCommand, TheCountsFileIsMatrixDbfAsScipyReadsIt) {
+  if (!has_python_module("scipy.io")) GTEST_SKIP() << "no scipy for /usr/bin/python3";
+  int status = 0;
+  const std::string out = run_python(hl_.dir(), R"(
+import scipy.io
+m = scipy.io.mmread("matrix.mtx").tocsr()
+print(m.shape[0], m.shape[1], m.nnz)
+for i in range(m.shape[0]):
+    print(i + 1, " ".join(str(int(v)) for v in m[i].toarray()[0]))
+)", &status);
+  ASSERT_EQ(status, 0) << out;
+  std::vector<std::string> lines = lines_of(out);
+  ASSERT_EQ(lines.size(), 7u) << out;
+  EXPECT_EQ(lines[0].substr(0, 4), "6 4 ");
+  ASSERT_EQ(matrix_.rows.size(), 5u);
+  for (size_t r = 0; r < matrix_.rows.size(); ++r) {
+    std::string want = std::to_string(r + 1);
+    for (size_t j = 0; j < k_; ++j) want += " " + std::to_string(static_cast<int>(number(matrix_.rows[r].cells[j])));
+    EXPECT_EQ(lines[r + 1], want);
+  }
+  EXPECT_EQ(lines[6], "6 0 0 0 0");  // "Nothing here"
+}
+
+// After a run that keeps no table with a row per title, hl map makes the same files as
+// after a complete run, reading matrix.mtx, the word tables and text.txt only.
+TEST_F(MapCommand, AfterALeanRunTheMapsAreThoseOfACompleteRun) {
+  HlRunner lean;
+  for (const char* name : {"words.txt", "text.txt", "records.csv"}) lean.write_file(name, hl_.read_file(name));
+  ASSERT_EQ(lean.run("", std::vector<std::string>{"run", "--tables", "words"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(lean.dir() / "matrix.dbf"));
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"--normalization", "jaccard", "--periods", "2001,2004"}}) {
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.begin(), "map");
+    const HlRunner::Result a = hl_.run("", arguments);
+    const HlRunner::Result l = lean.run("", arguments);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(l.status, 0) << l.err;
+    for (const char* file : {"cosine.net", "coocc.net", "cosine.graphml", "vosviewer_map.txt",
+                             "vosviewer_network.txt", "clusters.csv", "themes.csv", "cosine.svg",
+                             "themes.svg", "cosine.html", "documents.csv", "terms_by_year.csv"})
+      EXPECT_TRUE(hl_.read_file(file) == lean.read_file(file)) << file << " differs";
+  }
+  std::filesystem::remove(lean.dir() / "matrix.mtx");
+  const HlRunner::Result r = lean.run("", std::vector<std::string>{"map"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("matrix.mtx is missing"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ struct OccurrenceList::Spill {
 OccurrenceList::OccurrenceList(Store& store, int words, size_t memory_bound)
     : labels(static_cast<size_t>(std::max(words, 0))), store_(&store), words_(words),
       memory_bound_(memory_bound), column_sums_(static_cast<size_t>(std::max(words, 0)), 0),
-      documents_(static_cast<size_t>(std::max(words, 0)), 0) {}
+      documents_(static_cast<size_t>(std::max(words, 0)), 0),
+      block_bytes_(std::clamp(memory_bound / 8, size_t{4096}, kBlockBytes)) {}
 
 OccurrenceList::~OccurrenceList() = default;
 OccurrenceList::OccurrenceList(OccurrenceList&&) noexcept = default;
@@ -123,7 +124,7 @@ void OccurrenceList::add(int64_t line, std::span<const Occurrence> words) {
   last_line_ = line;
   lines_ = std::max(lines_, line);
   ++titles_;
-  if (open_.size() >= kBlockBytes) close_block();
+  if (open_.size() >= block_bytes_) close_block();
 }
 
 void OccurrenceList::set_lines(int64_t lines) { lines_ = std::max(lines, last_line_); }

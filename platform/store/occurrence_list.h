@@ -114,6 +114,7 @@ class OccurrenceList {
   size_t memory_bound_;
   int64_t titles_ = 0, lines_ = 0, entries_ = 0, last_line_ = 0, kept_ = -1;
   std::vector<int64_t> column_sums_, documents_;
+  size_t block_bytes_;  ///< a block closes once it holds this much
   std::vector<Block> blocks_;
   std::string open_;      ///< the block being filled
   int64_t open_first_row_ = 0, open_line_base_ = 0;
