@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "platform/testing/test_host.h"
 #include "prep/cleaning.h"
@@ -66,7 +67,7 @@ void BM_ImportLines(benchmark::State& state) {
   Store store(dir.path(), host);
   normalise_line_ends(store, "in.txt", "t.txt");
   for (auto _ : state) {
-    TableHandle t_table = store.create("hl", {{"HL", FieldType::kCharacter, 999, 0}});
+    TableHandle t_table = store.create("hl", {{"HL", FieldType::kCharacter, catalogue::kTitleWidth, 0}});
     Table& t = *t_table;
     import_lines(t, "t.txt");
     t_table.close();
