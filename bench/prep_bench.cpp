@@ -15,6 +15,7 @@
 #include "prep/cleaning.h"
 #include "platform/testing/test_dir.h"
 #include "prep/line_files.h"
+#include "prep/title_reader.h"
 
 namespace hl {
 namespace {
@@ -75,6 +76,21 @@ void BM_ImportLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_ImportLines)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TitleReader(benchmark::State& state) {
+  BenchDir dir;
+  write_input(dir, state.range(0) != 0);
+  TestHost host;
+  Store store(dir.path(), host);
+  for (auto _ : state) {
+    TitleReader reader(store, "in.txt", TitleReader::Source::kText);
+    int64_t kept = 0;
+    for (TitleLine line; reader.next(line);) kept += line.kept;
+    benchmark::DoNotOptimize(kept);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
+}
+BENCHMARK(BM_TitleReader)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NormaliseTitle(benchmark::State& state) {
   const std::string title = "Women in open science: networks of scientists, classes and gardens";
