@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "platform/testing/test_host.h"
 #include "prep/cleaning.h"
@@ -17,7 +18,7 @@
 
 namespace hl::bench {
 
-inline constexpr size_t kTitleWidth = 999;
+inline constexpr size_t kTitleWidth = hl::catalogue::kTitleWidth;
 
 inline std::vector<std::string> read_lines(const std::string& path) {
   std::vector<std::string> lines;
@@ -118,7 +119,7 @@ inline void write_word_and_title_tables(const std::filesystem::path& dir, int wo
     w.put(1, words[i]);
     w.put(2, "v" + std::to_string(i + 1));
   }
-  hl::TableHandle title_table = store.create("title", {{"HL", hl::FieldType::kCharacter, 999, 0},
+  hl::TableHandle title_table = store.create("title", {{"HL", hl::FieldType::kCharacter, hl::catalogue::kTitleWidth, 0},
                                                        {"VARNAME", hl::FieldType::kCharacter, 10, 0},
                                                        {"ND", hl::FieldType::kNumeric, 5, 0}});
   hl::Table& t = *title_table;

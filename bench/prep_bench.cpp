@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "platform/testing/test_host.h"
 #include "prep/cleaning.h"
 #include "platform/testing/test_dir.h"
 #include "prep/line_files.h"
+#include "prep/title_reader.h"
 
 namespace hl {
 namespace {
@@ -66,7 +68,7 @@ void BM_ImportLines(benchmark::State& state) {
   Store store(dir.path(), host);
   normalise_line_ends(store, "in.txt", "t.txt");
   for (auto _ : state) {
-    TableHandle t_table = store.create("hl", {{"HL", FieldType::kCharacter, 999, 0}});
+    TableHandle t_table = store.create("hl", {{"HL", FieldType::kCharacter, catalogue::kTitleWidth, 0}});
     Table& t = *t_table;
     import_lines(t, "t.txt");
     t_table.close();
@@ -74,6 +76,21 @@ void BM_ImportLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 BENCHMARK(BM_ImportLines)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TitleReader(benchmark::State& state) {
+  BenchDir dir;
+  write_input(dir, state.range(0) != 0);
+  TestHost host;
+  Store store(dir.path(), host);
+  for (auto _ : state) {
+    TitleReader reader(store, "in.txt", TitleReader::Source::kText);
+    int64_t kept = 0;
+    for (TitleLine line; reader.next(line);) kept += line.kept;
+    benchmark::DoNotOptimize(kept);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
+}
+BENCHMARK(BM_TitleReader)->ArgName("one_line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NormaliseTitle(benchmark::State& state) {
   const std::string title = "Women in open science: networks of scientists, classes and gardens";

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "matrix/pattern_counter.h"
+#include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
 #include "values/text.h"
 
 namespace {
+
+constexpr size_t kTitleWidth = hl::catalogue::kTitleWidth;
 
 uint32_t plain_count(std::string_view text, std::string_view pattern) {
   if (pattern.empty()) return 0;
@@ -39,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (word->size() != 40) __builtin_trap();
       patterns.push_back(" " + std::string(hl::trim(*word)) + " ");
     } else {
-      std::string title = hl::normalise_title(text.substr(0, 999));
-      if (title.size() > 999) __builtin_trap();
+      std::string title = hl::normalise_title(text.substr(0, kTitleWidth));
+      if (title.size() > kTitleWidth) __builtin_trap();
       titles.push_back(std::move(title));
     }
   }

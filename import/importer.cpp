@@ -16,6 +16,7 @@
 #include "import/thesaurus.h"
 #include "platform/base/batch_host.h"
 #include "platform/base/command_line.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/output_file.h"
 
 namespace hl::import {
@@ -23,7 +24,7 @@ namespace hl::import {
 namespace {
 
 constexpr std::string_view kCommand = "hl import";
-constexpr int64_t kLineLimit = 999;  // the characters of a line that hl's analysis reads
+constexpr int64_t kLineLimit = catalogue::kTitleWidth;  // what hl's analysis reads of a line
 
 std::string_view field_name(Field field) {
   switch (field) {

@@ -24,6 +24,8 @@ TEST(CleanText, JoinsSpaceDropsControlsMarkupAndDecodesEntities) {
       {"<jats:p>First.</jats:p><jats:p>Second.</jats:p>", "First. Second."},
       {"R&amp;D &lt;3 &#233;t&#xE9; &quot;q&quot; &nbsp;x", "R&D <3 \xc3\xa9t\xc3\xa9 \"q\" x"},
       {"a < b & c &unknown; <3", "a < b & c &unknown; <3"},  // not tags, not entities
+      // Control characters as entities go too: no line end, tab or byte 26 in a line.
+      {"line&#10;feed&#13;&#x9;tab&#26;end", "linefeedtabend"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(cleaned(c.in), c.out) << c.in;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/store/catalogue.h"
 #include "values/text.h"
 
 namespace hl {
@@ -11,7 +12,7 @@ namespace hl {
 namespace {
 
 constexpr std::size_t kWordWidth = 40;    // WORD of words.dbf
-constexpr std::size_t kTitleWidth = 999;  // HL of hl.dbf and title.dbf
+constexpr std::size_t kTitleWidth = catalogue::kTitleWidth;  // HL of hl.dbf and title.dbf
 
 std::string pad_to(std::string text, std::size_t width) {
   text.resize(width, ' ');

@@ -13,7 +13,7 @@ namespace hl {
 /// shorter than 2, "EN").
 std::optional<std::string> clean_word(std::string_view line);
 
-/// The normalised title of a title line (HL field content, at most 999 characters,
+/// The normalised title of a title line (HL field content, at most catalogue::kTitleWidth bytes,
 /// without padding): upper case, filter, one final space, S and EN removal.
 std::string normalise_title(std::string_view title);
 

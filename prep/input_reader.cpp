@@ -73,6 +73,11 @@ std::string_view InputReader::next_block() {
   return {buffer_.data(), static_cast<std::size_t>(n)};
 }
 
+std::string_view InputReader::peek() {
+  if (pending_.empty()) pending_ = next_block();
+  return pending_;
+}
+
 std::size_t InputReader::read(char* out, std::size_t size) {
   std::size_t got = 0;
   while (got < size) {

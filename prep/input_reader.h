@@ -37,6 +37,9 @@ class InputReader {
   std::string_view next_block();
   /// Up to `size` bytes into `out`; fewer only at the end of the file.
   std::size_t read(char* out, std::size_t size);
+  /// The bytes the next read() begins with, at most one block, without taking them; empty
+  /// at the end of the file. next_block() does not see them.
+  std::string_view peek();
 
  private:
   StoreEnv& env_;

@@ -129,9 +129,14 @@ TEST(NormaliseLineEnds, ChunkBoundaries) {
   EXPECT_EQ(normalised(one), one);
   const std::string two = std::string(511, 'b') + "\n" + std::string(511, 'c') + "\n";
   EXPECT_EQ(normalised(two), std::string(511, 'b') + "\r\n" + std::string(511, 'c') + "\r\n");
-  // Spaces at the end of a full chunk are written.
+  // Spaces at the end of a full chunk are written, those in the short last one are not,
+  // also where the input is read in larger blocks.
   const std::string spaces = std::string(509, 'a') + "\n  ";
   EXPECT_EQ(normalised(spaces), std::string(509, 'a') + "\r\n  ");
+  for (std::size_t chunks : {1, 128, 129}) {
+    const std::string head(chunks * 512 - 6, 'a');
+    EXPECT_EQ(normalised(head + "\n" + std::string(20, ' ')), head + "\r\n" + std::string(5, ' '));
+  }
   // A chunk grows by one byte per LF.
   EXPECT_EQ(normalised(std::string(512, '\n')), [] {
     std::string s;

@@ -4,9 +4,9 @@
 
 #include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
+#include "prep/line_rules.h"
 #include "platform/store/field_io.h"
 #include "platform/store/structure_rows.h"
-#include "values/text.h"
 
 namespace hl {
 
@@ -17,19 +17,16 @@ constexpr std::string_view kStructure = catalogue::kInputStructure;
 constexpr std::string_view kHl = catalogue::kTitles;
 constexpr std::string_view kTitle = catalogue::kSearchTitles;
 
-/// hl.dbf's own cleaning of one title: tabs become spaces. True when the title is kept,
-/// that is, when it is not blank and does not begin with a control character.
+/// hl.dbf's own cleaning of one title (line_rules.h). True when the title is kept.
 bool tidy_title(Table& hl) {
   std::string_view text = hl.get(kHlField);
   if (text.find('\t') != std::string_view::npos) {
     std::string replaced(text);
-    for (char& c : replaced) {
-      if (c == '\t') c = ' ';
-    }
+    tabs_to_spaces(replaced);
     hl.put(kHlField, replaced);
     text = hl.get(kHlField);
   }
-  return !prefix_less(trim(text), " ");
+  return is_kept_title(text);
 }
 
 }  // namespace

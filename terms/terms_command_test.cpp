@@ -27,6 +27,29 @@ Outcome run(const testing::TestDir& dir, std::vector<const char*> arguments) {
 constexpr const char* kTitles =
     "Machine translation for all\nNeural machine translation\nMachine translation again\n";
 
+TEST(TermsCommand, ReadsTheTitlesByTheRunsLineEnds) {
+  // The titles as hl's copy of text.txt reads them: LF, CR LF or CR alone end a line, a
+  // tab is a space and a final byte 26 goes; each file gives the files of the LF one.
+  const std::string variants[] = {
+      "Machine translation for all\r\nNeural machine translation\r\nMachine translation again\r\n",
+      "Machine translation for all\rNeural machine translation\rMachine translation again\r",
+      "Machine\ttranslation for all\nNeural machine\ttranslation\nMachine translation again\x1a",
+  };
+  testing::TestDir lf;
+  lf.write("text.txt", kTitles);
+  ASSERT_EQ(run(lf, {}).status, kCommandOk);
+  for (const std::string& text : variants) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    testing::TestDir dir;
+    dir.write("text.txt", text);
+    Outcome outcome = run(dir, {});
+    ASSERT_EQ(outcome.status, kCommandOk) << outcome.err;
+    for (const char* file : {"words.txt", "terms.csv", "thesaurus.txt"}) {
+      EXPECT_EQ(dir.read(file), lf.read(file)) << file;
+    }
+  }
+}
+
 TEST(TermsCommand, WritesTheThreeFilesAndRefusesToReplaceWordsTxt) {
   testing::TestDir dir;
   dir.write("text.txt", kTitles);

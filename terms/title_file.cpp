@@ -1,47 +1,46 @@
 #include "terms/title_file.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
+
+#include "platform/base/host.h"
+#include "platform/store/table.h"
+#include "prep/title_reader.h"
 
 namespace hl {
 
 namespace {
 
-constexpr size_t kTitleWidth = 999;       // hl reads this much of a title
 constexpr size_t kBatchTitles = 8192;     // titles a batch
 constexpr size_t kBatchesAhead = 4;       // batches the reader may be ahead
 
-std::string read_error(const std::filesystem::path& path, int error) {
-  return "cannot read " + path.filename().string() + ": " + std::strerror(error);
-}
+/// The host of one reading of the file, on the thread that reads: the first error ends
+/// the reading with its message. There is no cancel key to look at.
+class ReadingHost : public Host {
+ public:
+  std::string error;
+
+  ErrorChoice raise(const RunError& e) override {
+    error = "cannot read " + e.operation + ": " + std::strerror(e.os_errno);
+    throw RunQuit{};
+  }
+  void poll_cancel() override {}
+};
 
 }  // namespace
 
 bool for_each_title(const std::filesystem::path& path, const std::function<void(std::string_view)>& f,
                     std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = read_error(path, EISDIR);
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = read_error(path, errno);
-    return false;
-  }
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string_view title(line);
-    title = title.substr(0, std::min(title.size(), kTitleWidth));
-    if (title.empty() || (static_cast<unsigned char>(title[0]) < 32 && title[0] != '\t')) continue;
-    if (title.find_first_not_of(" \t") == std::string_view::npos) continue;
-    f(title);
-  }
-  if (in.bad()) {
-    error = read_error(path, errno);
+  // A store of its own for each reading, since several threads read the file at once.
+  ReadingHost host;
+  Store store(path.parent_path(), host);
+  try {
+    TitleReader reader(store, path.filename(), TitleReader::Source::kText,
+                       InputReader::OnOpenError::kRetryOrQuit);
+    for (TitleLine line; reader.next(line);) {
+      if (line.kept) f(line.text);
+    }
+  } catch (const RunQuit&) {
+    error = host.error;
     return false;
   }
   return true;

@@ -1,5 +1,5 @@
-// The titles of a title file, one a line, as hl takes them: without their line ends, the
-// first 999 characters, blank lines and lines that begin with a control character left out.
+// The titles of a title file, one a line, as hl takes them: read by the run's own rules
+// (prep/title_reader.h), blank lines and lines that begin with a control character left out.
 #pragma once
 
 #include <condition_variable>
@@ -17,7 +17,8 @@
 
 namespace hl {
 
-/// Calls f(title) for every title; false with `error` set when the file cannot be read.
+/// Calls f(title) for every title, its first kTitleWidth bytes with tabs as spaces; false
+/// with `error` set when the file cannot be read. Any thread may call it.
 bool for_each_title(const std::filesystem::path& path, const std::function<void(std::string_view)>& f,
                     std::string& error);
 
