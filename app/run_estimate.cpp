@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <fstream>
 
 namespace hl {
@@ -22,11 +23,28 @@ constexpr std::uintmax_t kRatioCell = 11;          // obsexp.dbf and its copy ob
 constexpr std::uintmax_t kExportCell = 2;          // matrix.txt: most cells are "0" and a tab
 constexpr std::uintmax_t kRatioExportCell = 6;     // obsexp.txt
 constexpr std::uintmax_t kLineCopy = 80;           // t.txt, a title line's copy
+constexpr std::uintmax_t kLeanFiles = 2 * kLineCopy + 48;  // documents.csv, matrix.mtx, the counts' scratch
 
 struct Lines {
   int64_t all = 0;
   int64_t non_blank = 0;
 };
+
+// The lines of a file, counted a block at a time.
+int64_t count_all_lines(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> buffer(size_t{1} << 20);
+  int64_t lines = 0;
+  char last = '\n';
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto n = static_cast<size_t>(in.gcount());
+    if (n == 0) break;
+    lines += std::count(buffer.data(), buffer.data() + n, '\n');
+    last = buffer[n - 1];
+  }
+  return lines + (last != '\n');
+}
 
 Lines count_lines(const std::filesystem::path& file) {
   Lines lines;
@@ -60,6 +78,10 @@ Lines count_lines(const std::filesystem::path& file) {
 
 std::uintmax_t bytes_per_title(int64_t words, bool routine, bool keep_title_tables) {
   const auto k = std::uintmax_t(std::max<int64_t>(words, 0));
+  // Without the per-title tables and the routine only the files a user keeps grow with
+  // the titles: matrix.mtx, documents.csv (a title line's copy with its words), and the
+  // scratch file of the counts.
+  if (!keep_title_tables && !routine) return kLeanFiles;
   if (!keep_title_tables) {
     // matrix.dbf and matrix2.dbf stay to the end; beside them matrix.txt in the cosine
     // pass, and with the routine expected.dbf, then obsexp.dbf, obsexp2.dbf and obsexp.txt.
@@ -85,7 +107,7 @@ RunEstimate estimate_run(const std::filesystem::path& word_file,
   const auto regular = [&](const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec);
   };
-  e.titles = regular(title_file) ? count_lines(title_file).all : 0;
+  e.titles = regular(title_file) ? count_all_lines(title_file) : 0;
   e.words = regular(word_file) ? std::min(count_lines(word_file).non_blank, kWordLimit) : kWordLimit;
   e.bytes = std::uintmax_t(e.titles) * bytes_per_title(e.words, routine, keep_title_tables);
   return e;

@@ -16,8 +16,9 @@ struct RunEstimate {
 };
 
 /// Streams both inputs once; `routine` adds the observed/expected tables. Without
-/// `keep_title_tables` it is the most that the per-title tables of a run that removes
-/// them early hold at once.
+/// `keep_title_tables` it is the most that the per-title files of a run that removes
+/// them early hold at once (without the routine: only the files kept that grow with the
+/// titles).
 RunEstimate estimate_run(const std::filesystem::path& word_file,
                          const std::filesystem::path& title_file, bool routine,
                          bool keep_title_tables = true);
