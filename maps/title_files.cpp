@@ -83,7 +83,7 @@ struct DocumentLines {
   }
 };
 
-constexpr size_t kLinesPerBatch = 8192;
+constexpr size_t kLinesPerBatch = 2048;
 
 void make_rows(DocumentLines& b, const MapPicture& map, const std::vector<std::string>& labels,
                const std::vector<int>& years) {
@@ -153,7 +153,7 @@ std::vector<std::vector<std::string>> write_documents_csv(Store& store, const st
   bool more = listed.next(next);
   TitleReader reader(store, std::string(title_file), title_source(title_file));
   // The rows are made on the other cores, a batch at a time, and written in order.
-  const size_t slots = 2 * static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+  const size_t slots = 2 + static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
   std::vector<DocumentLines> batches(slots);
   std::deque<std::pair<size_t, std::future<void>>> flying;
   std::vector<size_t> free_slots;

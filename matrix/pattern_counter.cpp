@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 
 namespace hl {
@@ -113,12 +114,13 @@ PatternCounter::PatternCounter(const std::vector<std::string>& patterns)
         static_cast<int>(i);
   }
 
-  scan_.resize(delta_.size());
+  std::vector<uint32_t> scan(delta_.size());
   for (size_t e = 0; e < delta_.size(); ++e) {
     const size_t to = static_cast<size_t>(delta_[e]);
     const bool has_output = terminal_[to] || dict_link_[to] != kNone;
-    scan_[e] = static_cast<uint32_t>(to * width) << 1 | (has_output ? 1u : 0u);
+    scan[e] = static_cast<uint32_t>(to * width) << 1 | (has_output ? 1u : 0u);
   }
+  scan_ = std::make_shared<const std::vector<uint32_t>>(std::move(scan));
   for (Lane& lane : lanes_) {
     lane.state_hits.assign(states, 0);
     lane.counts.assign(patterns.size(), 0);
@@ -153,7 +155,7 @@ size_t body_length(std::string_view text) {
 void PatternCounter::count_each(const std::string_view* texts, int n) {
   n = std::min(n, kLanes);
   if (n <= 0) return;
-  const uint32_t* scan = scan_.data();
+  const uint32_t* scan = scan_->data();
   const uint32_t classes = static_cast<uint32_t>(classes_);
   uint32_t row[kLanes] = {};  // start of each text's current state row
   size_t body[kLanes] = {};
@@ -188,7 +190,7 @@ void PatternCounter::finish(Lane& lane, uint32_t row, size_t trailing_spaces) co
   const uint32_t classes = static_cast<uint32_t>(classes_);
   const uint32_t space = byte_class_[static_cast<unsigned char>(' ')];
   for (size_t left = trailing_spaces; left > 0; --left) {
-    const uint32_t entry = scan_[row + space];
+    const uint32_t entry = (*scan_)[row + space];
     const bool same = (entry >> 1) == row;
     row = entry >> 1;
     if (entry & 1u) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,8 @@ class PatternCounter {
   uint16_t byte_class_[256] = {};
   // The transitions, one row of classes_ entries per state, each entry the start of the
   // target's row times two, plus one when the target has outputs: one lookup per byte.
-  std::vector<uint32_t> scan_;
+  // Shared by copies: a copy counts with the same table, with lanes of its own.
+  std::shared_ptr<const std::vector<uint32_t>> scan_;
   std::vector<int32_t> dict_link_;   // nearest proper suffix state that ends a pattern, or -1
   std::vector<bool> terminal_;       // the state ends at least one pattern
   std::vector<int32_t> out_begin_;   // patterns ending at state s: out_ids_[out_begin_[s]..out_begin_[s+1])

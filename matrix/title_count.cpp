@@ -43,8 +43,8 @@ struct Batch {
 
 // What one counting thread owns: its search automaton and the forms it noted.
 struct Counter {
-  Counter(const std::vector<std::string>& patterns, const std::vector<std::string>& words)
-      : patterns(patterns), forms(words) {}
+  Counter(const PatternCounter& automaton, const std::vector<std::string>& words)
+      : patterns(automaton), forms(words, TitleWords::kFormsOnly) {}
   PatternCounter patterns;
   TitleWords forms;
 };
@@ -114,11 +114,11 @@ OccurrenceList count_titles(Store& store, const std::vector<std::string>& words,
   int threads = options.threads > 0 ? options.threads
                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min(threads, 64);
-  // Two batches in flight per thread: one counted while the next is read.
-  const size_t slots = static_cast<size_t>(threads) * 2;
+  // A batch in flight per thread, and two more: read while the others are counted.
+  const size_t slots = static_cast<size_t>(threads) + 2;
   std::vector<std::unique_ptr<Counter>> counters;
   std::vector<Batch> batches(slots);
-  TitleWords forms(kept_words);
+  TitleWords forms(kept_words, TitleWords::kFormsOnly);
   struct Flight {
     size_t slot;
     std::future<void> done;
@@ -161,7 +161,7 @@ OccurrenceList count_titles(Store& store, const std::vector<std::string>& words,
       }
       host.poll_cancel();
       host.progress(kStage, reader.bytes_read(), reader.size());
-      if (!counters[slot]) counters[slot] = std::make_unique<Counter>(patterns, kept_words);
+      if (!counters[slot]) counters[slot] = std::make_unique<Counter>(automaton, kept_words);
       Counter& counter = *counters[slot];
       const bool labels = options.labels;
       if (threads == 1) {

@@ -41,9 +41,12 @@ bool title_case(const std::vector<std::string_view>& words) {
 }  // namespace
 
 TitleWords::TitleWords(const std::vector<std::string>& words)
-    : counter_(std::make_unique<PatternCounter>(patterns_of(words))),
-      word_tokens_(words.size()),
-      forms_(words.size()) {
+    : TitleWords(words, kFormsOnly) {
+  counter_ = std::make_unique<PatternCounter>(patterns_of(words));
+}
+
+TitleWords::TitleWords(const std::vector<std::string>& words, FormsOnly)
+    : word_tokens_(words.size()), forms_(words.size()) {
   for (size_t i = 0; i < words.size(); ++i) {
     // Split at every space: a double space stands for a word that normalises to nothing.
     for (size_t at = 0; at <= words[i].size();) {

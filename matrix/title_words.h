@@ -25,6 +25,9 @@ class TitleWords {
  public:
   /// `words` as stored in words.dbf (WORD, trailing spaces removed).
   explicit TitleWords(const std::vector<std::string>& words);
+  /// Only for noting the forms of words found elsewhere: no match().
+  enum FormsOnly { kFormsOnly };
+  TitleWords(const std::vector<std::string>& words, FormsOnly);
   ~TitleWords();
   TitleWords(const TitleWords&) = delete;
   TitleWords& operator=(const TitleWords&) = delete;
