@@ -110,6 +110,15 @@ ContingencyRows::CellSums ContingencyRows::encode_cell(
 
 void ContingencyRows::prepare(Row& row) {
   row.margin = margin_of(row.counts);
+  find_shared(row);
+  if (row.shared != nullptr || shared_.size() == kMostMargins) return;
+  for (const std::unique_ptr<MarginCells>& m : shared_)
+    if (m->margin == row.margin) return;  // shared, but not usable
+  share(row.margin);
+  find_shared(row);
+}
+
+void ContingencyRows::find_shared(Row& row) const {
   row.shared = nullptr;
   for (const std::unique_ptr<MarginCells>& m : shared_) {
     if (m->margin == row.margin) {
@@ -117,18 +126,22 @@ void ContingencyRows::prepare(Row& row) {
       return;
     }
   }
+}
+
+void ContingencyRows::share(double margin) {
   if (shared_.size() == kMostMargins) return;
+  for (const std::unique_ptr<MarginCells>& m : shared_)
+    if (m->margin == margin) return;
   auto m = std::make_unique<MarginCells>();
-  m->margin = row.margin;
+  m->margin = margin;
   std::array<char*, kContingencyTables> out;
   for (int t = 0; t < kContingencyTables; ++t) {
     m->records[size_t(t)].resize(record_length_);
     out[size_t(t)] = m->records[size_t(t)].data();
   }
   std::vector<int> wide;
-  for (size_t j = 0; j < words_; ++j) m->cells.push_back(encode_cell(nullptr, row.margin, j, word_cells_at(j), out, wide));
+  for (size_t j = 0; j < words_; ++j) m->cells.push_back(encode_cell(nullptr, margin, j, word_cells_at(j), out, wide));
   m->usable = wide.empty();
-  row.shared = m->usable ? m.get() : nullptr;
   shared_.push_back(std::move(m));
 }
 

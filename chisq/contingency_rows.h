@@ -44,6 +44,12 @@ class ContingencyRows {
 
   /// On the reading thread, once `row.counts` is filled: its margin and shared cells.
   void prepare(Row& row);
+  /// Makes the shared cells of `margin` now, as prepare() makes them at its first row of
+  /// that margin (for at most the first 32 margins met).
+  void share(double margin);
+  /// What prepare() does for a row whose margin is known and shared already: makes
+  /// nothing, so any thread may call it.
+  void find_shared(Row& row) const;
   /// On any thread: the row's records, stored cells and too-wide fields.
   void encode(Row& row) const;
   /// Where encode_sums writes the texts of a cell.

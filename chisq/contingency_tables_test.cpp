@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "chisq/chisq_test_tables.h"
 #include "chisq/contingency_cells.h"
+#include "chisq/count_statistics.h"
 #include "chisq/obsexp_table.h"
 #include "chisq/word_statistics.h"
 #include "platform/testing/test_dir.h"
@@ -260,6 +262,59 @@ TEST_F(ContingencyTablesTest, ARatioTooWideLeavesAsterisksAndRaisesTheDataWidthE
   // The ratio table's cell raises its error too; asterisks read 0 in the sums.
   EXPECT_EQ(host_.errors[1].operation, "V2");
   EXPECT_EQ(r.sums.ratio[1], 0);
+}
+
+// The statistics from the counts of the titles are the tables' sums to the last bit, with
+// the same data width errors in the same order, on one thread or several: beyond the 32
+// margins that get shared cells, with too-wide cells, and over more titles than one chunk.
+TEST_F(ContingencyTablesTest, TheCountsGiveTheTablesSumsAndErrors) {
+  std::mt19937 random(5);
+  std::vector<std::vector<int>> many(40000, std::vector<int>(20, 0));
+  for (auto& row : many)
+    for (int& cell : row) cell = random() % 6 == 0 ? 1 + static_cast<int>(random() % 3) : 0;
+  std::vector<std::vector<int>> margins;
+  for (int m = 0; m < 60; ++m) margins.push_back({m % 7, m, m % 4 == 0 ? 1 : 0});
+  const struct {
+    const char* name;
+    std::vector<std::vector<int>> rows;
+    size_t words;
+  } cases[] = {
+      {"worked example", {{1, 1}, {2, 0}, {0, 0}}, 2},
+      {"sixty margins", margins, 3},
+      {"too wide", {{60000, 0}, {60000, 0}, {0, 1}, {0, 0}, {1, 0}}, 2},
+      {"many titles", many, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.errors.clear();
+    const ContingencyResult tables = build(c.rows, c.words, ContingencyRowsKept::kNone);
+    const std::vector<RunError> errors = host_.errors;
+    EXPECT_EQ(errors.empty(), std::string(c.name) != "too wide");
+    Store store(dir_.path(), host_);
+    OccurrenceList counts(store, static_cast<int>(c.words));
+    std::vector<FieldDef> fields;
+    for (size_t j = 1; j <= c.words; ++j) fields.push_back({"V" + std::to_string(j), FieldType::kNumeric, 7, 0});
+    int64_t line = 0;
+    for (const auto& row : c.rows) {
+      std::vector<Occurrence> words;
+      for (size_t j = 0; j < row.size(); ++j)
+        if (row[j] > 0) words.push_back({static_cast<uint16_t>(j), static_cast<uint16_t>(row[j])});
+      counts.add(++line, words);
+    }
+    for (int threads : {1, 5}) {
+      host_.errors.clear();
+      const ContingencyResult r = contingency_sums_of_counts(store, counts, fields, threads);
+      EXPECT_EQ(r.empty_rows, tables.empty_rows);
+      EXPECT_EQ(r.sums.fields, tables.sums.fields);
+      EXPECT_EQ(r.sums.frequency, tables.sums.frequency);
+      EXPECT_EQ(r.sums.chi_square, tables.sums.chi_square);
+      EXPECT_EQ(r.sums.difference, tables.sums.difference);
+      EXPECT_EQ(r.sums.tfidf, tables.sums.tfidf);
+      EXPECT_EQ(r.sums.ratio, tables.sums.ratio);
+      ASSERT_EQ(host_.errors.size(), errors.size());
+      for (size_t e = 0; e < errors.size(); ++e) EXPECT_EQ(host_.errors[e].operation, errors[e].operation);
+    }
+  }
 }
 
 }  // namespace

@@ -43,59 +43,96 @@ struct SharedColumns {
 
 constexpr size_t kTile = 8;  // words summed side by side, their sums held in registers
 
-// Adds the titles of `chunk`, in order, to the sums of words [from, to): a tile of words at
-// a time, so that each sum stays in a register over all the titles.
+// Adds the titles of `chunk`, in order, to the sums of words [from, to), a tile of words at
+// a time. Most titles add only their margin's shared cells to a tile: those run through
+// registers; the titles with cells of their own in the tile (or no shared cells) are met
+// as events, from a list made first.
 void add_range(const TitleChunk& chunk, const std::vector<SharedColumns>& shared, size_t from,
                size_t to, WordSums& sums) {
+  if (from >= to) return;
   const ContingencyRows::CellSums* cells = chunk.cells.data();
-  for (size_t j0 = from; j0 < to; j0 += kTile) {
+  const size_t titles = chunk.size();
+  const size_t tiles = (to - from + kTile - 1) / kTile;
+  // Per tile, the titles that are events there, in title order.
+  std::vector<std::vector<uint32_t>> events(tiles);
+  size_t begin = 0;
+  for (size_t t = 0; t < titles; ++t) {
+    const size_t end = chunk.ends[t];
+    if (chunk.shared[t] < 0) {
+      for (std::vector<uint32_t>& e : events) e.push_back(static_cast<uint32_t>(t));
+    } else {
+      for (size_t c = begin; c < end; ++c) {
+        if (cells[c].field < from || cells[c].field >= to) continue;
+        std::vector<uint32_t>& e = events[(cells[c].field - from) / kTile];
+        if (e.empty() || e.back() != t) e.push_back(static_cast<uint32_t>(t));
+      }
+    }
+    begin = end;
+  }
+  const size_t margins = shared.size();
+  std::vector<double> tile(margins * 2 * kTile);
+  for (size_t i = 0; i < tiles; ++i) {
+    const size_t j0 = from + i * kTile;
     const size_t n = std::min(kTile, to - j0);
+    // The shared cells of every margin for this tile, side by side (0 past the range).
+    for (size_t m = 0; m < margins; ++m)
+      for (size_t k = 0; k < kTile; ++k) {
+        tile[(m * 2) * kTile + k] = k < n ? shared[m].chi_square[j0 + k] : 0;
+        tile[(m * 2 + 1) * kTile + k] = k < n ? shared[m].difference[j0 + k] : 0;
+      }
     double chi[kTile], difference[kTile], tfidf[kTile], ratio[kTile];
     for (size_t k = 0; k < kTile; ++k) {
-      const bool in = k < n;
-      chi[k] = in ? sums.chi_square[j0 + k] : 0;
-      difference[k] = in ? sums.difference[j0 + k] : 0;
-      tfidf[k] = in ? sums.tfidf[j0 + k] : 0;
-      ratio[k] = in ? sums.ratio[j0 + k] : 0;
+      chi[k] = k < n ? sums.chi_square[j0 + k] : 0;
+      difference[k] = k < n ? sums.difference[j0 + k] : 0;
+      tfidf[k] = k < n ? sums.tfidf[j0 + k] : 0;
+      ratio[k] = k < n ? sums.ratio[j0 + k] : 0;
     }
-    const auto add_cell = [&](const ContingencyRows::CellSums& c) {
-      const size_t k = c.field - j0;
-      chi[k] += c.chi_square;
-      difference[k] += c.difference;
-      tfidf[k] += c.tfidf;
-      ratio[k] += c.ratio;
-    };
-    size_t begin = 0;
-    for (size_t t = 0; t < chunk.size(); ++t) {
-      const size_t end = chunk.ends[t];
-      const int m = chunk.shared[t];
-      if (m < 0) {
-        // Every word's cell is listed, in word order.
-        for (size_t k = 0; k < n; ++k) add_cell(cells[begin + j0 + k]);
-        begin = end;
-        continue;
+    const std::vector<uint32_t>& e = events[i];
+    size_t next = 0;
+    size_t t = 0;
+    while (t < titles) {
+      // Up to the next event every title adds its margin's shared cells.
+      const size_t stop = next < e.size() ? e[next] : titles;
+      for (; t < stop; ++t) {
+        const double* row = tile.data() + size_t(chunk.shared[t]) * 2 * kTile;
+        for (size_t k = 0; k < kTile; ++k) chi[k] += row[k];
+        for (size_t k = 0; k < kTile; ++k) difference[k] += row[kTile + k];
       }
-      const double* shared_chi = shared[size_t(m)].chi_square.data() + j0;
-      const double* shared_difference = shared[size_t(m)].difference.data() + j0;
-      const bool own = begin < end && cells[end - 1].field >= j0 && cells[begin].field < j0 + n;
-      if (!own && n == kTile) {
+      if (t == titles) break;
+      // An event: the title's own cells where it has them, else its shared cells.
+      const size_t first = t == 0 ? 0 : chunk.ends[t - 1];
+      const size_t last = chunk.ends[t];
+      double add_chi[kTile], add_difference[kTile];
+      if (chunk.shared[t] < 0) {
         for (size_t k = 0; k < kTile; ++k) {
-          chi[k] += shared_chi[k];
-          difference[k] += shared_difference[k];
-        }
-      } else {
-        size_t c = begin;
-        while (c < end && cells[c].field < j0) ++c;
-        for (size_t k = 0; k < n; ++k) {
-          if (c < end && cells[c].field == j0 + k) {
-            add_cell(cells[c++]);
-          } else {
-            chi[k] += shared_chi[k];
-            difference[k] += shared_difference[k];
+          const bool in = k < n;
+          const ContingencyRows::CellSums& c = cells[first + (in ? j0 + k : 0)];
+          add_chi[k] = in ? c.chi_square : 0;
+          add_difference[k] = in ? c.difference : 0;
+          if (in) {
+            tfidf[k] += c.tfidf;
+            ratio[k] += c.ratio;
           }
         }
+      } else {
+        const double* row = tile.data() + size_t(chunk.shared[t]) * 2 * kTile;
+        for (size_t k = 0; k < kTile; ++k) {
+          add_chi[k] = row[k];
+          add_difference[k] = row[kTile + k];
+        }
+        for (size_t c = first; c < last; ++c) {
+          if (cells[c].field < j0 || cells[c].field >= j0 + n) continue;
+          const size_t k = cells[c].field - j0;
+          add_chi[k] = cells[c].chi_square;
+          add_difference[k] = cells[c].difference;
+          tfidf[k] += cells[c].tfidf;
+          ratio[k] += cells[c].ratio;
+        }
       }
-      begin = end;
+      for (size_t k = 0; k < kTile; ++k) chi[k] += add_chi[k];
+      for (size_t k = 0; k < kTile; ++k) difference[k] += add_difference[k];
+      ++t;
+      ++next;
     }
     for (size_t k = 0; k < n; ++k) {
       sums.chi_square[j0 + k] = chi[k];
@@ -117,6 +154,7 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
 
   // The first pass of the tables: column sums, document frequencies, margins, grand total.
   std::vector<ColumnFigures> columns(words);
+  std::vector<double> first_margins;  // the margins in the order the titles first show them
   double grand_total = 0;
   std::vector<NonzeroCell> found;
   const auto cells_of = [&](const ListedTitle& t) {
@@ -136,6 +174,9 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
         ++column.documents;
       }
       const double margin = ContingencyRows::margin_of(found);
+      if (std::find(first_margins.begin(), first_margins.end(), margin) == first_margins.end() &&
+          first_margins.size() < 64)
+        first_margins.push_back(margin);
       grand_total += margin;
       if (margin == 0) ++result.empty_rows;
     }
@@ -152,6 +193,9 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
   for (size_t j = 0; j < words; ++j) sums.frequency[j] = columns[j].column_sum;
 
   ContingencyRows cell_rows(columns, grand_total);
+  // The shared cells of the margins are made now, in the order the rows would make them,
+  // so that the rows can find theirs on any thread.
+  for (double margin : first_margins) cell_rows.share(margin);
   std::vector<const void*> shared_ids;  // the margin cells met so far, by first use
   std::vector<SharedColumns> shared;
   TitleChunk chunk;
@@ -179,18 +223,23 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
   std::vector<ContingencyRows::Row> pending(kChunkTitles);
   size_t held = 0;
   int64_t first_recno = 1;
+  const auto encode = [&cell_rows](ContingencyRows::Row& row, ContingencyRows::Scratch& scratch) {
+    row.margin = ContingencyRows::margin_of(row.counts);
+    cell_rows.find_shared(row);
+    cell_rows.encode_sums(row, scratch);
+  };
   const auto encode_pending = [&] {
     const size_t slices = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(cores), held / 1024 + 1));
     if (slices == 1) {
       ContingencyRows::Scratch scratch;
-      for (size_t i = 0; i < held; ++i) cell_rows.encode_sums(pending[i], scratch);
+      for (size_t i = 0; i < held; ++i) encode(pending[i], scratch);
     } else {
       std::vector<std::thread> workers;
       for (size_t p = 0; p < slices; ++p) {
         workers.emplace_back([&, p] {
           ContingencyRows::Scratch scratch;
           for (size_t i = held * p / slices; i < held * (p + 1) / slices; ++i)
-            cell_rows.encode_sums(pending[i], scratch);
+            encode(pending[i], scratch);
         });
       }
       for (std::thread& w : workers) w.join();
@@ -231,9 +280,7 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
   int64_t next_row = 0;
   // A title the list leaves out holds no word: its cells are those of margin 0.
   const auto add_title = [&](int64_t recno) {
-    ContingencyRows::Row& row = pending[held++];
-    row.counts = found;
-    cell_rows.prepare(row);
+    pending[held++].counts = found;
     if (held == kChunkTitles) {
       host.poll_cancel();
       host.progress(kSumsStage, recno, rows);

@@ -255,6 +255,7 @@ TEST(RunCommand, TablesWordsWritesTheCompleteRunsFilesButThePerTitleOnes) {
       {"no routine", &kThreeTitles, {"run"}},
       {"routine", &kThreeTitles, {"run", "--routine"}},
       {"data width errors taken as Default", &kWidthErrors, {"run", "--routine"}},
+      {"data width errors without the routine", &kWidthErrors, {"run"}},
       {"zero-column stop", &kMissingWords, {"run"}},
       {"data width error quit", &kWidthErrors, {"run", "--routine", "--width-errors=quit"}},
   };
