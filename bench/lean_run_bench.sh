@@ -2,9 +2,11 @@
 # hl run --tables words --no-routine on titles-large.txt with words-1024.txt against the
 # Python pipeline of bench/lean_run_pipeline.py (scikit-learn, scipy, igraph from Debian's
 # python3 packages), wall time and peak resident size of each in the same run; then the
-# same hl run on the titles repeated 10 times. Targets: hl at most 0.1 times the pipeline's
-# time and memory; 10 times the titles at most 12 times the time, the same peak memory.
-# Each run's peak disk use is its directory's largest size, sampled every 0.2 s.
+# hl map on the finished lean run, then the same hl run on the titles repeated 10 times.
+# Targets: the lean run at most 0.1 times the pipeline's time and memory, its peak disk use
+# under 1 GB; hl map after it at most 0.1 times the pipeline's time; 10 times the titles
+# at most 11 times the time and 1.2 times the peak memory. Each run's peak disk use is its
+# directory's largest size (the titles are a link), sampled every 0.2 s.
 #
 # usage: bench/lean_run_bench.sh [hl-binary] [titles]
 #   hl-binary  default build/app/hl
@@ -64,8 +66,13 @@ hl_run() {
   fi
   measure "$1" "$run" "$hl" run --tables words --no-routine
   grep -E '^(Titles|Words|Files written):' "$dir/out.txt" | sed 's/^/    /'
+  # The maps again from the finished run's counts and word tables.
+  measure "$1-map" "$run" "$hl" map
   rm -rf "$run"
 }
+
+# ratio NAME A B: B's figure over A's (column 1 time, 2 memory, 3 disk).
+ratio() { echo "scale=3; $2 / $1" | bc; }
 
 mkdir "$dir/python"
 measure python "$dir/python" "$python" "$here/bench/lean_run_pipeline.py" \
@@ -75,11 +82,14 @@ hl_run hl "$dir/titles.txt" || true
 if [[ -e "$dir/hl.figures" ]]; then
   read -r ps pk _ < "$dir/python.figures"
   read -r hs hk _ < "$dir/hl.figures"
-  echo "hl / python: time $(echo "scale=3; $hs / $ps" | bc), memory $(echo "scale=3; $hk / $pk" | bc)"
+  read -r ms _ _ < "$dir/hl-map.figures"
+  read -r _ _ hd < "$dir/hl.figures"
+  echo "hl / python: time $(ratio "$ps" "$hs"), memory $(ratio "$pk" "$hk"); peak disk $hd KB (target under 1048576)"
+  echo "hl map / python: time $(ratio "$ps" "$ms")"
 fi
 hl_run hl-10x "$dir/titles10.txt" || true
 if [[ -e "$dir/hl-10x.figures" && -e "$dir/hl.figures" ]]; then
   read -r hs hk _ < "$dir/hl.figures"
   read -r ts tk _ < "$dir/hl-10x.figures"
-  echo "10x titles / 1x: time $(echo "scale=2; $ts / $hs" | bc), memory $(echo "scale=2; $tk / $hk" | bc)"
+  echo "10x titles / 1x: time $(ratio "$hs" "$ts") (target 11), memory $(ratio "$hk" "$tk") (target 1.2)"
 fi

@@ -280,28 +280,59 @@ void OccurrenceList::write_matrix_market(std::string_view name, std::string_view
 
 namespace {
 
-// The whole file through the store's file access; false with errno when it cannot be read.
-bool read_whole(Store& store, std::string_view name, std::string& bytes) {
-  StoreEnv& env = store.env();
-  const int fd = env.open(store.dir() / name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes.clear();
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = env.read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int saved = errno;
-      env.close(fd);
-      errno = saved;
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+// A file's lines, read a block at a time through the store's file access.
+class LineSource {
+ public:
+  LineSource(Store& store, std::string_view name) : env_(store.env()) {
+    fd_ = env_.open(store.dir() / name, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = errno;
   }
-  env.close(fd);
-  return true;
-}
+  ~LineSource() {
+    if (fd_ >= 0) env_.close(fd_);
+  }
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
+
+  /// 0, or the errno of the failed open or read.
+  int error() const { return error_; }
+  /// The next line without its line end; false at the end or on an error.
+  bool next(std::string_view& line) {
+    for (;;) {
+      const size_t end = buffer_.find('\n', at_);
+      if (end != std::string::npos) {
+        line = std::string_view(buffer_).substr(at_, end - at_);
+        at_ = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return true;
+      }
+      if (eof_ || error_ != 0) {
+        if (at_ >= buffer_.size()) return false;
+        line = std::string_view(buffer_).substr(at_);
+        at_ = buffer_.size();
+        return true;
+      }
+      buffer_.erase(0, at_);
+      at_ = 0;
+      const size_t kept = buffer_.size();
+      buffer_.resize(kept + kBlock);
+      ssize_t n;
+      do n = env_.read(fd_, buffer_.data() + kept, kBlock);
+      while (n < 0 && errno == EINTR);
+      if (n < 0) error_ = errno;
+      buffer_.resize(kept + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+      eof_ = n == 0;
+    }
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+  StoreEnv& env_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool eof_ = false;
+  std::string buffer_;
+  size_t at_ = 0;
+};
 
 bool take_number(std::string_view& in, int64_t& value) {
   while (!in.empty() && (in.front() == ' ' || in.front() == '\t')) in.remove_prefix(1);
@@ -309,14 +340,6 @@ bool take_number(std::string_view& in, int64_t& value) {
   if (r.ec != std::errc() || r.ptr == in.data()) return false;
   in.remove_prefix(static_cast<size_t>(r.ptr - in.data()));
   return true;
-}
-
-std::string_view take_line(std::string_view& in) {
-  const size_t end = in.find('\n');
-  std::string_view line = in.substr(0, end);
-  in.remove_prefix(end == std::string_view::npos ? in.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 }  // namespace
@@ -328,16 +351,18 @@ std::unique_ptr<OccurrenceList> OccurrenceList::read_matrix_market(Store& store,
     if (problem != nullptr) *problem = std::string(name) + ": " + what;
     return nullptr;
   };
-  std::string bytes;
-  if (!read_whole(store, name, bytes)) return fail(std::strerror(errno));
-  std::string_view in = bytes;
-  if (take_line(in) != kBanner) return fail("not a Matrix Market coordinate file of integers");
+  LineSource in(store, name);
+  const auto read_failed = [&] { return fail(std::strerror(in.error())); };
+  std::string_view line;
+  if (in.error() != 0) return read_failed();
+  if (!in.next(line) || line != kBanner) {
+    if (in.error() != 0) return read_failed();
+    return fail("not a Matrix Market coordinate file of integers");
+  }
   int64_t kept = -1;
   std::vector<std::pair<int64_t, std::string>> labels;
-  std::string_view line;
   for (;;) {
-    if (in.empty()) return fail("no size line");
-    line = take_line(in);
+    if (!in.next(line)) return in.error() != 0 ? read_failed() : fail("no size line");
     if (line.empty() || line.front() != '%') break;
     if (line.starts_with(kKeptComment)) {
       std::string_view rest = line.substr(kKeptComment.size());
@@ -365,8 +390,8 @@ std::unique_ptr<OccurrenceList> OccurrenceList::read_matrix_market(Store& store,
     title.clear();
   };
   for (int64_t e = 0; e < entries; ++e) {
-    if (in.empty()) return fail("fewer entries than its size line gives");
-    std::string_view entry = take_line(in);
+    std::string_view entry;
+    if (!in.next(entry)) return in.error() != 0 ? read_failed() : fail("fewer entries than its size line gives");
     int64_t i = 0, j = 0, v = 0;
     if (!take_number(entry, i) || !take_number(entry, j) || !take_number(entry, v))
       return fail("entry " + std::to_string(e + 1) + " is not three whole numbers");

@@ -41,7 +41,7 @@ struct ListedTitle {
 
 class OccurrenceList {
  public:
-  static constexpr size_t kDefaultMemoryBound = size_t{64} << 20;
+  static constexpr size_t kDefaultMemoryBound = size_t{16} << 20;
   /// The most words a list holds (the word limit of a run).
   static constexpr int kMostWords = 1024;
 
