@@ -39,13 +39,14 @@ struct Step {
   StageEnd (*stage)(StageRun&);
   const catalogue::PassRun* pass;
   std::span<const std::string_view> spent;
+  void (*then)(StageRun&) = nullptr;  ///< work begun after the stage, for a later one
 };
 
 /// The stages in their order. The chi-square stage ends the run unless the user asks for
 /// the observed/expected routine, whose pass and maps follow.
 constexpr Step kSteps[] = {
     {run_prep, nullptr, {}},
-    {run_matrix, nullptr, kAfterMatrix},
+    {run_matrix, nullptr, kAfterMatrix, start_early_statistics},
     {run_similarity, &catalogue::kCosineRun, kAfterCosinePass},
     {run_maps, &catalogue::kCosineRun, {}},
     {run_chisq, nullptr, kAfterChisq},
@@ -88,6 +89,7 @@ bool run_stages(Store& store, Console& console, const RunOptions& options, RunRe
         break;
       }
       if (!options.keep_title_tables) remove_files(store, step.spent);
+      if (step.then != nullptr) step.then(run);
     }
   } catch (...) {
     report.titles = run.titles;

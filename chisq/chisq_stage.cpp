@@ -1,5 +1,8 @@
 #include "chisq/chisq_stage.h"
 
+#include <future>
+#include <memory>
+
 #include "chisq/contingency_tables.h"
 #include "chisq/count_statistics.h"
 #include "chisq/obsexp_prompt.h"
@@ -9,17 +12,49 @@
 
 namespace hl {
 
+namespace {
+
+bool statistics_from_counts(const StageRun& run) {
+  return !run.keep_title_tables && run.routine_declined && run.counts != nullptr;
+}
+
+struct EarlyStatistics : EarlyWork {
+  std::future<CountStatistics> done;
+  ~EarlyStatistics() override {
+    if (done.valid()) done.wait();
+  }
+};
+
+}  // namespace
+
+void start_early_statistics(StageRun& run) {
+  if (!statistics_from_counts(run) || run.counts->spilled()) return;
+  auto work = std::make_unique<EarlyStatistics>();
+  // The thread keeps the counts alive; it reads nothing else of the run.
+  work->done = std::async(std::launch::async, [counts = run.counts, fields = run.count_fields] {
+    return count_statistics(*counts, fields);
+  });
+  run.early_statistics = std::move(work);
+}
+
 StageEnd run_chisq(StageRun& run) {
   HL_ROUTINE("CHISQ");
   {
     const ContingencyRowsKept kept = run.keep_title_tables ? ContingencyRowsKept::kAll
                                      : run.routine_declined ? ContingencyRowsKept::kNone
                                                             : ContingencyRowsKept::kExpected;
-    // Without the tables nor the routine the statistics come from the counts alone.
-    const ContingencyResult tables =
-        kept == ContingencyRowsKept::kNone && run.counts != nullptr
-            ? contingency_sums_of_counts(run.store, *run.counts, run.count_fields)
-            : build_contingency_tables(run.store, kept);
+    // Without the tables nor the routine the statistics come from the counts alone, as
+    // begun early or now.
+    ContingencyResult tables;
+    if (auto* early = dynamic_cast<EarlyStatistics*>(run.early_statistics.get())) {
+      const CountStatistics statistics = early->done.get();
+      raise_width_errors(run.store.host(), statistics, run.count_fields);
+      tables = statistics.result;
+    } else if (statistics_from_counts(run)) {
+      tables = contingency_sums_of_counts(run.store, *run.counts, run.count_fields);
+    } else {
+      tables = build_contingency_tables(run.store, kept);
+    }
     // A run that keeps no per-title table and runs no routine reads matrix.dbf no more.
     store_word_statistics(run.store, tables, kept != ContingencyRowsKept::kNone);
   }

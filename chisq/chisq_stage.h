@@ -10,4 +10,8 @@ namespace hl {
 /// and the stage ends kNormal; otherwise kStop, the end of the run.
 StageEnd run_chisq(StageRun& run);
 
+/// In a run without per-title tables or the routine, whose counts are held in memory:
+/// begins the word statistics of run_chisq on other cores, to be taken when it comes.
+void start_early_statistics(StageRun& run);
+
 }  // namespace hl

@@ -145,11 +145,11 @@ void add_range(const TitleChunk& chunk, const std::vector<SharedColumns>& shared
 
 }  // namespace
 
-ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList& counts,
-                                             const std::vector<FieldDef>& fields, int threads) {
-  ContingencyResult result;
+CountStatistics count_statistics(const OccurrenceList& counts, const std::vector<FieldDef>& fields,
+                                 int threads, Host* host) {
+  CountStatistics statistics;
+  ContingencyResult& result = statistics.result;
   const size_t words = std::min(fields.size(), static_cast<size_t>(counts.words()));
-  Host& host = store.host();
   const int64_t rows = counts.titles();
 
   // The first pass of the tables: column sums, document frequencies, margins, grand total.
@@ -166,7 +166,7 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
     OccurrenceList::Reader reader = counts.read();
     int64_t listed = 0;
     for (ListedTitle t; reader.next(t); ++listed) {
-      if (t.row % 4096 == 0) host.progress(kFiguresStage, t.row, rows);
+      if (host != nullptr && t.row % 4096 == 0) host->progress(kFiguresStage, t.row, rows);
       cells_of(t);
       for (const NonzeroCell& c : found) {
         ColumnFigures& column = columns[size_t(c.cell)];
@@ -247,11 +247,7 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
     for (size_t i = 0; i < held; ++i) {
       ContingencyRows::Row& row = pending[i];
       const int64_t recno = first_recno + static_cast<int64_t>(i);
-      for (int cell : row.wide) {
-        const std::string field =
-            size_t(cell) < words ? fields[size_t(cell)].name : std::string(catalogue::kRowMarginField);
-        host.raise(data_width_error(field, "chi-square tables", recno));
-      }
+      for (int cell : row.wide) statistics.wide.push_back({cell, recno});
       int shared_index = -1;
       if (row.shared != nullptr) {
         auto at = std::find(shared_ids.begin(), shared_ids.end(), static_cast<const void*>(row.shared));
@@ -282,8 +278,10 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
   const auto add_title = [&](int64_t recno) {
     pending[held++].counts = found;
     if (held == kChunkTitles) {
-      host.poll_cancel();
-      host.progress(kSumsStage, recno, rows);
+      if (host != nullptr) {
+        host->poll_cancel();
+        host->progress(kSumsStage, recno, rows);
+      }
       encode_pending();
     }
   };
@@ -296,7 +294,23 @@ ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList&
   found.clear();
   while (next_row < rows) add_title(++next_row);
   encode_pending();
-  return result;
+  return statistics;
+}
+
+ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList& counts,
+                                             const std::vector<FieldDef>& fields, int threads) {
+  CountStatistics statistics = count_statistics(counts, fields, threads, &store.host());
+  raise_width_errors(store.host(), statistics, fields);
+  return std::move(statistics.result);
+}
+
+void raise_width_errors(Host& host, const CountStatistics& statistics,
+                        const std::vector<FieldDef>& fields) {
+  for (const auto& [cell, recno] : statistics.wide) {
+    const std::string field = size_t(cell) < fields.size() ? fields[size_t(cell)].name
+                                                           : std::string(catalogue::kRowMarginField);
+    host.raise(data_width_error(field, "chi-square tables", recno));
+  }
 }
 
 }  // namespace hl

@@ -13,8 +13,25 @@ namespace hl {
 
 /// The statistics of `counts`, whose words are the fields `fields` of matrix.dbf. The
 /// sums are split between `threads` threads (0: one per core), each adding its words over
-/// the titles in order.
+/// the titles in order. The data width errors are raised on the store's host in the
+/// tables' order.
 ContingencyResult contingency_sums_of_counts(Store& store, const OccurrenceList& counts,
                                              const std::vector<FieldDef>& fields, int threads = 0);
+
+/// The same sums with the too-wide cells listed instead of raised.
+struct CountStatistics {
+  ContingencyResult result;
+  struct Wide {
+    int cell;  ///< the word's place, or the number of words for ROWMARGIN
+    int64_t recno;
+  };
+  std::vector<Wide> wide;
+};
+/// On any thread, without a host, for a list held in memory (a spilled list reads its
+/// file through the store); with `host`, shows the progress and looks for the cancel key.
+CountStatistics count_statistics(const OccurrenceList& counts, const std::vector<FieldDef>& fields,
+                                 int threads = 0, Host* host = nullptr);
+void raise_width_errors(Host& host, const CountStatistics& statistics,
+                        const std::vector<FieldDef>& fields);
 
 }  // namespace hl

@@ -23,6 +23,13 @@ enum class StageEnd {
   kStop,    ///< the run ends here, normally (a stop screen, a routine not asked for)
 };
 
+/// Work that a later stage needs and that may start early, on other cores, while the
+/// stages between run; the stage that takes it knows its type. Ending it waits for it.
+class EarlyWork {
+ public:
+  virtual ~EarlyWork() = default;
+};
+
 /// The working directory's store, the console, the print output the network writers
 /// share to the end of the run, and what one stage hands the next.
 struct StageRun {
@@ -48,6 +55,8 @@ struct StageRun {
   std::shared_ptr<OccurrenceList> counts{};
   /// The fields of matrix.dbf, one per word, whether or not the run writes the table.
   std::vector<FieldDef> count_fields{};
+  /// The word statistics of the chi-square stage, begun right after the count.
+  std::unique_ptr<EarlyWork> early_statistics{};
 };
 
 }  // namespace hl
