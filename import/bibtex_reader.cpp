@@ -10,8 +10,15 @@ namespace hl::import {
 
 namespace {
 
+// A number or a macro name (`2018`, `jan`), written without braces or quotes.
 bool name_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+// A field name as BibTeX allows it: any printable character but these, so that Web of
+// Science's `Usage-Count-(Last-180-days)` is one.
+bool field_name_char(char c) {
+  return static_cast<unsigned char>(c) > ' ' && std::string_view("=,{}\"#").find(c) == std::string_view::npos;
 }
 
 // The combining mark of an accent command, as UTF-8.
@@ -65,6 +72,34 @@ class Parser {
     while (i_ < s_.size() && name_char(s_[i_])) ++i_;
     return s_.substr(start, i_ - start);
   }
+  // A field name; inner spaces stay (`key words`), the ones around it do not.
+  std::string_view field_name() {
+    skip_space();
+    const size_t start = i_;
+    size_t end = i_;
+    while (i_ < s_.size() && (field_name_char(s_[i_]) || s_[i_] == ' ' || s_[i_] == '\t')) {
+      if (field_name_char(s_[i_])) end = i_ + 1;
+      ++i_;
+    }
+    i_ = end;
+    return s_.substr(start, end - start);
+  }
+  // The key: everything up to the first comma (letters beyond ASCII, spaces, dots), or
+  // up to the entry's end when it has no fields; false when a line ends first.
+  bool key(char close) {
+    skip_space();
+    while (i_ < s_.size() && s_[i_] != ',' && s_[i_] != close) {
+      if (s_[i_] == '\n') return false;
+      ++i_;
+    }
+    return i_ < s_.size();
+  }
+  // The line of the entry (from 1) at which the text before `at` ends.
+  int64_t line_at(size_t at) const {
+    int64_t line = 1;
+    for (size_t k = 0; k < at && k < s_.size(); ++k) line += s_[k] == '\n';
+    return line;
+  }
   bool at_end() {
     skip_space();
     return i_ >= s_.size();
@@ -109,40 +144,61 @@ class Parser {
   size_t i_ = 0;
 };
 
-// Parses one entry (from its '@'); false when it is malformed.
+// What is wrong with an entry: the line of the entry where it is found (from 1) and what.
+struct EntryError {
+  int64_t line = 0;
+  std::string what;
+};
+
+// Parses one entry (from its '@'); false, with the fault, when it is malformed.
 bool parse_entry(std::string_view text, std::string* type,
-                 std::vector<std::pair<std::string, std::string>>* fields) {
+                 std::vector<std::pair<std::string, std::string>>* fields, EntryError* error) {
   Parser p(text);
-  if (!p.eat('@')) return false;
+  auto fail = [&](size_t at, std::string what) {
+    error->line = p.line_at(at);
+    error->what = std::move(what);
+    return false;
+  };
+  if (!p.eat('@')) return fail(p.pos(), "no @ at its start");
   *type = p.name();
   for (char& c : *type) c = char(std::tolower(static_cast<unsigned char>(c)));
   const char close = p.eat('{') ? '}' : (p.eat('(') ? ')' : '\0');
-  if (close == '\0') return false;
+  if (close == '\0') return fail(p.pos(), "no { after @" + *type);
   if (*type == "comment" || *type == "preamble" || *type == "string") return true;
-  p.name();  // the key
-  if (!p.eat(',')) return p.eat(close);
+  if (!p.key(close)) return fail(p.pos(), "the key ends before its comma");
+  if (!p.eat(',')) return p.eat(close) || fail(p.pos(), "the entry does not end after its key");
   for (;;) {
     if (p.eat(close)) return true;
-    std::string field(p.name());
-    if (field.empty() || !p.eat('=')) return false;
+    if (p.at_end()) return fail(p.pos(), "the entry does not end");
+    const size_t name_at = p.pos();
+    std::string field(p.field_name());
+    if (field.empty()) return fail(name_at, "a field without a name");
+    if (!p.eat('=')) return fail(p.pos(), "no = after the field name " + field);
     for (char& c : field) c = char(std::tolower(static_cast<unsigned char>(c)));
     std::string value;
+    p.skip_space();
+    const size_t first_value_at = p.pos();
     for (;;) {
       p.skip_space();
+      const size_t value_at = p.pos();
       const char c = p.peek();
       if (c == '{') {
-        if (!p.braced(&value)) return false;
+        if (!p.braced(&value)) return fail(value_at, "the braces of field " + field + " do not close");
       } else if (c == '"') {
-        if (!p.quoted(&value)) return false;
+        if (!p.quoted(&value)) return fail(value_at, "the quotes of field " + field + " do not close");
       } else {
         const std::string_view word = p.name();  // a number or a macro such as jan
-        if (word.empty()) return false;
+        if (word.empty()) return fail(value_at, "field " + field + " has no value");
         value.append(word);
       }
       if (!p.eat('#')) break;
     }
     fields->emplace_back(std::move(field), std::move(value));
-    if (!p.eat(',')) return p.eat(close);
+    if (p.eat(',')) continue;
+    if (p.eat(close)) return true;
+    // A value that took in the entry's own end brace opened one brace too many.
+    if (p.at_end()) return fail(first_value_at, "the braces of field " + fields->back().first + " do not balance");
+    return fail(p.pos(), "no comma or end after field " + fields->back().first);
   }
 }
 
@@ -232,8 +288,8 @@ void read_bibtex(TextSource& source, const Sinks& sinks) {
     if (entry.empty()) return;
     fields.clear();
     type.clear();
-    if (!parse_entry(entry, &type, &fields)) {
-      sinks.malformed(start, "the braces or quotes of the entry do not balance");
+    if (EntryError error; !parse_entry(entry, &type, &fields, &error)) {
+      sinks.malformed(start, error.what + " (line " + std::to_string(start + error.line - 1) + ")");
     } else if (type != "comment" && type != "preamble" && type != "string") {
       values.clear();
       for (auto& [name, value] : fields) values.emplace_back(name, latex_to_text(value));

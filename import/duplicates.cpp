@@ -1,6 +1,8 @@
 #include "import/duplicates.h"
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
 
 namespace hl::import {
 
@@ -30,83 +32,71 @@ uint64_t identity_hash(std::string_view doi, std::string_view title_key, std::st
   return h == 0 ? 1 : h;
 }
 
-namespace {
-template <typename Entry>
-bool before(const Entry& a, const Entry& b) {
-  return a.hash() != b.hash() ? a.hash() < b.hash() : a.line < b.line;
-}
-}  // namespace
-
-void Duplicates::add(uint64_t hash, uint32_t line) {
-  if (hash == 0) return;
-  if (blocks_.empty() || blocks_.back().size() == kBlock) {
-    if (!blocks_.empty()) std::sort(blocks_.back().begin(), blocks_.back().end(), before<Entry>);
+void Duplicates::add(uint64_t doi, uint64_t title) {
+  if ((lines_ & (kBlock - 1)) == 0) {
     blocks_.emplace_back();
     blocks_.back().reserve(kBlock);
   }
-  blocks_.back().push_back({uint32_t(hash >> 32), uint32_t(hash), line});
+  blocks_.back().push_back({doi, title});
+  ++lines_;
 }
 
-std::vector<bool> Duplicates::resolve(uint32_t lines, const Lengths& lengths) {
-  std::vector<bool> dropped(lines, false);
-  if (!blocks_.empty()) std::sort(blocks_.back().begin(), blocks_.back().end(), before<Entry>);
-  // The blocks merged in order: the entries that share an identity with another, grouped.
-  std::vector<Entry> shared;
-  {
-    // A heap of the blocks by their next entry.
-    std::vector<std::pair<size_t, size_t>> heads;  // block, position
-    auto later = [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
-      return before(blocks_[b.first][b.second], blocks_[a.first][a.second]);
-    };
-    for (size_t b = 0; b < blocks_.size(); ++b)
-      if (!blocks_[b].empty()) heads.push_back({b, 0});
-    std::make_heap(heads.begin(), heads.end(), later);
-    auto next = [&](Entry* e) {
-      if (heads.empty()) return false;
-      std::pop_heap(heads.begin(), heads.end(), later);
-      auto& [block, position] = heads.back();
-      *e = blocks_[block][position];
-      if (++position < blocks_[block].size()) std::push_heap(heads.begin(), heads.end(), later);
-      else heads.pop_back();
-      return true;
-    };
-    Entry previous{};
-    bool has_previous = next(&previous);
-    bool previous_kept = false;
-    Entry e;
-    while (has_previous) {
-      const bool more = next(&e);
-      if (more && e.hash() == previous.hash()) {
-        if (!previous_kept) shared.push_back(previous);
-        shared.push_back(e);
-        previous_kept = true;
-      } else {
-        previous_kept = false;
-      }
-      previous = e;
-      has_previous = more;
+std::vector<uint32_t> Duplicates::resolve(const Lengths& lengths) {
+  std::vector<uint32_t> stays(lines_);
+  std::iota(stays.begin(), stays.end(), 0u);
+  std::vector<uint32_t> order;
+  // The lines of one hash in runs, in line order within each.
+  auto runs = [&](uint64_t Entry::*hash, auto each_run) {
+    order.clear();
+    for (uint32_t l = 0; l < lines_; ++l)
+      if (entry(l).*hash != 0) order.push_back(l);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const uint64_t ha = entry(a).*hash, hb = entry(b).*hash;
+      return ha != hb ? ha < hb : a < b;
+    });
+    for (size_t start = 0; start < order.size();) {
+      size_t end = start + 1;
+      while (end < order.size() && entry(order[end]).*hash == entry(order[start]).*hash) ++end;
+      if (end - start > 1) each_run(order.data() + start, order.data() + end);
+      start = end;
     }
-  }
-  std::vector<std::vector<Entry>>().swap(blocks_);
-  if (shared.empty()) return dropped;
-  std::vector<uint32_t> copies;
-  for (const Entry& e : shared) copies.push_back(e.line);
-  std::sort(copies.begin(), copies.end());
-  const std::vector<uint32_t> length = lengths(copies);
-  auto length_of = [&](uint32_t line) {
-    return length[size_t(std::lower_bound(copies.begin(), copies.end(), line) - copies.begin())];
   };
-  for (size_t start = 0; start < shared.size();) {
-    size_t end = start + 1;
-    while (end < shared.size() && shared[end].hash() == shared[start].hash()) ++end;
-    size_t kept = start;  // the longest; the first of equal ones, as lines are in order
-    for (size_t i = start + 1; i < end; ++i)
-      if (length_of(shared[i].line) > length_of(shared[kept].line)) kept = i;
-    for (size_t i = start; i < end; ++i)
-      if (i != kept) dropped[shared[i].line] = true;
-    start = end;
+  // The same DOI: one work, under its first line.
+  runs(&Entry::doi, [&](const uint32_t* begin, const uint32_t* end) {
+    for (const uint32_t* l = begin + 1; l < end; ++l) stays[*l] = *begin;
+  });
+  // The same title and year: the lines without a DOI join the first line with one (its
+  // work), or else the first of them; lines with a DOI keep the work their DOI makes.
+  runs(&Entry::title, [&](const uint32_t* begin, const uint32_t* end) {
+    const uint32_t* anchor = std::find_if(begin, end, [&](uint32_t l) { return entry(l).doi != 0; });
+    const uint32_t work = anchor != end ? stays[*anchor] : *begin;
+    for (const uint32_t* l = begin; l < end; ++l)
+      if (entry(*l).doi == 0) stays[*l] = work;
+  });
+  std::vector<uint32_t>().swap(order);
+  // The lines of works with copies, measured; the richest of each work stays.
+  std::vector<bool> copied(lines_, false);
+  for (uint32_t l = 0; l < lines_; ++l)
+    if (stays[l] != l) copied[l] = copied[stays[l]] = true;
+  std::vector<uint32_t> copies;
+  for (uint32_t l = 0; l < lines_; ++l)
+    if (copied[l]) copies.push_back(l);
+  if (copies.empty()) {
+    std::vector<std::vector<Entry>>().swap(blocks_);
+    return stays;
   }
-  return dropped;
+  const std::vector<uint32_t> length = lengths(copies);
+  std::unordered_map<uint32_t, size_t> best;  // a work's first line: the copy that stays, in `copies`
+  for (size_t i = 0; i < copies.size(); ++i) {
+    auto [at, fresh] = best.try_emplace(stays[copies[i]], i);
+    if (fresh) continue;
+    const size_t b = at->second;
+    const bool doi = entry(copies[i]).doi != 0, best_doi = entry(copies[b]).doi != 0;
+    if (length[i] > length[b] || (length[i] == length[b] && doi && !best_doi)) at->second = i;
+  }
+  for (uint32_t l : copies) stays[l] = copies[best.at(stays[l])];
+  std::vector<std::vector<Entry>>().swap(blocks_);
+  return stays;
 }
 
 }  // namespace hl::import

@@ -119,6 +119,19 @@ bool detect_format(TextSource& source, Detected* detected) {
       return true;
     }
   }
+  // Lines before the first record: Scopus's BibTeX opens with `Scopus` and its export
+  // date, Ovid and JSTOR number their RIS records or open with lines about the export.
+  for (const std::string& l : lines) {
+    if (bibtex_entry_line(l)) {
+      detected->format = Format::kBibtex;
+      return true;
+    }
+    if (ris_tag_line(l)) {
+      if (!l.starts_with("TY")) break;
+      detected->format = Format::kRis;
+      return true;
+    }
+  }
   return false;
 }
 

@@ -93,6 +93,105 @@ TEST(Formats, EachFixtureReadsWithItsQuirks) {
   }
 }
 
+// Real exports (tests/fixtures/exports, SOURCES.md names each one's origin), or their
+// first records, and fixtures that reproduce a layout seen in a file that may not be
+// copied: each reads whole, with the first and last record's title, year and DOI as the
+// file holds them.
+TEST(Formats, RealExportsReadWhole) {
+  const std::filesystem::path exports = kFixtures.parent_path() / "exports";
+  const struct {
+    std::string_view file;
+    Format format;
+    size_t records;
+    std::string_view first_title, first_year, first_doi, last_title;
+  } cases[] = {
+      // a byte order mark, blank lines, `@inproceedings{ WOS:...` with a space before the key
+      {"colrev-wos.bib", Format::kBibtex, 2, "Inproceedings Title", "2017", "10.1007/999-9-999-99999-9_3",
+       "A dummy title's"},
+      // field names with parentheses, doubly braced values
+      {"wos-layout.bib", Format::kBibtex, 2,
+       "Citation mining: Integrating text mining and bibliometrics for research user profiling", "2001",
+       "10.1002/asi.1181", "Co-word analysis as a tool for describing the network of interactions"},
+      // keys with spaces and letters beyond ASCII, `key words` as a field name
+      {"colrev-scopus.bib", Format::kBibtex, 11,
+       "Article classified as document_type Article, NO Volume, NO Number, NO art_number", "2022",
+       "10.1111/88888888.2022.7777777", "Conference classified as document_type Conference Review"},
+      // a byte order mark, `Scopus` and the export date before the first entry
+      {"scopus-layout.bib", Format::kBibtex, 3, "On the geometric mean method for incomplete pairwise comparisons",
+       "2019", "10.3390/math8111873", "Ranking by pairwise comparisons"},
+      // CR LF; CR LF with a lone CR before each TY
+      {"colrev-ieee.ris", Format::kRis, 2, "Title of a conference paper", "2020", "10.1234/random-name55555.2020.00050",
+       "Title of a journal paper"},
+      {"ieee-mixed.ris", Format::kRis, 3, "An ADPLL-Centric Bluetooth Low-Energy Transceiver", "2018",
+       "10.1109/isscc.2018.8310375", "A Third Paper"},
+      // numbered records, NL and a link line after ER; the DOI given twice
+      {"asreview-ovid-psycinfo.ris", Format::kRis, 2,
+       "The influence of self-criticism on depression symptoms among ambulatory patients with inflammatory bowel "
+       "disease.",
+       "2019", "10.1002/cpp.2398",
+       "Gender differences in inflammatory bowel disease: Explaining body image dissatisfaction."},
+      // lines about the export before the first record
+      {"colrev-psycinfo.ris", Format::kRis, 1, "Primary Title", "2020", "10.1011/hea0004444", "Primary Title"},
+      {"colrev-jstor.ris", Format::kRis, 4, "This is the title - charset UTF-8 used", "2016", "",
+       "This title is of type RPRT"},
+      {"rispy-extraneous.ris", Format::kRis, 2, "Title of reference", "2014", "", "The title of the reference"},
+      {"asreview-wos.ris", Format::kRis, 3, "Holding Yourself Captive: Perceptions of Custody During Interviews and Interrogations",
+       "2018", "10.1016/j.jarmac.2018.03.001",
+       "Enhancing Cooperation and Disclosure by Manipulating Affiliation and Developing Rapport in Investigative "
+       "Interviews"},
+      {"rispy-wos.txt", Format::kWosPlain, 2,
+       "Interactions stabilizing the structure of the core light-harvesting complex (LHl) of photosynthetic "
+       "bacteria and its subunit (B820)",
+       "2004", "10.1021/bi049798f",
+       "Proximal and distal influences on ligand binding kinetics in microperoxidase and heme model compounds"},
+      // entities escaped twice and three times
+      {"crossref-entities.json", Format::kCrossref, 1, "Science of science & policy", "2022", "10.1000/xref.nbsp",
+       "Science of science & policy"},
+      // `json.dump` of a list of works, on one line and indented
+      {"openalex-array.json", Format::kOpenAlexPage, 2, "Co-word maps of climate research", "2020",
+       "10.1000/arr1", "Second work of the array"},
+      {"openalex-array-indented.json", Format::kOpenAlexPage, 2, "Pretty printed array work", "2019", "",
+       "Another pretty work"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file));
+    const Read r = read_file(exports / c.file);
+    EXPECT_EQ(format_name(r.format), format_name(c.format));
+    ASSERT_EQ(r.records.size(), c.records);
+    EXPECT_EQ(r.malformed, std::vector<int64_t>{});
+    auto cleaned = [](std::string_view text) {
+      std::string out;
+      clean_text(text, &out);
+      return out;
+    };
+    EXPECT_EQ(cleaned(r.records.front().title), c.first_title);
+    EXPECT_EQ(r.records.front().year, c.first_year);
+    EXPECT_EQ(normalize_doi(r.records.front().doi), c.first_doi);
+    EXPECT_EQ(cleaned(r.records.back().title), c.last_title);
+  }
+}
+
+// A malformed BibTeX entry is skipped with the field and the line at fault.
+TEST(Bibtex, SkippedEntriesSayWhichFieldAndLine) {
+  hl::testing::TestDir dir;
+  dir.write("bad.bib",
+            "@article{good, title = {Fine}, year = 2020}\n"
+            "@article{open,\n  year = 2020,\n  title = {Never {closed},\n  doi = {10.1/x}\n}\n"
+            "@article{noeq,\n  title {No equals}\n}\n"
+            "@article{key without comma\n  title = {x}\n}\n");
+  std::vector<std::string> what;
+  std::unique_ptr<TextSource> source = TextSource::open(dir / "bad.bib");
+  Sinks sinks;
+  size_t records = 0;
+  sinks.record = [&](Record&) { ++records; };
+  sinks.malformed = [&](int64_t line, std::string_view w) { what.push_back(std::to_string(line) + ": " + std::string(w)); };
+  read_bibtex(*source, sinks);
+  EXPECT_EQ(records, 1u);
+  EXPECT_EQ(what, (std::vector<std::string>{"2: the braces of field title do not balance (line 4)",
+                                            "7: no = after the field name title (line 8)",
+                                            "10: the key ends before its comma (line 10)"}));
+}
+
 TEST(Formats, FieldsBeyondTheTitle) {
   const Read wos = read_file(kFixtures / "wos.txt");
   EXPECT_EQ(wos.records[0].author_keywords, "co-word analysis; social networks; research fronts");

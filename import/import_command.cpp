@@ -12,26 +12,32 @@ namespace {
 constexpr char kHelp[] = R"(Usage: hl import [OPTIONS] FILE...
 
 Reads database exports and writes text.txt, one record a line for hl's analysis, and
-records.csv (line, file, format, record, id, year, title), one row per line of text.txt.
+records.csv (line, file, format, record, id, year, title, field), one row per line of
+text.txt; its field column names what the lines hold.
 The format of each file is found from its content: Web of Science plain text and
 tab-delimited, Scopus CSV, RIS, BibTeX, PubMed MEDLINE, OpenAlex CSV and JSON (one work a
-line or a page of results), Dimensions CSV, Lens CSV and Crossref JSON. Files may be UTF-8
+line, a page of results or an array of works), Dimensions CSV, Lens CSV and Crossref JSON. Files may be UTF-8
 (with or without a byte order mark), UTF-16 with a byte order mark, or Windows-1252.
 
 Options:
   --field FIELD       what goes on a line: title (the default), keywords, abstract or
-                      title+abstract; records without it are counted and left out
+                      title+abstract; records without it are counted and left out;
+                      keywords are separated by '; '
   --output DIR        write the two files into DIR instead of the current directory
   --thesaurus FILE    replace terms first: a header line 'label<TAB>replace by', then one
                       pair a line (an empty replacement deletes the term)
   --keep-accents      keep letters with diacritics instead of folding them to ASCII
   --keep-duplicates   keep every copy of a record (by default records with the same DOI,
-                      or the same title and year, are one: the longest text stays)
+                      or the same title and year where one lacks a DOI, are one: the
+                      longest text stays, or the copy with a DOI)
+  --skip-unreadable   leave out the files that cannot be read and import the rest (by
+                      default such a file is an error and nothing is written)
   --force             replace an existing text.txt or records.csv
   -h, --help          show this help
 
 A summary goes to standard error: per file the format, its records, those without the
-field, the duplicates dropped and the lines longer than the 999 characters hl reads.
+field, the duplicates dropped and the lines longer than the 999 bytes hl reads; then the
+duplicates merged between each two databases.
 Exit status: 0 done, 1 an error (nothing was written), 2 bad usage.
 )";
 
@@ -56,6 +62,7 @@ int run_import_command(std::span<const char* const> arguments, const CommandCont
   parser.flag("--keep-accents", &options.keep_accents);
   parser.flag("--keep-duplicates", &options.keep_duplicates);
   parser.flag("--force", &options.force);
+  parser.flag("--skip-unreadable", &options.skip_unreadable);
   if (!parser.parse(arguments, &options.files)) {
     context.err << parser.error() << "\nTry 'hl import --help'.\n";
     return kCommandUsage;

@@ -1,5 +1,6 @@
 #include "import/importer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -24,7 +25,8 @@ namespace hl::import {
 namespace {
 
 constexpr std::string_view kCommand = "hl import";
-constexpr int64_t kLineLimit = catalogue::kTitleWidth;  // what hl's analysis reads of a line
+constexpr size_t kLineLimit = catalogue::kTitleWidth;  // the bytes of a line that hl's analysis reads
+constexpr std::string_view kKeywordSeparator = "; ";
 
 std::string_view field_name(Field field) {
   switch (field) {
@@ -46,7 +48,8 @@ struct FileSummary {
   int64_t missing = 0;
   int64_t malformed = 0;
   int64_t duplicates = 0;
-  int64_t cut = 0;
+  int64_t long_lines = 0;  // longer than kLineLimit
+  bool unreadable = false;
   uint32_t first_line = 0;  // its lines in the scratch files: [first_line, end_line)
   uint32_t end_line = 0;
 };
@@ -75,6 +78,22 @@ std::string_view raw_field(const Record& r, Field field, std::string* both) {
   return {};
 }
 
+// Keywords as whole terms, each once apart: split at `;`, trimmed, the empty ones left out,
+// joined by "; " so that `hl terms` can split them back.
+void join_keywords(std::string_view text, std::string* out) {
+  out->clear();
+  while (!text.empty()) {
+    const size_t end = std::min(text.find(';'), text.size());
+    std::string_view keyword = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    while (!keyword.empty() && keyword.front() == ' ') keyword.remove_prefix(1);
+    while (!keyword.empty() && keyword.back() == ' ') keyword.remove_suffix(1);
+    if (keyword.empty()) continue;
+    if (!out->empty()) out->append(kKeywordSeparator);
+    out->append(keyword);
+  }
+}
+
 class Importer {
  public:
   Importer(const ImportOptions& options, std::ostream& err, StoreEnv& env, const std::filesystem::path& out_dir)
@@ -89,7 +108,8 @@ class Importer {
     return options_.output.empty() ? name : (std::filesystem::path(options_.output) / name).string();
   }
   void take(Record& record, FileSummary& file);
-  void write_outputs(const std::vector<bool>& dropped);
+  void write_outputs(const std::vector<uint32_t>& stays);
+  void report_merged(const std::vector<FileSummary>& files, const std::vector<uint32_t>& stays);
 
   const ImportOptions& options_;
   std::ostream& err_;
@@ -100,9 +120,9 @@ class Importer {
   Duplicates duplicates_;
   std::optional<ScratchWriter> text_;
   std::optional<ScratchWriter> rows_;
-  std::vector<uint32_t> cut_lines_;
+  std::vector<uint32_t> long_lines_;
   uint32_t lines_ = 0;
-  std::string line_, clean_, both_, row_, doi_;
+  std::string line_, clean_, both_, row_, doi_, keywords_;
 };
 
 struct Stopped {};
@@ -114,20 +134,21 @@ void Importer::take(Record& record, FileSummary& file) {
   clean_.clear();
   clean_text(raw, &clean_);
   std::string_view line = clean_;  // plain ASCII text needs no folding and no copy
+  if (options_.field == Field::kKeywords) {
+    join_keywords(line, &keywords_);
+    line = keywords_;
+  }
   if (!options_.keep_accents && !is_ascii(line)) line = line_ = fold_to_ascii(line);
   if (!thesaurus_.empty()) line = line_ = thesaurus_.apply(line);
   if (line.empty()) {
     ++file.missing;
     return;
   }
-  const int64_t length = utf8_length(line);
-  if (length > kLineLimit) cut_lines_.push_back(lines_);
+  if (line.size() > kLineLimit) long_lines_.push_back(lines_);
   normalize_doi(record.doi, &doi_);
   const std::string& doi = doi_;
-  if (!options_.keep_duplicates) {
-    const std::string key = doi.empty() ? title_key(record.title) : std::string();
-    duplicates_.add(identity_hash(doi, key, record.year), lines_);
-  }
+  if (!options_.keep_duplicates)
+    duplicates_.add(identity_hash(doi, {}, {}), identity_hash({}, title_key(record.title), record.year));
   ++lines_;
   text_->write(line);
   text_->write("\n");
@@ -156,15 +177,18 @@ void Importer::take(Record& record, FileSummary& file) {
   row_.append(record.year);
   row_.push_back(',');
   append_csv_cell(clean_, true, &row_);
+  row_.push_back(',');
+  row_.append(field_name(options_.field));
   row_.push_back('\n');
   rows_->write(row_);
 }
 
-void Importer::write_outputs(const std::vector<bool>& dropped) {
+void Importer::write_outputs(const std::vector<uint32_t>& stays) {
   OutputFile text(env_, host_, out_dir_, "text.txt");
   OutputFile rows(env_, host_, out_dir_, "records.csv");
   bool any = false;
-  for (bool d : dropped) any = any || d;
+  for (uint32_t l = 0; l < stays.size() && !any; ++l) any = stays[l] != l;
+  auto dropped = [&](uint32_t l) { return l < stays.size() && stays[l] != l; };
   if (!any) {
     text_->flush();
     rows_->flush();
@@ -175,7 +199,7 @@ void Importer::write_outputs(const std::vector<bool>& dropped) {
   } else {
     uint32_t at = 0;
     text_->each_line([&](std::string_view line) {
-      if (!dropped[at++]) {
+      if (!dropped(at++)) {
         text.write(line);
         text.write("\n");
       }
@@ -190,7 +214,7 @@ void Importer::write_outputs(const std::vector<bool>& dropped) {
         rows.write("\n");
         return;
       }
-      if (dropped[at++]) return;
+      if (dropped(at++)) return;
       const std::string number = std::to_string(++kept);
       rows.write(number);
       rows.write(row.substr(row.find(',')));
@@ -232,30 +256,30 @@ int Importer::run(const std::filesystem::path& dir) {
     std::unique_ptr<TextSource> source = TextSource::open(dir / name);
     if (!source) {
       message(name + ": " + std::strerror(errno));
-      return kCommandFailed;
-    }
-    if (std::filesystem::is_directory(dir / name, ec)) {
+      file.unreadable = true;
+    } else if (std::filesystem::is_directory(dir / name, ec)) {
       message(name + ": is a directory");
-      return kCommandFailed;
-    }
-    if (!detect_format(*source, &file.detected)) {
+      file.unreadable = true;
+    } else if (!detect_format(*source, &file.detected)) {
       message(name + ": not an export hl can read (tried " + all_format_names() + ")");
-      return kCommandFailed;
+      file.unreadable = true;
     }
     files.push_back(std::move(file));
   }
   try {
     text_.emplace(env_, host_, out_dir_ / "text.txt");
     rows_.emplace(env_, host_, out_dir_ / "records.csv");
-    rows_->write("line,file,format,record,id,year,title\n");
+    rows_->write("line,file,format,record,id,year,title,field\n");
     for (FileSummary& file : files) {
       if (options_.stop_requested && options_.stop_requested()) throw Stopped{};
+      file.first_line = file.end_line = lines_;
+      if (file.unreadable) continue;
       std::unique_ptr<TextSource> source = TextSource::open(dir / file.name);
       if (!source) {
         message(file.name + ": " + std::strerror(errno));
-        return kCommandFailed;
+        file.unreadable = true;
+        continue;
       }
-      file.first_line = lines_;
       Sinks sinks;
       sinks.needs.abstract = options_.field == Field::kAbstract || options_.field == Field::kTitleAbstract;
       sinks.needs.keywords = options_.field == Field::kKeywords;
@@ -266,61 +290,115 @@ int Importer::run(const std::filesystem::path& dir) {
       };
       read_on_thread([&](const Sinks& found) { read_records(*source, file.detected, found); }, sinks);
       if (source->read_errno() != 0) {
-        message(file.name + ": " + std::strerror(source->read_errno()));
+        // Its lines are written already: this one ends the import, whatever the option.
+        message(file.name + ": " + std::strerror(source->read_errno()) + "; nothing was written");
         return kCommandFailed;
       }
       file.end_line = lines_;
       file.encoding = source->encoding();
       file.windows1252_lines = source->windows1252_lines();
       if (file.records == 0) {
-        message(file.name + ": no record could be read; nothing was written");
-        return kCommandFailed;
+        message(file.name + ": no record could be read");
+        file.unreadable = true;
       }
     }
-    const std::vector<bool> dropped = duplicates_.resolve(lines_, [&](const std::vector<uint32_t>& wanted) {
+    std::string good, bad;
+    for (const FileSummary& file : files) {
+      std::string& list = file.unreadable ? bad : good;
+      if (!list.empty()) list += ", ";
+      list += file.name;
+    }
+    if (!bad.empty() && (!options_.skip_unreadable || good.empty())) {
+      message(good.empty() ? "no file could be read; nothing was written"
+                           : "nothing was written; these files read well: " + good +
+                                 " (--skip-unreadable imports them without " + bad + ")");
+      return kCommandFailed;
+    }
+    if (!bad.empty()) message("skipped, as they could not be read: " + bad);
+    const std::vector<uint32_t> stays = duplicates_.resolve([&](const std::vector<uint32_t>& wanted) {
       std::vector<uint32_t> lengths;
       uint32_t at = 0;
       text_->each_line([&](std::string_view line) {
         if (lengths.size() < wanted.size() && wanted[lengths.size()] == at)
-          lengths.push_back(uint32_t(std::min<int64_t>(utf8_length(line), UINT32_MAX)));
+          lengths.push_back(uint32_t(std::min<size_t>(line.size(), UINT32_MAX)));
         ++at;
       });
       lengths.resize(wanted.size());
       return lengths;
     });
     uint32_t written = 0;
-    size_t cut = 0;
+    size_t next_long = 0;
     for (FileSummary& file : files) {
       for (uint32_t l = file.first_line; l < file.end_line; ++l) {
-        if (dropped[l]) ++file.duplicates;
+        const bool dropped = l < stays.size() && stays[l] != l;
+        if (dropped) ++file.duplicates;
         else ++written;
-        if (cut < cut_lines_.size() && cut_lines_[cut] == l) {
-          if (!dropped[l]) ++file.cut;
-          ++cut;
+        if (next_long < long_lines_.size() && long_lines_[next_long] == l) {
+          if (!dropped) ++file.long_lines;
+          ++next_long;
         }
       }
     }
-    write_outputs(dropped);
+    write_outputs(stays);
     const std::string field(field_name(options_.field));
+    int64_t long_lines = 0;
     for (const FileSummary& file : files) {
+      if (file.unreadable) continue;
+      long_lines += file.long_lines;
       std::string line = file.name + ": " + std::string(format_name(file.detected.format));
       if (file.encoding == Encoding::kUtf16Le || file.encoding == Encoding::kUtf16Be) line += " (UTF-16)";
       line += ", " + plural(file.records, "record", "records") + ", " + std::to_string(file.missing) +
               " without " + field + ", " + plural(file.duplicates, "duplicate", "duplicates") + " dropped, " +
-              plural(file.cut, "line", "lines") + " cut";
+              plural(file.long_lines, "line", "lines") + " past " + std::to_string(kLineLimit) + " bytes";
       if (file.malformed > 0) line += ", " + plural(file.malformed, "malformed record", "malformed records") + " skipped";
       if (file.windows1252_lines > 0)
         line += "; not UTF-8: " + plural(file.windows1252_lines, "line", "lines") + " read as Windows-1252";
       message(line);
     }
-    message(plural(written, "line", "lines") + " written to " + shown("text.txt") + " and " + shown("records.csv") +
-            (written > 0 && !cut_lines_.empty() ? " (lines past 999 characters are cut by hl's analysis)" : ""));
+    report_merged(files, stays);
+    std::string done = plural(written, "line", "lines") + " written to " + shown("text.txt") + " and " +
+                       shown("records.csv");
+    if (options_.field == Field::kKeywords)
+      done += "; each line holds a record's keywords, separated by '" + std::string(kKeywordSeparator) +
+              "' (records.csv: field keywords)";
+    message(done);
+    if (long_lines > 0)
+      message(plural(long_lines, "line is", "lines are") + " longer than the " + std::to_string(kLineLimit) +
+              " bytes of a line that hl's analysis reads; it reads the first " + std::to_string(kLineLimit) +
+              " of each");
     return kCommandOk;
   } catch (const RunQuit&) {
     return kCommandFailed;
   } catch (const Stopped&) {
     message("stopped by a signal; nothing was written");
     return kCommandFailed;
+  }
+}
+
+// The duplicates dropped, counted by the databases of the copy dropped and the copy kept:
+// "merged: 64 duplicates between Scopus CSV and Web of Science tab-delimited".
+void Importer::report_merged(const std::vector<FileSummary>& files, const std::vector<uint32_t>& stays) {
+  auto format_of = [&](uint32_t line) {
+    for (const FileSummary& file : files)
+      if (line >= file.first_line && line < file.end_line) return file.detected.format;
+    return Format::kWosPlain;
+  };
+  std::vector<std::pair<std::pair<Format, Format>, int64_t>> pairs;
+  for (const FileSummary& file : files) {
+    for (uint32_t l = file.first_line; l < file.end_line; ++l) {
+      if (l >= stays.size() || stays[l] == l) continue;
+      Format a = file.detected.format, b = format_of(stays[l]);
+      if (format_name(b) < format_name(a)) std::swap(a, b);  // in the order of their names
+      auto found = std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == std::pair(a, b); });
+      if (found == pairs.end()) pairs.push_back({{a, b}, 1});
+      else ++found->second;
+    }
+  }
+  for (const auto& [formats, n] : pairs) {
+    const auto [a, b] = formats;
+    message("merged: " + plural(n, "duplicate", "duplicates") +
+            (a == b ? " within " + std::string(format_name(a))
+                    : " between " + std::string(format_name(a)) + " and " + std::string(format_name(b))));
   }
 }
 

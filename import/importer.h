@@ -21,6 +21,9 @@ struct ImportOptions {
   bool keep_accents = false;
   bool keep_duplicates = false;
   bool force = false;
+  /// A file that cannot be read (missing, no known format, no record) is left out and
+  /// named; without it such a file ends the import with nothing written.
+  bool skip_unreadable = false;
   std::string thesaurus;  ///< empty: none
   /// Asked now and then; true ends the import with nothing written (a signal arrived).
   std::function<bool()> stop_requested;

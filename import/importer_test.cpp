@@ -48,12 +48,12 @@ TEST(Import, WritesOneLineAndOneRowPerRecord) {
             "Patent citations to science\n"
             "=Formula looking title\n");
   EXPECT_EQ(dir.read("records.csv"),
-            "line,file,format,record,id,year,title\n"
-            "1,pubmed.nbib,medline,1,10.1000/vaccine.2019,2019,Co-word analysis of COVID vaccine hesitancy studies.\n"
-            "2,pubmed.nbib,medline,2,10.1000/nursing,2020,Mapping the literature of nursing informatics.\n"
-            "3,lens.csv,lens,1,10.1000/lens1,2017,Patent citations to science\n"
-            "4,lens.csv,lens,2,000-111-222-333-445,2018,'=Formula looking title\n");
-  EXPECT_NE(r.err.find("pubmed.nbib: PubMed MEDLINE, 2 records, 0 without title, 0 duplicates dropped, 0 lines cut"),
+            "line,file,format,record,id,year,title,field\n"
+            "1,pubmed.nbib,medline,1,10.1000/vaccine.2019,2019,Co-word analysis of COVID vaccine hesitancy studies.,title\n"
+            "2,pubmed.nbib,medline,2,10.1000/nursing,2020,Mapping the literature of nursing informatics.,title\n"
+            "3,lens.csv,lens,1,10.1000/lens1,2017,Patent citations to science,title\n"
+            "4,lens.csv,lens,2,000-111-222-333-445,2018,'=Formula looking title,title\n");
+  EXPECT_NE(r.err.find("pubmed.nbib: PubMed MEDLINE, 2 records, 0 without title, 0 duplicates dropped, 0 lines past 999 bytes"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("4 lines written"), std::string::npos) << r.err;
@@ -75,7 +75,7 @@ TEST(Import, DuplicatesAcrossFilesKeepTheLongerText) {
             "Knowledge maps across two lines\n"
             "Science policy without a year\n");
   const std::string rows = dir.read("records.csv");
-  EXPECT_NE(rows.find("\n1,wos.txt,wos,2,10.1000/cafe.2021,2021,Mapping caf\xc3\xa9 culture in science studies\n"),
+  EXPECT_NE(rows.find("\n1,wos.txt,wos,2,10.1000/cafe.2021,2021,Mapping caf\xc3\xa9 culture in science studies,title\n"),
             std::string::npos)
       << rows;
   EXPECT_NE(rows.find("\n3,scopus.csv,scopus,1,10.1007/s11192-019-0001-1,2019,"), std::string::npos) << rows;
@@ -91,6 +91,68 @@ TEST(Import, DuplicatesAcrossFilesKeepTheLongerText) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("text.txt").find("Co-word analysis of social network research fronts\n"), 0u);
   EXPECT_NE(r.err.find("6 lines written"), std::string::npos) << r.err;
+}
+
+// The Scopus CSV and Web of Science tab-delimited exports of one search: the transceiver
+// paper has a DOI in Scopus only (title and year make it one), the co-word paper the same
+// DOI in both; the two editorials have two DOIs and stay two. The summary counts the pairs
+// by database; keywords come out whole, separated by "; ", and records.csv says so.
+TEST(Import, DuplicatesAcrossDatabasesAndKeywords) {
+  hl::testing::TestDir dir;
+  const std::filesystem::path exports = kFixtures.parent_path() / "exports";
+  for (const char* name : {"search-scopus.csv", "search-wos.txt"})
+    std::filesystem::copy_file(exports / name, dir / name);
+  Outcome r = import(dir, files({"search-scopus.csv", "search-wos.txt"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("text.txt"),
+            "An ADPLL-Centric Bluetooth Low-Energy Transceiver with 2.3mW Interference-Tolerant Hybrid-Loop Receiver\n"
+            "Editorial\n"
+            "Mapping co-word networks of radio design\n"
+            "Only in Scopus\n"
+            "Editorial\n"
+            "Only in Web of Science\n");
+  EXPECT_NE(r.err.find("merged: 2 duplicates between Scopus CSV and Web of Science tab-delimited\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("search-wos.txt: Web of Science tab-delimited, 4 records, 0 without title, 2 duplicates"),
+            std::string::npos)
+      << r.err;
+
+  ImportOptions keywords = files({"search-scopus.csv", "search-wos.txt"});
+  keywords.field = Field::kKeywords;
+  keywords.force = true;
+  r = import(dir, keywords);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("text.txt"), "ADPLL; Bluetooth low energy\nco-word; radios\n");
+  EXPECT_NE(dir.read("records.csv").find(",2018,An ADPLL-Centric Bluetooth Low-Energy Transceiver with 2.3mW "
+                                         "Interference-Tolerant Hybrid-Loop Receiver,keywords\n"),
+            std::string::npos);
+  EXPECT_NE(r.err.find("each line holds a record's keywords, separated by '; ' (records.csv: field keywords)"),
+            std::string::npos)
+      << r.err;
+}
+
+// By default a file that cannot be read writes nothing and the message names the ones that
+// read well; --skip-unreadable imports those and names the ones left out.
+TEST(Import, UnreadableFilesStopTheImportOrAreSkipped) {
+  hl::testing::TestDir dir;
+  copy_fixture(dir, "lens.csv");
+  copy_fixture(dir, "unknown.txt");
+  ImportOptions options = files({"lens.csv", "missing.ris", "unknown.txt"});
+  Outcome r = import(dir, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.ris: No such file or directory\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("nothing was written; these files read well: lens.csv (--skip-unreadable imports them "
+                       "without missing.ris, unknown.txt)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(dir.exists("text.txt"));
+  options.skip_unreadable = true;
+  r = import(dir, options);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("skipped, as they could not be read: missing.ris, unknown.txt\n"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("text.txt"), "Patent citations to science\n=Formula looking title\n");
+  EXPECT_EQ(import(dir, files({"missing.ris"})).status, 1);
 }
 
 TEST(Import, SameTitleAndYearWithoutDoiIsOneRecord) {
@@ -111,13 +173,13 @@ TEST(Import, FieldsMissingRecordsAndLongLinesAreCounted) {
   ImportOptions options = files({"long.ris"});
   Outcome r = import(dir, options);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("2 records, 0 without title, 0 duplicates dropped, 1 line cut"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 records, 0 without title, 0 duplicates dropped, 1 line past 999 bytes"), std::string::npos) << r.err;
   options.field = Field::kAbstract;
   options.force = true;
   r = import(dir, options);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("text.txt"), "short\n");
-  EXPECT_NE(r.err.find("2 records, 1 without abstract, 0 duplicates dropped, 0 lines cut"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 records, 1 without abstract, 0 duplicates dropped, 0 lines past 999 bytes"), std::string::npos) << r.err;
 }
 
 TEST(Import, KeepAccentsAndThesaurus) {
@@ -155,7 +217,9 @@ TEST(Import, RefusalsWriteNothing) {
   } cases[] = {
       {files({"lens.csv", "unknown.txt"}), "unknown.txt: not an export hl can read (tried Web of Science plain text"},
       {files({"missing.csv"}), "missing.csv: No such file or directory"},
-      {files({"lens.csv", "empty.ris"}), "empty.ris: no record could be read; nothing was written"},
+      {files({"lens.csv", "empty.ris"}),
+       "empty.ris: no record could be read\nhl import: nothing was written; these files read well: lens.csv "
+       "(--skip-unreadable imports them without empty.ris)"},
       {bad_thesaurus, "bad-thesaurus.txt: line 2: no tab"},
   };
   for (const auto& c : cases) {
@@ -188,37 +252,53 @@ TEST(Import, RefusalsWriteNothing) {
   EXPECT_EQ(dir.read("records.csv").substr(0, 5), "line,");
 }
 
-TEST(Duplicates, LongestStaysFirstOnTies) {
-  Duplicates d;
-  const uint64_t a = identity_hash("10.1/a", "", ""), b = identity_hash("", "title", "2020");
-  EXPECT_NE(a, b);
-  EXPECT_EQ(identity_hash("", "", "2020"), 0u);
-  const std::vector<uint32_t> length = {5, 9, 7, 9, 3};
-  d.add(a, 0);
-  d.add(b, 1);
-  d.add(a, 2);
-  d.add(b, 3);
-  d.add(0, 4);  // no identity: never a duplicate
-  std::vector<uint32_t> asked;
-  const std::vector<bool> dropped = d.resolve(5, [&](const std::vector<uint32_t>& lines) {
-    asked = lines;
-    std::vector<uint32_t> lengths;
-    for (uint32_t line : lines) lengths.push_back(length[line]);
-    return lengths;
-  });
-  EXPECT_EQ(dropped, (std::vector<bool>{true, false, false, true, false}));
-  EXPECT_EQ(asked, (std::vector<uint32_t>{0, 1, 2, 3}));  // only the lines with copies
+// One work: the same DOI, or the same title and year where at least one copy lacks a DOI.
+// Two DOIs are two works even with one title; of a work the longest text stays, then the
+// copy with a DOI, then the first.
+TEST(Duplicates, WhichCopiesAreOneWorkAndWhichStays) {
+  struct Line {
+    std::string_view doi, title;
+    uint32_t length;
+  };
+  const struct {
+    std::string_view what;
+    std::vector<Line> lines;
+    std::vector<uint32_t> stays;
+  } cases[] = {
+      {"same DOI, the longer stays", {{"10.1/a", "x", 5}, {"10.1/a", "y", 9}}, {1, 1}},
+      {"one DOI, one without: the title and year join them",
+       {{"", "an adpll transceiver", 40}, {"10.1/b", "an adpll transceiver", 40}}, {1, 1}},
+      {"two DOIs, one title: two works", {{"10.1/c", "editorial", 9}, {"10.1/d", "editorial", 9}}, {0, 1}},
+      {"without DOIs, the first of equals", {{"", "maps", 4}, {"", "maps", 4}, {"", "maps", 3}}, {0, 0, 0}},
+      {"a copy without DOI next to two DOIs joins the first",
+       {{"10.1/e", "review", 6}, {"", "review", 6}, {"10.1/f", "review", 6}}, {0, 0, 2}},
+      {"neither a DOI nor a title: never a copy", {{"", "", 1}, {"", "", 1}}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what));
+    Duplicates d;
+    for (const Line& l : c.lines)
+      d.add(identity_hash(l.doi, {}, {}), identity_hash({}, l.title, l.title.empty() ? "" : "2018"));
+    const std::vector<uint32_t> stays = d.resolve([&](const std::vector<uint32_t>& lines) {
+      std::vector<uint32_t> lengths;
+      for (uint32_t line : lines) lengths.push_back(c.lines[line].length);
+      return lengths;
+    });
+    EXPECT_EQ(stays, c.stays);
+  }
 }
 
-// Copies far apart, in different blocks of those sorted as they fill: the same choice as
-// comparing every line with every other one of its identity.
+// Copies far apart, in different blocks: the same choice as comparing every line with
+// every other one of its identity.
 TEST(Duplicates, CopiesAcrossManyBlocks) {
   constexpr uint32_t kLines = 300000, kIdentities = 70000;
   auto identity = [](uint32_t line) { return line % 7 == 0 ? 0 : line % kIdentities + 1; };
   auto length = [](uint32_t line) { return (line * 2654435761u >> 16) % 5; };
   Duplicates d;
-  for (uint32_t line = 0; line < kLines; ++line) d.add(identity(line) * 0x9E3779B97F4A7C15ULL, line);
-  const std::vector<bool> dropped = d.resolve(kLines, [&](const std::vector<uint32_t>& lines) {
+  for (uint32_t line = 0; line < kLines; ++line) d.add(identity(line) * 0x9E3779B97F4A7C15ULL, 0);
+  std::vector<uint32_t> asked;
+  const std::vector<uint32_t> stays = d.resolve([&](const std::vector<uint32_t>& lines) {
+    asked = lines;
     std::vector<uint32_t> lengths;
     for (uint32_t line : lines) lengths.push_back(length(line));
     return lengths;
@@ -231,9 +311,10 @@ TEST(Duplicates, CopiesAcrossManyBlocks) {
   size_t wrong = 0;
   for (uint32_t line = 0; line < kLines; ++line) {
     const uint32_t id = identity(line);
-    wrong += dropped[line] != (id != 0 && kept[id] != int64_t(line));
+    wrong += stays[line] != (id == 0 ? line : uint32_t(kept[id]));
   }
   EXPECT_EQ(wrong, 0u);
+  EXPECT_LT(asked.size(), size_t(kLines));  // only the lines with copies are measured
 }
 
 TEST(Thesaurus, HeaderIsRequired) {

@@ -190,14 +190,16 @@ void read_openalex_lines(TextSource& source, const Sinks& sinks) {
   }
 }
 
-// A page of works, {"results": [...]}.
+// A page of works, {"results": [...]}, or a bare array of them.
 void read_openalex_page(TextSource& source, const Sinks& sinks) {
   const simdjson::padded_string text(source.read_rest());
   od::parser parser;
   od::document doc;
   od::array results;
   simdjson::error_code error = parser.iterate(text).get(doc);
-  if (!error) error = doc["results"].get_array().get(results);
+  od::json_type type;
+  if (!error) error = doc.type().get(type);
+  if (!error) error = type == od::json_type::array ? doc.get_array().get(results) : doc["results"].get_array().get(results);
   if (error) {
     sinks.malformed(1, simdjson::error_message(error));
     return;
@@ -218,25 +220,55 @@ void read_openalex_page(TextSource& source, const Sinks& sinks) {
 
 }  // namespace
 
+namespace {
+// The kind of export whose first work (or page, or message) is `doc`.
+bool kind_of_document(element doc, JsonKind* kind) {
+  simdjson::dom::array list;
+  if (doc.get_array().get(list) == simdjson::SUCCESS) {  // a bare array: its first work tells
+    for (element work : list) {
+      element e;
+      if (work["DOI"].get(e) == simdjson::SUCCESS) *kind = JsonKind::kCrossref;
+      else if (!kind_of_document(work, kind) || *kind != JsonKind::kOpenAlexLines) return false;
+      else *kind = JsonKind::kOpenAlexPage;
+      return true;
+    }
+    return false;
+  }
+  element e;
+  if (doc["results"].get(e) == simdjson::SUCCESS) *kind = JsonKind::kOpenAlexPage;
+  else if (doc["message"].get(e) == simdjson::SUCCESS || doc["items"].get(e) == simdjson::SUCCESS) *kind = JsonKind::kCrossref;
+  else if (doc["display_name"].get(e) == simdjson::SUCCESS || doc["publication_year"].get(e) == simdjson::SUCCESS ||
+           doc["abstract_inverted_index"].get(e) == simdjson::SUCCESS)
+    *kind = JsonKind::kOpenAlexLines;
+  else return false;
+  return true;
+}
+constexpr size_t kParsedFirstLine = size_t{1} << 20;  // longer: one document, told from its start
+}  // namespace
+
 bool json_kind_of(std::string_view first_line, std::string_view sample, JsonKind* kind) {
   const size_t start = first_line.find_first_not_of(" \t");
   if (start == std::string_view::npos || (first_line[start] != '{' && first_line[start] != '[')) return false;
-  simdjson::dom::parser parser;
-  simdjson::padded_string line(first_line);
-  element doc;
-  if (parser.parse(line).get(doc) == simdjson::SUCCESS) {
-    element e;
-    if (doc["results"].get(e) == simdjson::SUCCESS) *kind = JsonKind::kOpenAlexPage;
-    else if (doc["message"].get(e) == simdjson::SUCCESS || doc["items"].get(e) == simdjson::SUCCESS) *kind = JsonKind::kCrossref;
-    else if (doc["display_name"].get(e) == simdjson::SUCCESS || doc["publication_year"].get(e) == simdjson::SUCCESS ||
-             doc["abstract_inverted_index"].get(e) == simdjson::SUCCESS)
-      *kind = JsonKind::kOpenAlexLines;
-    else return false;
-    return true;
+  if (first_line.size() <= kParsedFirstLine) {
+    simdjson::dom::parser parser;
+    simdjson::padded_string line(first_line);
+    element doc;
+    if (parser.parse(line).get(doc) == simdjson::SUCCESS) return kind_of_document(doc, kind);
   }
-  // A document over many lines: its first keys tell.
+  // A document over many lines (or a long one): its first keys tell.
+  sample = sample.substr(0, kParsedFirstLine);
   const size_t results = sample.find("\"results\"");
   const size_t items = std::min(sample.find("\"items\""), sample.find("\"message\""));
+  const size_t work = std::min(sample.find("\"display_name\""), sample.find("\"publication_year\""));
+  const size_t doi = sample.find("\"DOI\"");
+  if (first_line[start] == '[' && work != std::string_view::npos && work < doi) {
+    *kind = JsonKind::kOpenAlexPage;  // a bare array of works
+    return true;
+  }
+  if (first_line[start] == '[' && doi != std::string_view::npos) {
+    *kind = JsonKind::kCrossref;
+    return true;
+  }
   if (results == std::string_view::npos && items == std::string_view::npos) return false;
   *kind = results < items ? JsonKind::kOpenAlexPage : JsonKind::kCrossref;
   return true;
@@ -256,7 +288,8 @@ void read_json(TextSource& source, const Sinks& sinks, JsonKind kind) {
   element list;
   element message = doc;
   if (doc["message"].get(message) != simdjson::SUCCESS) message = doc;
-  if (message["items"].get(list) == simdjson::SUCCESS) each_item(list, [&](element work) { reader.crossref(work, 1); });
+  if (doc.is_array()) each_item(doc, [&](element work) { reader.crossref(work, 1); });
+  else if (message["items"].get(list) == simdjson::SUCCESS) each_item(list, [&](element work) { reader.crossref(work, 1); });
   else if (message["DOI"].get(list) == simdjson::SUCCESS) reader.crossref(message, 1);
 }
 

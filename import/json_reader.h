@@ -1,5 +1,6 @@
-// The JSON exports: OpenAlex works one a line (JSON lines) or as a page
-// `{"results": [...]}`, and Crossref's `items` list, bare or under `message`.
+// The JSON exports: OpenAlex works one a line (JSON lines), as a page `{"results": [...]}`
+// or as a bare array `[{...}, ...]` (what `json.dump` of a list of works writes), and
+// Crossref's `items` list, bare or under `message`, or an array of Crossref works.
 #pragma once
 
 #include <string_view>

@@ -22,6 +22,32 @@ constexpr size_t kMapStep = size_t{4} << 20;  // pages mapped in ahead and let g
 #define MADV_POPULATE_READ 22
 #endif
 
+// The end of the line at `begin` among the `left` bytes there: `*end` its length, `*next`
+// where the next line starts. False when no line end is among them, or only a CR at the
+// very end whose LF may follow (`more`: bytes may still come). `*no_lf` is kept across
+// calls: the bytes from `begin` known to hold no LF, then from the next line's start.
+bool find_line_end(const char* begin, size_t left, bool more, size_t* no_lf, size_t* end, size_t* next) {
+  const void* lf = *no_lf < left ? std::memchr(begin + *no_lf, '\n', left - *no_lf) : nullptr;
+  const size_t lf_at = lf != nullptr ? size_t(static_cast<const char*>(lf) - begin) : left;
+  const void* cr = std::memchr(begin, '\r', lf_at);
+  if (cr != nullptr) {
+    *end = size_t(static_cast<const char*>(cr) - begin);
+    if (*end + 1 == left && more) {
+      *no_lf = left;
+      return false;
+    }
+    *next = lf != nullptr && *end + 1 == lf_at ? lf_at + 1 : *end + 1;  // CR LF, or a CR alone
+  } else if (lf != nullptr) {
+    *end = lf_at;
+    *next = lf_at + 1;
+  } else {
+    *no_lf = left;
+    return false;
+  }
+  *no_lf = lf_at > *next ? lf_at - *next : 0;
+  return true;
+}
+
 ssize_t read_some(int fd, char* data, size_t size) {
   ssize_t n;
   while ((n = ::read(fd, data, size)) < 0 && errno == EINTR) {
@@ -172,22 +198,18 @@ bool TextSource::next_mapped_line(std::string_view* line) {
   }
   const char* begin = map_ + map_pos_;
   const size_t left = map_size_ - map_pos_;
-  if (line_end_ == 0) {
-    const std::string_view head(begin, std::min(left, kBlock));
-    line_end_ = head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos ? '\r' : '\n';
-  }
-  const void* found = std::memchr(begin, line_end_, left);
-  if (found == nullptr || static_cast<const char*>(found) + kPadding >= map_ + map_size_) {
+  size_t end;
+  size_t next;
+  if (!find_line_end(begin, left, false, &no_lf_, &end, &next) || begin + next + kPadding >= map_ + map_size_) {
     // The last lines: into the buffer, and the mapping is done with.
     std::memcpy(reserve(left), begin, left);
     end_ += left;
     eof_ = true;
+    no_lf_ = 0;
     unmap();
     return false;
   }
-  size_t end = size_t(static_cast<const char*>(found) - begin);
-  map_pos_ += end + 1;
-  if (line_end_ == '\n' && end > 0 && begin[end - 1] == '\r') --end;
+  map_pos_ += next;
   ++line_number_;
   last_ = std::string_view(begin, end);
   *line = validate_ && !valid_utf8(last_) ? windows1252_line() : last_;
@@ -199,30 +221,18 @@ bool TextSource::next_line(std::string_view* line) {
   for (;;) {
     char* begin = buffer_.get() + pos_;
     const size_t left = end_ - pos_;
-    if (line_end_ == 0) {
-      if (left < kBlock && !eof_) {
+    size_t end;
+    size_t next;
+    if (!find_line_end(begin, left, !eof_, &no_lf_, &end, &next)) {
+      if (!eof_) {
         fill();
         continue;
       }
-      const std::string_view head(begin, left);
-      line_end_ = head.find('\n') == std::string_view::npos && head.find('\r') != std::string_view::npos ? '\r' : '\n';
-    }
-    const void* found = left > 0 ? std::memchr(begin, line_end_, left) : nullptr;
-    size_t end;
-    size_t next;
-    if (found != nullptr) {
-      end = size_t(static_cast<const char*>(found) - begin);
-      next = end + 1;
-    } else if (!eof_) {
-      fill();
-      continue;
-    } else if (left == 0) {
-      return false;
-    } else {
-      end = left;
+      if (left == 0) return false;
+      end = left;  // the last line, without a line end
       next = left;
+      no_lf_ = 0;
     }
-    if (line_end_ == '\n' && end > 0 && begin[end - 1] == '\r') --end;
     ++line_number_;
     pos_ += next;
     last_ = std::string_view(begin, end);

@@ -2,8 +2,8 @@
 //
 // The encoding is found from the first bytes: a UTF-8 byte order mark is skipped, one of
 // UTF-16 (little or big endian) makes the file UTF-16. A line that is not valid UTF-8 is
-// read as Windows-1252 and counted. Lines end in LF or CR LF; a file whose first block has
-// CRs and no LF ends its lines in CR. A regular UTF-8 file is mapped rather than copied:
+// read as Windows-1252 and counted. Lines end in LF, CR LF or a lone CR, in any mix (IEEE
+// Xplore writes CR LF inside records and a lone CR between them). A regular UTF-8 file is mapped rather than copied:
 // its lines are views into the mapping, and the pages behind them are let go as the
 // reading moves on, so that memory stays flat all the same.
 #pragma once
@@ -71,7 +71,9 @@ class TextSource {
   size_t capacity_ = 0;
   size_t pos_ = 0;   // the next line starts here
   size_t end_ = 0;   // the text ends here
-  char line_end_ = 0;  // '\n' or '\r' once the first block has told
+  // Bytes from the next line's start known to hold no LF: a file whose lines end in CR is
+  // then searched for LFs once, not to its end for every line.
+  size_t no_lf_ = 0;
   bool validate_ = true;
   std::string_view last_;
   bool eof_ = false;

@@ -22,10 +22,10 @@ std::vector<std::string> lines_of(const std::filesystem::path& path, int64_t* wi
 
 // A file of many megabytes goes through the mapping, its pages let go behind the reading
 // and its last lines through the buffer: every line comes back as written, whatever the
-// line ends, with the one line that is not UTF-8 read as Windows-1252.
+// line ends (one of them alone, or all three mixed as IEEE Xplore's RIS has them), with the one line that is not UTF-8 read as Windows-1252.
 TEST(TextSource, LongFileLinesComeBackWhole) {
   hl::testing::TestDir dir;
-  for (std::string_view end : {"\n", "\r\n", "\r"}) {
+  for (std::string_view ends : {"\n", "\r\n", "\r", "mixed"}) {
     std::string bytes = "\xef\xbb\xbf";
     std::vector<std::string> expected;
     for (int i = 0; i < 400000; ++i) {
@@ -37,12 +37,20 @@ TEST(TextSource, LongFileLinesComeBackWhole) {
         bytes += line;
       }
       expected.push_back(line);
-      if (i + 1 < 400000) bytes += end;
+      static constexpr std::string_view kMixed[] = {"\r\n", "\r", "\n", "\r\n\r"};
+      if (i + 1 < 400000) {
+        if (ends != "mixed") {
+          bytes += ends;
+        } else {
+          bytes += kMixed[i % 4];
+          if (i % 4 == 3) expected.emplace_back();  // CR LF, then a lone CR: an empty line
+        }
+      }
     }
     dir.write("long.txt", bytes);
     int64_t windows1252 = 0;
     const std::vector<std::string> lines = lines_of(dir / "long.txt", &windows1252);
-    SCOPED_TRACE(end == "\n" ? "LF" : end == "\r" ? "CR" : "CR LF");
+    SCOPED_TRACE(ends == "\n" ? "LF" : ends == "\r" ? "CR" : ends == "mixed" ? "mixed" : "CR LF");
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(windows1252, 1);
   }

@@ -46,10 +46,13 @@ void append_code_point(uint32_t cp, std::string* out) {
   }
 }
 
+constexpr int kEntityDepth = 4;         // escapes of an escape decoded at most
+constexpr size_t kEntityLength = 10;    // the longest entity read, `&` to `;`
+
 // Decodes the entity at in[i] ('&'); returns its length, 0 when it is none.
 size_t decode_entity(std::string_view in, size_t i, std::string* text) {
   const size_t end = in.find(';', i + 1);
-  if (end == std::string_view::npos || end - i > 10) return 0;
+  if (end == std::string_view::npos || end - i > kEntityLength) return 0;
   const std::string_view name = in.substr(i + 1, end - i - 1);
   if (name.size() >= 2 && name[0] == '#') {
     uint32_t cp = 0;
@@ -136,6 +139,19 @@ void clean_text(std::string_view in, std::string* out) {
       i = close;
     } else if (c == '&') {
       if (size_t n = decode_entity(in, i, &entity)) {
+        // Escaped more than once (Crossref's `&amp;nbsp;`): decoded again while the text
+        // left is `&` and what follows makes another entity, a few times at most.
+        std::string again;
+        for (int depth = 0; depth < kEntityDepth && entity == "&"; ++depth) {
+          again.assign("&");
+          again.append(in.substr(i + n, kEntityLength));
+          const size_t m = decode_entity(again, 0, &entity);
+          if (m == 0) {
+            entity = "&";
+            break;
+          }
+          n += m - 1;
+        }
         if (entity == " ") pending_space = true;
         else if (!entity.empty()) put(entity);
         i += n - 1;
@@ -240,6 +256,9 @@ std::string normalize_doi(std::string_view in) {
 }
 
 void normalize_doi(std::string_view in, std::string* doi) {
+  // A tag given twice (Ovid's DO: the DOI, then its resolver link) is joined with "; ",
+  // which no DOI holds: the first one counts.
+  in = in.substr(0, in.find("; "));
   while (!in.empty() && is_space(static_cast<unsigned char>(in.front()))) in.remove_prefix(1);
   while (!in.empty() && is_space(static_cast<unsigned char>(in.back()))) in.remove_suffix(1);
   doi->assign(in);

@@ -26,6 +26,10 @@ TEST(CleanText, JoinsSpaceDropsControlsMarkupAndDecodesEntities) {
       {"a < b & c &unknown; <3", "a < b & c &unknown; <3"},  // not tags, not entities
       // Control characters as entities go too: no line end, tab or byte 26 in a line.
       {"line&#10;feed&#13;&#x9;tab&#26;end", "linefeedtabend"},
+      // escaped twice or more (Crossref), to a bound; an escaped `&` before a non-entity stays
+      {"Bits&amp;nbsp;and &amp;amp;lt;bytes &amp;#233; R&amp;amp;D &amp;x;",
+       "Bits and <bytes \xc3\xa9 R&D &x;"},
+      {"&amp;amp;amp;amp;amp;lt;", "&lt;"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(cleaned(c.in), c.out) << c.in;
@@ -53,6 +57,9 @@ TEST(Fields, YearDoiAndTitleKey) {
   EXPECT_EQ(normalize_doi(" https://doi.org/10.1007/S11192-X "), "10.1007/s11192-x");
   EXPECT_EQ(normalize_doi("doi:10.1000/ABC"), "10.1000/abc");
   EXPECT_EQ(normalize_doi("not a doi"), "");
+  EXPECT_EQ(normalize_doi("10.1002/cpp.2398; http://dx.doi.org/10.1002/cpp.2398"), "10.1002/cpp.2398");  // Ovid
+  EXPECT_EQ(normalize_doi("10.1002/(SICI)1097-4571(199806)49:8<693::AID-ASI3>3.0.CO;2-O"),
+            "10.1002/(sici)1097-4571(199806)49:8<693::aid-asi3>3.0.co;2-o");
   EXPECT_EQ(title_key("Caf\xc3\xa9 culture:  A Study!"), "cafecultureastudy");
   EXPECT_EQ(utf8_length("caf\xc3\xa9"), 4);
 }
