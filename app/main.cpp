@@ -1,6 +1,7 @@
 // hl: co-word analysis of short texts. Runs in the current directory.
 //
-// A first argument that names a command (app/commands.h) runs it. Otherwise --help, -h
+// A first argument that names a command (app/commands.h) runs it; whatever ends it
+// becomes a message and a status (run_command). Otherwise --help, -h
 // and --version answer and end before anything else; any other argument is a
 // usage error (app/arguments.h). With no argument the run starts.
 //
@@ -83,11 +84,16 @@ int main(int argc, char** argv) {
       argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   if (!arguments.empty()) {
     if (const hl::Command* command = hl::find_command(arguments[0])) {
+      // The handlers note the signals; the command's host ends it at its next poll.
       hl::install_signal_handlers();
       const hl::CommandContext context{std::filesystem::current_path(), std::cout, std::cerr};
-      const int status = command->run(arguments.subspan(1), context);
+      const hl::CommandEnd end = hl::run_command(*command, arguments.subspan(1), context);
       std::cout.flush();
-      return status;
+      if (end.signal_number != 0) {
+        hl::restore_default_signal_handlers();
+        std::raise(end.signal_number);
+      }
+      return end.status;
     }
   }
   if (std::optional<int> status = hl::answer_arguments(arguments, std::cout, std::cerr)) {

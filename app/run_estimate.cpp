@@ -1,9 +1,12 @@
 #include "app/run_estimate.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
 #include <fstream>
+#include <optional>
 
 namespace hl {
 
@@ -25,35 +28,56 @@ constexpr std::uintmax_t kRatioExportCell = 6;     // obsexp.txt
 constexpr std::uintmax_t kLineCopy = 80;           // t.txt, a title line's copy
 constexpr std::uintmax_t kLeanFiles = 2 * kLineCopy + 48;  // documents.csv, matrix.mtx, the counts' scratch
 
+// The files of a complete run beside the per-title tables, sized from what is known before
+// it. The edge lists (GraphML, Pajek, VOSviewer) are counted as if every pair of words
+// co-occurred, the most they can hold.
+constexpr std::uintmax_t kWordTableCells = 6 + 10;    // coocc.dbf, cosine.dbf, per cell
+constexpr std::uintmax_t kRatioWordTableCells = 13 + 10;  // coocc2.dbf, cosine2.dbf
+constexpr std::uintmax_t kDlCells = 4 + 10;           // coocc.dat, cosine.dat, per cell
+constexpr std::uintmax_t kRatioDlCells = 8 + 10;      // coocc_oe.dat, cos_oe.dat
+constexpr std::uintmax_t kEdge = 150 + 16 + 10 + 10;  // cosine.graphml, .net, coocc.net, VOSviewer
+constexpr std::uintmax_t kRatioEdge = 150 + 16 + 16;  // cos_oe.graphml, cos_oe.net, coocc_oe.net
+constexpr std::uintmax_t kPerWord = 1300;  // words.dbf, word.ntx, the statistics, labels, map, page
+constexpr std::uintmax_t kRatioPerWord = 300;   // cos_oe.svg
+constexpr std::uintmax_t kFixed = 16 << 10;     // headers, the themes, the page's script
+constexpr std::uintmax_t kDocumentRow = 64;  // documents.csv: a row's line, cluster and words
+// matrix.mtx: an entry ("line word count") for each listed word of a title, taken as one
+// for every 8 bytes of text.txt.
+constexpr std::uintmax_t kTitleBytesPerWord = 8;
+constexpr std::uintmax_t kMtxEntry = 12;
+constexpr std::uintmax_t kMarginDivisor = 20;  // 5 % on top of the complete run
+
 struct Lines {
   int64_t all = 0;
   int64_t non_blank = 0;
+  int64_t bytes = 0;
 };
 
-// The lines of a file, counted a block at a time.
-int64_t count_all_lines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> buffer(size_t{1} << 20);
-  int64_t lines = 0;
-  char last = '\n';
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto n = static_cast<size_t>(in.gcount());
-    if (n == 0) break;
-    lines += std::count(buffer.data(), buffer.data() + n, '\n');
-    last = buffer[n - 1];
-  }
-  return lines + (last != '\n');
-}
-
-Lines count_lines(const std::filesystem::path& file) {
+// The lines of a file; the non-blank ones only when asked, since that takes a look at
+// every byte rather than a count of line ends a block at a time.
+Lines count_lines(const std::filesystem::path& file, bool non_blank) {
   Lines lines;
   std::ifstream in(file, std::ios::binary);
+  if (!non_blank) {
+    std::vector<char> buffer(size_t{1} << 20);
+    char last = '\n';
+    while (in) {
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      const auto n = static_cast<size_t>(in.gcount());
+      if (n == 0) break;
+      lines.bytes += static_cast<int64_t>(n);
+      lines.all += std::count(buffer.data(), buffer.data() + n, '\n');
+      last = buffer[n - 1];
+    }
+    lines.all += last != '\n';
+    return lines;
+  }
   std::array<char, 1 << 16> buffer{};
   bool in_line = false, blank = true;
   while (in) {
     in.read(buffer.data(), buffer.size());
     const std::streamsize n = in.gcount();
+    lines.bytes += n;
     for (std::streamsize i = 0; i < n; ++i) {
       const char c = buffer[size_t(i)];
       if (c == '\n') {
@@ -72,6 +96,32 @@ Lines count_lines(const std::filesystem::path& file) {
     if (!blank) ++lines.non_blank;
   }
   return lines;
+}
+
+// The lines of a file that can be read ahead: a regular file, or the null device, which
+// reads as empty. Any other (a pipe, a terminal) would give the look-ahead the lines the
+// run needs, or never end: nullopt.
+std::optional<Lines> lines_ahead(const std::filesystem::path& file, bool non_blank) {
+  struct stat st {}, null {};
+  if (::stat(file.c_str(), &st) != 0) return Lines{};
+  if (S_ISREG(st.st_mode)) return count_lines(file, non_blank);
+  if (S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+      st.st_rdev == null.st_rdev)
+    return Lines{};
+  return std::nullopt;
+}
+
+// The bytes of the files of a complete run that the per-title tables leave out.
+std::uintmax_t other_files(const Lines& titles, int64_t words, bool routine) {
+  const auto k = std::uintmax_t(std::max<int64_t>(words, 0));
+  const auto n = std::uintmax_t(titles.all);
+  const std::uintmax_t pairs = k * (k > 0 ? k - 1 : 0) / 2;
+  std::uintmax_t bytes = kFixed + kPerWord * k + (kWordTableCells + kDlCells) * k * k + kEdge * pairs;
+  if (routine) bytes += kRatioPerWord * k + (kRatioWordTableCells + kRatioDlCells) * k * k + kRatioEdge * pairs;
+  const auto text = std::uintmax_t(titles.bytes);
+  bytes += text + kDocumentRow * n;
+  bytes += std::min(text / kTitleBytesPerWord, n * k) * kMtxEntry;
+  return bytes;
 }
 
 }  // namespace
@@ -102,14 +152,16 @@ RunEstimate estimate_run(const std::filesystem::path& word_file,
                          const std::filesystem::path& title_file, bool routine,
                          bool keep_title_tables) {
   RunEstimate e;
-  // Only a regular file is read ahead; for any other the list is taken as full.
-  std::error_code ec;
-  const auto regular = [&](const std::filesystem::path& p) {
-    return std::filesystem::is_regular_file(p, ec);
-  };
-  e.titles = regular(title_file) ? count_all_lines(title_file) : 0;
-  e.words = regular(word_file) ? std::min(count_lines(word_file).non_blank, kWordLimit) : kWordLimit;
+  // A word list that cannot be read ahead is taken as full.
+  const Lines titles = lines_ahead(title_file, false).value_or(Lines{});
+  const std::optional<Lines> words = lines_ahead(word_file, true);
+  e.titles = titles.all;
+  e.words = words ? std::min(words->non_blank, kWordLimit) : kWordLimit;
   e.bytes = std::uintmax_t(e.titles) * bytes_per_title(e.words, routine, keep_title_tables);
+  if (keep_title_tables) {
+    e.bytes += other_files(titles, e.words, routine);
+    e.bytes += e.bytes / kMarginDivisor;
+  }
   return e;
 }
 

@@ -1,5 +1,6 @@
 // The bytes a complete run will write, estimated before it starts from the number of
-// titles and words and the record lengths of the tables with one row per title.
+// titles and words and the record lengths of the tables with one row per title, with the
+// word-by-word tables, the network and map files and a margin.
 #pragma once
 
 #include <cstdint>

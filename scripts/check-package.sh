@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build directory and checks it: its contents
 # list bin/hl, the gzipped manual page and the documents of /usr/share/doc/hl, its
-# description has a short and a long part, lintian reports no error, and the hl it unpacks
-# into a scratch root runs.
+# description has a short and a long part, its Depends names the package of every shared
+# library hl links (dpkg-shlibdeps makes them), lintian reports no error, and the hl it
+# unpacks into a scratch root runs.
 # Usage: scripts/check-package.sh [build directory, default build].
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,17 @@ fi
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
+depends=$(dpkg-deb --field "$deb" Depends)
+[ -n "$depends" ] || { echo "FAIL: the package has no Depends"; exit 1; }
+# Each library the loader resolves for the unpacked hl, by the package that holds it here.
+while read -r library path; do
+  owner=$(dpkg-query -S "$(realpath "$path")" 2>/dev/null || dpkg-query -S "$path" 2>/dev/null) ||
+    { echo "FAIL: no installed package holds $path, which hl links as $library"; exit 1; }
+  owner=${owner%%:*}
+  tr ',|' '\n\n' <<<"$depends" | awk '{print $1}' | grep -qxF "$owner" ||
+    { echo "FAIL: Depends lacks $owner, which holds $library: $depends"; exit 1; }
+done < <(ldd "$root/usr/bin/hl" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}')
+echo "Depends: $depends"
 version=$("$root/usr/bin/hl" --version)
 expected="hl $(dpkg-deb --field "$deb" Version)"
 [ "$version" = "$expected" ] || { echo "FAIL: the unpacked hl says '$version', not '$expected'"; exit 1; }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds hl and runs it on the bundled example in a scratch copy of examples/basic.
-# Needs only a compiler and CMake: a fresh build directory is configured without the tests
-# and benchmarks (which need GoogleTest and Google Benchmark), and so is one whose
-# configuration fails for want of them.
+# Needs a compiler and CMake on a Debian machine: it installs the libraries hl is built with
+# (scripts/install-deps.sh build, through sudo when not root). A fresh build directory is
+# configured without the tests and benchmarks (which need GoogleTest and Google Benchmark),
+# and so is one whose configuration fails for want of them.
 # Usage: scripts/example.sh [build directory, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+scripts/install-deps.sh build
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 without_tests=(-DHL_BUILD_TESTS=OFF -DHL_BUILD_BENCH=OFF)

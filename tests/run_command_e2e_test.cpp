@@ -2,6 +2,7 @@
 // it names at the zero-column stop.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +66,20 @@ void give(const HlRunner& hl, const Inputs& inputs) {
   hl.write_file("text.txt", inputs.titles);
 }
 
+// The bytes written and the estimate, from the summary's "Files written" line.
+struct WrittenAndEstimate {
+  double written = 0, estimate = 0;
+};
+WrittenAndEstimate written_and_estimate(const std::string& out) {
+  unsigned long long written = 0, estimate = 0;
+  const size_t at = out.find("Files written: ");
+  if (at == std::string::npos ||
+      std::sscanf(out.c_str() + at, "Files written: %*d, %llu bytes (estimated %llu bytes)", &written,
+                  &estimate) != 2)
+    ADD_FAILURE() << "no Files written line in " << out;
+  return {double(written), double(estimate)};
+}
+
 // The keys that answer a piped run as hl run does: Enter at the introduction and the
 // prompt, a key for the summary, then the routine's answer, after which the keys run out
 // and every data width error takes Default.
@@ -114,12 +129,49 @@ TEST(RunCommand, RealCorpusGivesThePipedRunsFiles) {
     EXPECT_NE(r.out.find("Titles: 16914\nWords: 300\n"), std::string::npos) << r.out;
     expect_same_files(piped, run);
     // The estimate made before the run is within a tenth of the bytes written.
-    unsigned long long written = 0, estimate = 0;
-    const size_t at = r.out.find("Files written: ");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "Files written: %*d, %llu bytes (estimated %llu bytes)",
-                          &written, &estimate), 2) << r.out;
-    EXPECT_LT(std::abs(double(written) - double(estimate)), 0.1 * double(written));
+    const WrittenAndEstimate e = written_and_estimate(r.out);
+    EXPECT_LT(std::abs(e.written - e.estimate), 0.1 * e.written);
+  }
+}
+
+// The dry run counts the words it can read ahead: none in the null device, the limit for a
+// pipe, which it must not read.
+TEST(RunCommand, DryRunCountsTheWordsItCanReadAhead) {
+  struct Case {
+    const char* words;
+    const char* counted;
+  };
+  const Case cases[] = {{"words.txt", "Words: 2\n"}, {"/dev/null", "Words: 0\n"}, {"fifo", "Words: 1024\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    HlRunner hl;
+    give(hl, kThreeTitles);
+    ASSERT_EQ(::mkfifo((hl.dir() / "fifo").c_str(), 0600), 0);
+    const HlRunner::Result r = hl.run("", std::vector<std::string>{"run", "--dry-run", "--words", c.words});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string("Titles: 3\n") + c.counted), std::string::npos) << r.out;
+  }
+}
+
+// Few titles and many words that all occur together: the word-by-word tables and the
+// network files outweigh the per-title tables, and the estimate still covers every byte.
+TEST(RunCommand, EstimateCoversTheWordFilesOfFewTitles) {
+  std::string words, title;
+  for (char a = 'b'; a <= 'y'; ++a) {
+    for (char b : {'a', 'o', 'u'}) {
+      words += std::string{'q', a, b} + "\n";
+      title += std::string{'q', a, b} + " ";
+    }
+  }
+  const Inputs inputs{words, repeated(title + "\n", 40) + repeated("qba qca\n", 40)};
+  for (bool routine : {false, true}) {
+    SCOPED_TRACE(routine ? "routine" : "no routine");
+    HlRunner hl;
+    give(hl, inputs);
+    const HlRunner::Result r = hl.run("", std::vector<std::string>{"run", routine ? "--routine" : "--no-routine"});
+    ASSERT_TRUE(r.status == 0 || r.status == 4) << r.err;
+    const WrittenAndEstimate e = written_and_estimate(r.out);
+    EXPECT_GE(e.estimate, e.written);
   }
 }
 

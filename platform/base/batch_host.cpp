@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/signal_flags.h"
+
 namespace hl {
 
 std::string error_line(const RunError& error) {
@@ -16,6 +18,11 @@ ErrorChoice BatchHost::raise(const RunError& error) {
   err_ << command_ << ": " << error_line(error) << '\n';
   err_.flush();
   throw RunQuit{};
+}
+
+void BatchHost::poll_cancel() {
+  if (const int sig = terminate_signal(); sig != 0) throw RunSignalled{sig};
+  if (interrupt_pending()) throw RunCancelled{};
 }
 
 }  // namespace hl

@@ -1,5 +1,6 @@
 // A Host for the subcommands that run without screens (`hl import`, `hl terms`, ...):
-// an error is one line on the error stream, and ends the command.
+// an error is one line on the error stream, and ends the command. A signal noted by the
+// handlers (platform/base/signal_flags.h) ends it at the next poll, as it ends a run.
 //
 // Main thread only, like every Host.
 #pragma once
@@ -18,7 +19,9 @@ class BatchHost : public Host {
 
   /// Writes "hl import: Create error: text.txt: Permission denied" and throws RunQuit.
   ErrorChoice raise(const RunError& error) override;
-  void poll_cancel() override {}
+  /// Throws RunSignalled after SIGTERM, SIGHUP or SIGPIPE, RunCancelled after SIGINT;
+  /// neither flag is taken, so every later poll ends the command too.
+  void poll_cancel() override;
 
  private:
   std::string command_;

@@ -10,8 +10,6 @@
 namespace hl {
 
 namespace {
-std::atomic<bool> interrupted{false};
-std::atomic<int> terminating{0};
 std::atomic<bool> resized{false};
 int wake_read = -1;
 int wake_write = -1;
@@ -24,9 +22,8 @@ void wake() {
 
 extern "C" void on_signal(int sig) {
   int saved_errno = errno;
-  if (sig == SIGINT) interrupted.store(true);
-  else if (sig == SIGWINCH) resized.store(true);
-  else terminating.store(sig);
+  if (sig == SIGWINCH) resized.store(true);
+  else note_signal(sig);
   wake();
   errno = saved_errno;
 }
@@ -66,15 +63,11 @@ void install_signal_handlers() {
 void restore_default_signal_handlers() {
   for (int sig : kSignals) set_action(sig, SIG_DFL);
   set_action(SIGWINCH, SIG_DFL);
-  interrupted.store(false);
+  clear_signal_flags();
   resized.store(false);
-  terminating.store(0);
   drain_signal_wakeup();
 }
 
-bool interrupt_pending() { return interrupted.load(); }
-bool take_interrupt() { return interrupted.exchange(false); }
-int terminate_signal() { return terminating.load(); }
 bool resize_pending() { return resized.load(); }
 bool take_resize() { return resized.exchange(false); }
 

@@ -10,6 +10,8 @@
 // its handler restarts interrupted calls, so that only a key wait notices it.
 #pragma once
 
+#include "platform/base/signal_flags.h"  // interrupt_pending, take_interrupt, terminate_signal
+
 namespace hl {
 
 /// Installs the handlers for SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGWINCH, and ignores
@@ -18,12 +20,6 @@ void install_signal_handlers();
 /// Puts back the default actions and clears the flags (before re-raising a signal).
 void restore_default_signal_handlers();
 
-/// True when SIGINT arrived and was not taken yet.
-bool interrupt_pending();
-/// Returns interrupt_pending() and clears it.
-bool take_interrupt();
-/// SIGTERM, SIGHUP or SIGPIPE when one arrived, else 0. Stays set: every later check sees it.
-int terminate_signal();
 /// True when SIGWINCH arrived and was not taken yet.
 bool resize_pending();
 /// Returns resize_pending() and clears it.
