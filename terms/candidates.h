@@ -58,10 +58,20 @@ class CandidateTable {
 };
 
 /// Calls f(first, n) for every sequence words[first..first+n) of 1 to max_words words
-/// that stands inside one phrase.
+/// that stands inside one phrase; with max_words 0 (keyword lists) for every whole phrase
+/// of at most kMaxTermWords words.
 template <class F>
 void for_each_term(const std::vector<TitleWord>& words, int max_words, F&& f) {
   const int size = static_cast<int>(words.size());
+  if (max_words == 0) {
+    for (int i = 0; i < size;) {
+      int n = 0;
+      while (i + n < size && words[i + n].form != kBoundary) ++n;
+      if (n > 0 && n <= kMaxTermWords) f(i, n);
+      i += n + 1;
+    }
+    return;
+  }
   for (int i = 0; i < size; ++i) {
     for (int n = 1; n <= max_words && i + n <= size && words[i + n - 1].form != kBoundary; ++n) {
       f(i, n);

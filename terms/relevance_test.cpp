@@ -53,7 +53,7 @@ TEST(TermChoice, RelevanceRelativeToFrequencyDropsOnlyTheOutlier) {
   Term pair = single("AA BB", 50, -5);             // many words: never generic
   pair.words = 2;
   terms.push_back(pair);
-  choose_terms(terms, 10, 1024);
+  choose_terms(terms, 1000, 10, 1024);
   for (const Term& t : terms) {
     EXPECT_EQ(t.reason, t.form == "COMBINING" ? "generic" : "") << t.form;
   }
@@ -71,7 +71,7 @@ TEST(TermChoice, ReasonsAndOrder) {
   terms[3].own_titles = 4;  // stands mostly inside a longer term
   terms[4].reason = "stop word: STOP as in 'stops'";
   for (Term& t : terms) t.relevance_known = false;
-  const std::vector<int> chosen = choose_terms(terms, 5, 2);
+  const std::vector<int> chosen = choose_terms(terms, 1000, 5, 2);
   EXPECT_EQ(chosen, (std::vector<int>{0, 5}));
   EXPECT_EQ(terms[1].reason, "under the minimum");
   EXPECT_EQ(terms[2].reason, "normalises like another term");
@@ -79,6 +79,45 @@ TEST(TermChoice, ReasonsAndOrder) {
   EXPECT_EQ(terms[4].reason, "stop word: STOP as in 'stops'");
   EXPECT_EQ(terms[6].reason, "past the limit");
   EXPECT_TRUE(terms[0].chosen && terms[5].chosen && !terms[6].chosen);
+}
+
+TEST(TermChoice, GenericWordsOutTopicsOfFewTitlesKept) {
+  // Ten words on the line; "system" is on the built-in list whatever its score; "combining"
+  // and "dementia" both lie far below the line (which gives about 3.7 at 3 titles), but
+  // dementia is too rare to show that every subject uses it.
+  std::vector<Term> terms;
+  const char* names[] = {"AA", "BB", "CC", "DD", "EE", "FF", "GG", "HH", "II", "JJ"};
+  for (int i = 0; i < 10; ++i) terms.push_back(single(names[i], 10u << i, 3.0 - 0.4 * i + (i % 2 ? 0.05 : -0.05)));
+  terms.push_back(single("SYSTEM", 300, 2.0));
+  terms.push_back(single("COMBINING", 200, -2.0));
+  terms.push_back(single("DEMENTIA", 3, 1.0));
+  Term phrase = single("MONITORING SYSTEM", 40, 1.0);
+  phrase.words = 2;
+  terms.push_back(phrase);
+  choose_terms(terms, 10000, 3, 1024);
+  EXPECT_EQ(terms[10].reason, "generic: a word of every subject");
+  EXPECT_EQ(terms[11].reason, "generic");
+  EXPECT_EQ(terms[12].reason, "");
+  EXPECT_TRUE(terms[13].chosen);
+}
+
+TEST(TermChoice, FragmentsOfChosenTermsMakeRoomForTheNext) {
+  // BLE's long name ranks below its own fragment; once the fragment is out, the next
+  // term takes its place.
+  std::vector<Term> terms = {single("LOW ENERGY", 90, 0), single("BLUETOOTH LOW ENERGY", 80, 0),
+                             single("INDOOR", 50, 0), single("BEACON", 40, 0)};
+  terms[0].label = "low energy";
+  terms[1].label = "bluetooth low energy";
+  int rounds = 0;
+  const std::vector<int> chosen = choose_terms(terms, 1000, 5, 3, [&](const std::vector<bool>& picked) {
+    ++rounds;
+    std::vector<Fragment> out;
+    if (picked[0] && picked[1]) out.push_back({0, 1, 0.95});
+    return out;
+  });
+  EXPECT_EQ(chosen, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(terms[0].reason, "nested: 95 % of its titles inside chosen terms such as 'bluetooth low energy'");
+  EXPECT_EQ(rounds, 2);
 }
 
 TEST(TermChoice, DefaultMinimumGrowsWithTheCorpus) {

@@ -24,6 +24,11 @@ constexpr const char* kEnglish =
     "us very was we well were what whatever when where whether which while who whom whose "
     "why will with within without would yet you your yours yourself yourselves "
     "new two three first second third four five via vs versus "
+    "across amid amidst amongst alongside around behind beneath beside besides beyond "
+    "despite inside near outside regarding towards unlike "
+    // Contractions, compared without their apostrophes.
+    "dont doesnt didnt isnt arent wasnt werent cant couldnt wont wouldnt shouldnt hasnt "
+    "havent hadnt im ive youre theyre weve lets thats whats theres "
     // The function words of French, Spanish, Portuguese and German that titles in those
     // languages bring.
     "de des du la le les et en un une pour par sur dans au aux el los las y para con por "
@@ -48,28 +53,60 @@ StopWords::StopWords() {
   add_all(*this, kTitleWords);
 }
 
+std::string stop_key(std::string_view word) {
+  std::string key;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if (c == '\'' || c == '`') continue;
+    // U+2018, U+2019 and U+201B (E2 80 98/99/9B), U+02BC (CA BC), U+00B4 (C2 B4)
+    if (c == '\xE2' && i + 2 < word.size() && word[i + 1] == '\x80' &&
+        (word[i + 2] == '\x98' || word[i + 2] == '\x99' || word[i + 2] == '\x9B')) {
+      i += 2;
+      continue;
+    }
+    if ((c == '\xCA' || c == '\xC2') && i + 1 < word.size() && word[i + 1] == (c == '\xCA' ? '\xBC' : '\xB4')) {
+      ++i;
+      continue;
+    }
+    key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
 void StopWords::add(std::string_view word) {
-  std::string key = lower(word);
+  std::string key = stop_key(word);
   if (key.empty() || by_word_.contains(key)) return;
   std::string form = normalise_title_word(key);
   by_word_.emplace(key, form);
-  if (!form.empty()) by_form_.emplace(form, key);
+}
+
+void StopWords::add_user(std::string_view phrase) {
+  std::string form;
+  std::istringstream in{std::string(phrase)};
+  for (std::string w; in >> w;) {
+    const std::string f = normalise_title_word(stop_key(w));
+    if (f.empty()) continue;
+    if (!form.empty()) form += ' ';
+    form += f;
+  }
+  if (!form.empty()) user_forms_.insert(form);
 }
 
 bool StopWords::add_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  for (std::string w; in >> w;) add(w);
+  for (std::string line; std::getline(in, line);) add_user(line);
   return !in.bad();
 }
 
-bool StopWords::contains(std::string_view lower_word) const {
-  return by_word_.contains(std::string(lower_word));
+bool StopWords::contains(std::string_view word) const {
+  return by_word_.contains(stop_key(word));
 }
 
-const std::string* StopWords::with_form(std::string_view form) const {
-  auto it = by_form_.find(std::string(form));
-  return it == by_form_.end() ? nullptr : &it->second;
+const std::string& StopWords::form_of(std::string_view word) const {
+  static const std::string none;
+  auto it = by_word_.find(stop_key(word));
+  return it == by_word_.end() ? none : it->second;
 }
 
 }  // namespace hl

@@ -33,7 +33,10 @@ constexpr const char* kHelp =
     "  --max-words N         words per term (1 to 6; default 3)\n"
     "  --min-occurrences M   titles a term must stand in (default: 0.08 times the square\n"
     "                        root of the number of titles, at least 2)\n"
-    "  --stop-words FILE     more stop words, separated by white space\n"
+    "  --stop-words FILE     terms to leave out, one word or phrase a line; phrases that\n"
+    "                        hold them stay\n"
+    "  --keywords            a line is keywords separated by '; ' (hl import --field\n"
+    "                        keywords): each keyword is one candidate, whole\n"
     "  --force               replace an existing words.txt\n"
     "  -h, --help            show this help\n";
 
@@ -53,11 +56,13 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
   OptionParser parser(kName);
   std::string top_text, max_words_text, min_text, stop_file;
   bool force = false;
+  bool keywords = false;
   parser.value("--top", &top_text);
   parser.value("--max-words", &max_words_text);
   parser.value("--min-occurrences", &min_text);
   parser.value("--stop-words", &stop_file);
   parser.flag("--force", &force);
+  parser.flag("--keywords", &keywords);
   std::vector<std::string> operands;
   if (!parser.parse(arguments, &operands)) return usage(context, parser.error());
   if (parser.help()) {
@@ -67,6 +72,7 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
   if (operands.size() > 1) return usage(context, std::string(kName) + ": one title file at most");
 
   TermSettings settings;
+  settings.keywords = keywords;
   long long value = 0;
   if (!top_text.empty()) {
     if (!parse_count(top_text, 1, 1024, &value)) return usage(context, std::string(kName) + ": --top takes 1 to 1024");
@@ -118,6 +124,11 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
     context.err << kName << ": no term stands in " << result.min_titles
                 << " titles or more; nothing was written (--min-occurrences sets the minimum)\n";
     return kCommandFailed;
+  }
+
+  if (!result.dictionaries) {
+    context.err << kName << ": no English dictionaries in " << kDictionaryDir
+                << " (hunspell-en-us, hunspell-en-gb): thesaurus.txt holds only regular plurals\n";
   }
 
   BatchHost host(kName, context.err);

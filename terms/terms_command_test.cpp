@@ -112,7 +112,7 @@ TEST(TermsCommand, StopWordsFromAFile) {
   dir.write("stop.txt", "translation\n");
   Outcome o = run(dir, {"--stop-words", "stop.txt", "--min-occurrences", "2"});
   ASSERT_EQ(o.status, kCommandOk) << o.err;
-  EXPECT_EQ(dir.read("words.txt"), "machine\n");
+  EXPECT_EQ(dir.read("words.txt"), "machine translation\n");  // the phrase holding it stays
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
   std::sort(rest.begin(), rest.end());
   for (const auto& r : rest) order.push_back(r.second);
 
-  write("term,hl form,label,titles,occurrences,relevance,c-value,chosen,reason\n");
+  std::vector<const Variant*> variant_of(result.terms.size(), nullptr);
+  for (const Variant& v : result.thesaurus) variant_of[v.variant] = &v;
+
+  write("term,hl form,label,titles,occurrences,relevance,c-value,chosen,reason,replace by,variant\n");
   std::string text;
   for (int i : order) {
     const Term& t = result.terms[i];
@@ -61,6 +64,14 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
     text += t.chosen ? "yes" : "no";
     text += ',';
     append_csv_cell(text, t.reason);
+    text += ',';
+    if (const Variant* v = variant_of[i]) {
+      append_csv_cell(text, result.terms[v->target].label);
+      text += ',';
+      append_csv_cell(text, v->why);
+    } else {
+      text += ',';
+    }
     text += '\n';
     write(text);
   }
@@ -68,7 +79,9 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
 
 std::string thesaurus_text(const TermsResult& result) {
   std::string text = "label\treplace by\n";
-  for (const auto& [variant, target] : result.thesaurus) text += variant + '\t' + target + '\n';
+  for (const Variant& v : result.thesaurus) {
+    text += result.terms[v.variant].label + '\t' + result.terms[v.target].label + '\n';
+  }
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "prep/cleaning.h"
+#include "terms/acronyms.h"
 #include "terms/hl_counts.h"
 #include "terms/relevance.h"
 #include "terms/title_file.h"
@@ -33,6 +34,49 @@ std::string word_list_form(std::string_view line) {
   return word ? std::string(trim(*word)) : std::string();
 }
 
+// The chosen terms that most of their titles hold only inside longer chosen terms. `walk`
+// is find_terms' walk over the kept ids.
+template <class Walk>
+std::vector<Fragment> find_fragments(const std::vector<Term>& terms, const std::vector<bool>& chosen,
+                                     const std::vector<int>& survivor_row, Walk& walk) {
+  struct Occurrence {
+    int first, n, term;
+  };
+  std::vector<Occurrence> held;
+  std::vector<uint32_t> inside(terms.size(), 0);
+  std::vector<int> within(terms.size(), -1);
+  std::vector<uint32_t> outside_in(terms.size(), UINT32_MAX);
+  walk([&](uint32_t, uint32_t, int i, int n, int32_t t) {
+    if (survivor_row[t] >= 0 && chosen[t]) held.push_back({i, n, t});
+  }, [&](uint32_t title, uint32_t, uint32_t) {
+    for (const Occurrence& o : held) {
+      int by = -1;
+      for (const Occurrence& l : held) {
+        if (l.n > o.n && l.first <= o.first && l.first + l.n >= o.first + o.n &&
+            (by < 0 || terms[l.term].titles > terms[by].titles)) {
+          by = l.term;
+        }
+      }
+      if (by < 0) outside_in[o.term] = title;
+      else if (within[o.term] < 0 || terms[by].titles > terms[within[o.term]].titles) within[o.term] = by;
+    }
+    for (const Occurrence& o : held) {
+      if (outside_in[o.term] == title) continue;
+      outside_in[o.term] = title;  // counted once a title
+      ++inside[o.term];
+    }
+    held.clear();
+  });
+  std::vector<Fragment> out;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    const uint32_t titles = terms[t].found_titles;
+    if (chosen[t] && within[t] >= 0 && titles > 0 && inside[t] > kFragmentShare * titles) {
+      out.push_back({static_cast<int>(t), within[t], static_cast<double>(inside[t]) / titles});
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string term_line(const std::string& form, const std::string& label) {
@@ -45,7 +89,8 @@ std::string term_line(const std::string& form, const std::string& label) {
 bool find_terms(const std::filesystem::path& input, const TermSettings& settings,
                 const StopWords& stop_words, TermsResult& result, std::string& error) {
   result = TermsResult();
-  Vocabulary vocabulary(stop_words);
+  Vocabulary vocabulary(stop_words, settings.keywords);
+  const int span = settings.keywords ? 0 : settings.max_words;  // for_each_term's max_words
   CandidateTable table;
   std::vector<TitleWord> words;
 
@@ -67,7 +112,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
           stream_words.push_back(batch.words[k]);
         }
         title_end.push_back(static_cast<uint32_t>(stream_words.size()));
-        count_title_terms(words, settings.max_words, title++, table, &stream_entries);
+        count_title_terms(words, span, title++, table, &stream_entries);
         begin = end;
       }
     }
@@ -141,7 +186,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
 
   // Second pass, over the kept ids: for every title, on_term(title, begin, i, n, t) for
   // each listed candidate t at words i..i+n of the title's words from stream_words[begin],
-  // then on_title(title).
+  // then on_title(title, begin, end).
   auto walk = [&](auto&& on_term, auto&& on_title) {
     std::vector<TitleWord> title_words;
     size_t next_entry = 0;
@@ -153,11 +198,11 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
         const uint32_t w = stream_words[k];
         title_words.push_back({{}, w == kBoundary ? kBoundary : vocabulary.form_of_word(w), w});
       }
-      for_each_term(title_words, settings.max_words, [&](int i, int n) {
+      for_each_term(title_words, span, [&](int i, int n) {
         const int32_t term = term_of[stream_entries[next_entry++]];
         if (term >= 0) on_term(t, begin, i, n, term);
       });
-      on_title(t);
+      on_title(t, begin, end);
       begin = end;
     }
   };
@@ -187,7 +232,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
           best_count[t] = count;
           best_at[t] = at;
         }
-      }, [](uint32_t) {});
+      }, [](uint32_t, uint32_t, uint32_t) {});
       for (size_t t = 0; t < terms.size(); ++t) {
         std::string& label = terms[t].label;
         for (int k = 0; k < terms[t].words; ++k) {
@@ -211,6 +256,13 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   std::vector<Occurrence> held;  // the survivors' occurrences in the title
   std::vector<uint32_t> own(terms.size(), 0);
   std::vector<uint32_t> own_in(terms.size(), UINT32_MAX);
+  auto term_at = [&](uint32_t at, int n) -> int64_t {  // the listed term of stream_words[at..at+n)
+    std::vector<TitleWord> w(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) w[k].form = vocabulary.form_of_word(stream_words[at + static_cast<uint32_t>(k)]);
+    const int64_t e = table.find(make_key(w.data(), n));
+    return e < 0 ? -1 : term_of[e];
+  };
+  AcronymCounts acronyms;
   walk([&](uint32_t title, uint32_t, int i, int n, int32_t t) {
     if (survivor_row[t] < 0) return;
     held.push_back({i, n, t});
@@ -218,7 +270,8 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
     seen_in[t] = title;
     rows.push_back(survivor_row[t]);
     if (context_of[t] >= 0) contexts.push_back(context_of[t]);
-  }, [&](uint32_t title) {
+  }, [&](uint32_t title, uint32_t begin, uint32_t end) {
+    if (!settings.keywords) find_acronyms(vocabulary, stream_words, begin, end, title, term_at, acronyms);
     relevance.add_title(rows, contexts);
     for (const Occurrence& o : held) {
       bool inside = false;
@@ -263,6 +316,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   // The counts hl will find replace the candidates' own from here on.
   for (size_t r = 0; r < survivors.size(); ++r) {
     Term& t = terms[survivors[r]];
+    t.found_titles = t.titles;
     t.titles = hl_counts.titles[r];
     t.occurrences = hl_counts.occurrences[r];
     t.counted = true;
@@ -270,15 +324,31 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   }
   for (Term& t : terms) {
     t.line = term_line(t.form, t.label);
-    if (t.words == 1) {
-      if (const std::string* stop = stop_words.with_form(t.form)) {
-        t.reason = "stop word: " + t.form + " as in '" + *stop + "'";
+    if (stop_words.user_forms().contains(t.form)) {
+      t.reason = "stop word: in the --stop-words file";
+      continue;
+    }
+    // hl's counter cannot tell a word from a stop word of the same form ("news" and "new"
+    // are NEW): where the titles write that stop word so that hl counts more titles than
+    // hold the term, the line would count the stop word too. "path loss" stays unless
+    // titles write "path los".
+    if (!t.counted || t.titles <= t.found_titles) continue;
+    for (int i = 0; i < t.words && t.reason.empty(); ++i) {
+      const std::string& form = vocabulary.form(key_word(t.key, i));
+      if (const std::string* stop = vocabulary.written_stop_word(form)) {
+        t.reason = "stop word: " + form + " as in '" + *stop + "'";
       }
     }
   }
-  result.chosen = choose_terms(terms, result.min_titles, settings.top);
+  const FragmentTest fragments = [&](const std::vector<bool>& chosen) {
+    return find_fragments(terms, chosen, survivor_row, walk);
+  };
+  result.chosen = choose_terms(terms, result.titles, result.min_titles, settings.top,
+                               settings.keywords ? FragmentTest() : fragments);
 
-  result.thesaurus = chosen_variants(terms, result.chosen);
+  Lemmas lemmas;
+  result.dictionaries = lemmas.has_dictionaries();
+  result.thesaurus = chosen_variants(terms, result.chosen, acronyms.pairs(), lemmas);
   return true;
 }
 

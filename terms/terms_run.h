@@ -11,6 +11,7 @@
 
 #include "terms/stop_words.h"
 #include "terms/term_choice.h"
+#include "terms/thesaurus.h"
 
 namespace hl {
 
@@ -20,7 +21,8 @@ struct TermsResult {
   long long candidates = 0;    ///< distinct word sequences seen
   std::vector<Term> terms;     ///< the candidates of at least two titles (all at a minimum of 1)
   std::vector<int> chosen;     ///< indices into terms, in the order of words.txt
-  std::vector<std::pair<std::string, std::string>> thesaurus;  ///< variant, replace by
+  std::vector<Variant> thesaurus;
+  bool dictionaries = true;    ///< the English dictionaries were found for the thesaurus
 };
 
 /// Reads `input` (one title a line). The label of a term under the minimum is the first

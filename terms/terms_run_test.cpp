@@ -41,6 +41,7 @@ TEST(TermsRun, EveryLineRoundTripsThroughHlsWordListAndCounter) {
       {"Parsing with neural networks", 3},
       {"", 2},
       {"Teen en route", 1},
+      {"New trends", 1},
   });
   dir.write("text.txt", text);
   TermSettings settings;
@@ -48,7 +49,7 @@ TEST(TermsRun, EveryLineRoundTripsThroughHlsWordListAndCounter) {
   TermsResult result;
   std::string error;
   ASSERT_TRUE(find_terms(dir / "text.txt", settings, StopWords(), result, error)) << error;
-  EXPECT_EQ(result.titles, 15);
+  EXPECT_EQ(result.titles, 16);
   ASSERT_FALSE(result.chosen.empty());
 
   // hl's own word list and counter, on the titles as hl normalises them.
@@ -92,23 +93,113 @@ TEST(TermsRun, EveryLineRoundTripsThroughHlsWordListAndCounter) {
   for (const Term& t : result.terms) EXPECT_NE(t.form, "GARDEN CITIE");
 }
 
-TEST(TermsRun, ThesaurusOfPluralAndIngVariants) {
-  testing::TestDir dir;
-  dir.write("text.txt", repeated({
-                            {"Dependency parsing for treebanks", 4},
-                            {"Scoring dependency parses", 2},
-                            {"Meeting summary generation", 3},
-                            {"Meeting summaries", 2},
-                        }));
-  TermSettings settings;
-  settings.min_titles = 2;
+TermsResult terms_of(testing::TestDir& dir, const std::string& text, TermSettings settings = {},
+                     const StopWords& stop_words = StopWords()) {
+  dir.write("text.txt", text);
+  if (settings.min_titles == 0) settings.min_titles = 2;
   TermsResult result;
   std::string error;
-  ASSERT_TRUE(find_terms(dir / "text.txt", settings, StopWords(), result, error)) << error;
-  std::map<std::string, std::string> thesaurus(result.thesaurus.begin(), result.thesaurus.end());
-  EXPECT_EQ(thesaurus["dependency parses"], "dependency parsing");
-  EXPECT_EQ(thesaurus["meeting summaries"], "meeting summary");
-  for (const auto& [variant, target] : result.thesaurus) EXPECT_NE(variant, target);
+  EXPECT_TRUE(find_terms(dir / "text.txt", settings, stop_words, result, error)) << error;
+  return result;
+}
+
+std::map<std::string, std::string> thesaurus_of(const TermsResult& result) {
+  std::map<std::string, std::string> out;
+  for (const Variant& v : result.thesaurus) {
+    EXPECT_NE(result.terms[v.variant].label, result.terms[v.target].label);
+    EXPECT_FALSE(v.why.empty()) << result.terms[v.variant].label;
+    out[result.terms[v.variant].label] = result.terms[v.target].label;
+  }
+  return out;
+}
+
+std::string reason_of(const TermsResult& result, const std::string& label) {
+  const Term* t = find_label(result, label);
+  return t == nullptr ? "absent" : t->chosen ? "chosen" : t->reason;
+}
+
+TEST(TermsRun, ThesaurusOfPluralsHyphensAndAcronyms) {
+  testing::TestDir dir;
+  const TermsResult result = terms_of(dir, repeated({
+                                               {"Meeting summary generation", 3},
+                                               {"Meeting summaries", 2},
+                                               {"Bluetooth Low Energy (BLE) beacons for indoor positioning", 3},
+                                               {"Bluetooth low-energy mesh networks", 2},
+                                               {"A BLE tracker", 2},
+                                               {"Direct FSK modulation for a transmitter module", 3},
+                                               {"A radio module", 2},
+                                           }));
+  const std::map<std::string, std::string> thesaurus = thesaurus_of(result);
+  EXPECT_EQ(thesaurus.at("meeting summaries"), "meeting summary");
+  EXPECT_EQ(thesaurus.at("bluetooth low-energy"), "bluetooth low energy");
+  EXPECT_EQ(thesaurus.at("BLE"), "bluetooth low energy");
+  EXPECT_FALSE(thesaurus.contains("modulation"));
+  for (const Variant& v : result.thesaurus) {
+    if (result.terms[v.variant].label == "BLE") {
+      EXPECT_EQ(v.why, "acronym: 3 titles write 'bluetooth low energy (BLE)'");
+    }
+  }
+}
+
+TEST(TermsRun, TheIssuesCasesOfStopWordsFragmentsAndApostrophes) {
+  testing::TestDir dir;
+  StopWords stop_words;
+  stop_words.add_user("system");
+  stop_words.add_user("indoor positioning");
+  const TermsResult result = terms_of(dir, repeated({
+                                               {"Bluetooth low energy monitoring system", 2},
+                                               {"A monitoring system for bridges", 2},
+                                               {"Bluetooth low energy beacons", 4},
+                                               {"Path loss of packet loss", 3},
+                                               {"Los modelos de path loss", 1},
+                                               {"Indoor positioning with beacons", 3},
+                                               {"Don\u2019t stop the music", 2},
+                                               {"Don't stop", 1},
+                                               {"News analysis", 2},
+                                               {"Fake news", 2},
+                                               {"Detecting fake news", 1},
+                                               {"New analysis of text", 2},
+                                               {"Translation across languages", 3},
+                                           }),
+                                      TermSettings{}, stop_words);
+  const std::map<std::string, std::string> expected = {
+      {"bluetooth low energy", "chosen"},
+      {"monitoring system", "chosen"},  // holds a stop word of the file, and stays
+      {"system", "stop word: in the --stop-words file"},
+      {"indoor positioning", "stop word: in the --stop-words file"},
+      {"path loss", "chosen"},  // LO is the form of "los", but "path los" is written nowhere
+      {"packet loss", "chosen"},
+      {"fake news", "chosen"},
+      {"news analysis", "stop word: NEW as in 'new'"},  // hl would count "new analysis"
+      {"music", "chosen"},
+      {"across languages", "absent"},
+  };
+  for (const auto& [label, reason] : expected) EXPECT_EQ(reason_of(result, label), reason) << label;
+  for (const char* fragment : {"low energy", "bluetooth low", "bluetooth", "energy"}) {
+    EXPECT_EQ(reason_of(result, fragment).rfind("nested", 0), 0u) << fragment << ": " << reason_of(result, fragment);
+  }
+  for (const Term& t : result.terms) {
+    EXPECT_EQ(t.form.find("DONT"), std::string::npos) << t.label;
+    EXPECT_EQ(t.form.find("ACRO"), std::string::npos) << t.label;
+  }
+}
+
+TEST(TermsRun, KeywordsAreWholeCandidates) {
+  testing::TestDir dir;
+  TermSettings settings;
+  settings.keywords = true;
+  const TermsResult result = terms_of(dir, repeated({
+                                               {"Bit patterned media; Internet of things; 5G", 3},
+                                               {"Internet of Things; bit-patterned media", 2},
+                                               {"Patterned media", 2},
+                                           }),
+                                      settings);
+  std::set<std::string> forms;
+  for (const Term& t : result.terms) forms.insert(t.form);
+  EXPECT_EQ(forms, (std::set<std::string>{"BIT PATTERNED MEDIA", "INTERNET OF THING", "5G", "BITPATTERNED MEDIA",
+                                          "PATTERNED MEDIA"}));
+  EXPECT_EQ(reason_of(result, "internet of things"), "chosen");
+  EXPECT_EQ(reason_of(result, "patterned media"), "chosen");  // no fragment rule among keywords
 }
 
 TEST(TermsRun, TermLine) {

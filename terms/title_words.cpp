@@ -51,7 +51,9 @@ uint32_t Vocabulary::classify(std::string_view word) {
   *slot = index;
   uint32_t id = kBoundary;
   std::string form = normalise_title_word(word);
-  if (!form.empty() && !all_digits(word) && !stop_words_.contains(lower(word))) {
+  const bool stop = !keywords_ && stop_words_.contains(word);
+  if (stop && !form.empty()) written_stops_.emplace(form, stop_key(word));
+  if (!form.empty() && (keywords_ || !all_digits(word)) && !stop) {
     auto [it, added] = form_ids_.emplace(form, static_cast<uint32_t>(forms_.size()));
     if (added) forms_.push_back(form);
     id = it->second;
@@ -75,8 +77,12 @@ void Vocabulary::split(std::string_view title, std::vector<TitleWord>& out) {
     if (word.empty()) break;
     bool cut_before = false;
     bool cut_after = false;
-    for (size_t n; (n = punct_at_start(word)) > 0; cut_before = true) word.remove_prefix(n);
-    for (size_t n; (n = punct_at_end(word)) > 0; cut_after = true) word.remove_suffix(n);
+    // Of a keyword list only a semicolon ends a phrase.
+    auto cuts = [&](std::string_view mark) { return !keywords_ || mark.find(';') != std::string_view::npos; };
+    for (size_t n; (n = punct_at_start(word)) > 0; word.remove_prefix(n)) cut_before = cut_before || cuts(word.substr(0, n));
+    for (size_t n; (n = punct_at_end(word)) > 0; word.remove_suffix(n)) {
+      cut_after = cut_after || cuts(word.substr(word.size() - n));
+    }
     if (cut_before) boundary();
     const uint32_t id = word.empty() ? kBoundary : classify(word);
     const uint32_t form = id == kBoundary ? kBoundary : words_[id].second;

@@ -29,11 +29,23 @@ std::string label_word(std::string_view word);
 
 class Vocabulary {
  public:
-  explicit Vocabulary(const StopWords& stop_words) : stop_words_(stop_words) {}
+  /// With `keywords`, a line is a list of keywords separated by semicolons: only a
+  /// semicolon ends a phrase, and stop words and digits are words of the keyword.
+  explicit Vocabulary(const StopWords& stop_words, bool keywords = false)
+      : stop_words_(stop_words), keywords_(keywords) {}
 
   /// The words of `title` in order, with a kBoundary entry wherever a phrase ends; the
   /// views point into `title`.
   void split(std::string_view title, std::vector<TitleWord>& out);
+
+  /// The stop word that the titles write and whose form in a normalised title is `form`
+  /// ("los" for LO when a title writes "los"), or nullptr.
+  const std::string* written_stop_word(const std::string& form) const {
+    auto it = written_stops_.find(form);
+    return it == written_stops_.end() ? nullptr : &it->second;
+  }
+  /// A word as written.
+  const std::string& written(uint32_t word) const { return words_[word].first; }
 
   const std::string& form(uint32_t id) const { return forms_[id]; }
   /// The form id of a word as written.
@@ -47,6 +59,8 @@ class Vocabulary {
   uint32_t classify(std::string_view word);
 
   const StopWords& stop_words_;
+  bool keywords_;
+  std::unordered_map<std::string, std::string> written_stops_;  // form -> first stop word of it written
   HashSlots word_slots_;  // word as written -> index into words_
   std::vector<std::pair<std::string, uint32_t>> words_;  // word, its form or kBoundary
   std::unordered_map<std::string, uint32_t> form_ids_;  // form -> id
