@@ -17,7 +17,7 @@ namespace hl {
 
 namespace {
 
-constexpr size_t kChunkTitles = 32768;
+constexpr size_t kChunkTitles = 8192;
 constexpr std::string_view kFiguresStage = "Summing the counts of the titles";
 constexpr std::string_view kSumsStage = "Summing the word statistics";
 
