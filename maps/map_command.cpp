@@ -1,5 +1,6 @@
 #include "maps/map_command.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "maps/map_files.h"
 #include "maps/periods.h"
 #include "maps/title_lines.h"
+#include "maps/title_years.h"
 #include "platform/store/catalogue.h"
 #include "platform/base/batch_host.h"
 #include "platform/store/table.h"
@@ -35,10 +37,21 @@ constexpr const char* kUsage =
     "                        (default 1)\n"
     "  --links L             the strongest L links are drawn (default 1000); the network\n"
     "                        files keep every link\n"
+    "  --links significant   of the strongest 1000, only the links whose p-value (the\n"
+    "                        hypergeometric chance of at least as many titles holding\n"
+    "                        both words, p_value in cosine.graphml) passes the false\n"
+    "                        discovery rate of Benjamini and Hochberg\n"
+    "  --fdr Q               that false discovery rate (default 0.01)\n"
     "  --periods Y1,Y2,...   the themes of each period from year Y1 to the next, in\n"
     "                        themes_by_period.csv, theme_evolution.csv (consecutive periods'\n"
     "                        themes linked by their inclusion, weighted inclusion and\n"
-    "                        stability indices) and evolution.svg; needs the titles' years\n"
+    "                        stability indices) and evolution.svg; needs the titles' years.\n"
+    "                        The years must ascend and lie within the titles' years;\n"
+    "                        titles before Y1 are in no period, and their count is told\n"
+    "  --resamples B         the titles drawn again B times (default 100; 0 for none) and\n"
+    "                        the words clustered again each time: each cluster's stability\n"
+    "                        and each word's share of the samples that keep it with its\n"
+    "                        cluster, in clusters.csv, themes.csv and the page\n"
     "  -h, --help            this text\n"
     "\n"
     "The SVG, the page and the GraphML file name the options that made them.\n"
@@ -57,13 +70,16 @@ int usage_error(const CommandContext& context, const std::string& message) {
 const char* map_command_usage() { return kUsage; }
 
 int run_map_command(std::span<const char* const> arguments, const CommandContext& context) {
-  std::string normalization = "cosine", resolution = "1", min_size = "1", links = "1000", periods;
+  std::string normalization = "cosine", resolution = "1", min_size = "1", links = "1000", periods,
+              resamples = "100", fdr = "0.01";
   OptionParser parser("hl map");
   parser.value("--normalization", &normalization);
   parser.value("--resolution", &resolution);
   parser.value("--min-cluster-size", &min_size);
   parser.value("--links", &links);
   parser.value("--periods", &periods);
+  parser.value("--resamples", &resamples);
+  parser.value("--fdr", &fdr);
   std::vector<std::string> operands;
   if (!parser.parse(arguments, &operands)) return usage_error(context, parser.error());
   if (parser.help()) {
@@ -88,12 +104,24 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
   if (!parse_count(min_size, 1, 1024, &value))
     return usage_error(context, "hl map: the minimum cluster size must be 1 to 1024, not '" + min_size + "'");
   options.clusters.min_cluster_size = static_cast<int>(value);
-  if (!parse_count(links, 0, 1'000'000'000, &value))
-    return usage_error(context, "hl map: the links must be a count, not '" + links + "'");
-  options.links = static_cast<size_t>(value);
+  if (links == "significant") options.significant_links = true;
+  else if (!parse_count(links, 0, 1'000'000'000, &value))
+    return usage_error(context, "hl map: the links must be a count or 'significant', not '" + links + "'");
+  else options.links = static_cast<size_t>(value);
+  try {
+    size_t used = 0;
+    options.fdr = std::stod(fdr, &used);
+    if (used != fdr.size() || !(options.fdr > 0) || !(options.fdr < 1)) throw std::invalid_argument(fdr);
+  } catch (const std::exception&) {
+    return usage_error(context, "hl map: the false discovery rate must be above 0 and below 1, not '" + fdr + "'");
+  }
+  if (!parse_count(resamples, 0, 10000, &value))
+    return usage_error(context, "hl map: the resamples must be 0 to 10000, not '" + resamples + "'");
+  options.resamples = static_cast<int>(value);
   if (!periods.empty() && !parse_periods(periods, &options.periods))
     return usage_error(context, "hl map: the periods must be ascending years such as 2000,2005,2010, not '" + periods + "'");
 
+  std::string periods_note;
   BatchHost host("hl map", context.err);
   try {
     Store store(context.dir, host);
@@ -118,11 +146,38 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
       context.err << "hl map: " << problem << "\n";
       return kCommandFailed;
     }
+    if (!store.file_exists(catalogue::kRecordsCsv) && store.file_exists(catalogue::kYearsText)) {
+      const size_t years = read_title_years(store).size();
+      if (static_cast<int64_t>(years) != counts->lines()) {
+        context.err << "hl map: years.txt has " << years << " lines and text.txt " << counts->lines()
+                    << ": it must give one year a line, line for line\n";
+        return kCommandFailed;
+      }
+    }
+    if (!options.periods.empty()) {
+      const std::vector<int> years = read_title_years(store);
+      int first = 0, last = 0;
+      int64_t before = 0;
+      for (int y : years)
+        if (y != 0) first = first == 0 ? y : std::min(first, y), last = std::max(last, y);
+      for (int y : years) before += y != 0 && y < options.periods.front();
+      if (options.periods.front() < first || options.periods.back() > last)
+        return usage_error(context, "hl map: the periods must start within the titles' years, " +
+                                        std::to_string(first) + " to " + std::to_string(last) + ", not '" + periods + "'");
+      // Titles before the first period are in none: said, not dropped in silence.
+      if (before > 0) {
+        periods_note = std::to_string(before) + " titles of " + std::to_string(first) + " to " +
+                       std::to_string(options.periods.front() - 1) + " are before the first period and in none";
+        context.err << "hl map: " << periods_note << "\n";
+      }
+    }
     write_map_files(store, map_files_of(catalogue::kCosineRun), *counts, options);
   } catch (const RunQuit&) {
     return kCommandFailed;
   }
-  context.err << "hl map: maps written (" << map_options_text(options) << ")\n";
+  context.err << "hl map: maps written (" << map_options_text(options, options.resamples > 0) << ")";
+  if (!periods_note.empty()) context.err << "; " << periods_note;
+  context.err << "\n";
   return kCommandOk;
 }
 

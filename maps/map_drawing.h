@@ -8,6 +8,8 @@
 #include "maps/layout.h"
 #include "maps/map_options.h"
 #include "maps/title_years.h"
+#include "maps/link_tests.h"
+#include "maps/stability.h"
 #include "maps/themes.h"
 #include "platform/store/table.h"
 
@@ -31,6 +33,11 @@ struct MapPicture {
   /// Per cluster number, its most typical titles (most of their words in it); null when
   /// the titles are not at hand.
   const std::vector<std::vector<std::string>>* typical_titles = nullptr;
+  /// The clusters' stability and the words' shares; null when the titles were not drawn
+  /// again.
+  const ClusterStability* stability = nullptr;
+  /// The p-values of the links; null where the strengths are not the counts' own.
+  const LinkTests* link_tests = nullptr;
 };
 
 /// The label of word i as the map shows it: bytes as stored or written, not yet UTF-8.

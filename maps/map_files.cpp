@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "maps/map_writers.h"
 #include "maps/themes.h"
 #include "maps/periods.h"
+#include "maps/stability.h"
 #include "maps/title_lines.h"
 #include "maps/title_years.h"
 #include "maps/word_network.h"
@@ -88,6 +90,7 @@ MapFiles map_files_of(const catalogue::PassRun& run) {
   f.documents_csv = run.documents_csv;
   f.terms_by_year_csv = run.terms_by_year_csv;
   f.years_svg = run.years_svg;
+  f.from_counts = run.data_table == catalogue::kMatrix;
   return f;
 }
 
@@ -138,21 +141,33 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   if (title_file.empty()) titles.labels.clear();
   const std::vector<std::string>& labels = titles.labels;
   const std::vector<WordYears>* years = titles.years.empty() ? nullptr : &titles.years;
+  const TitleCounts flat =
+      files.from_counts ? flatten_counts(counts, static_cast<int>(network.size())) : TitleCounts{};
   const Clustering clustering = clusters.get();
+  // The samples are clustered on the other cores while this thread writes on.
+  std::future<ClusterStability> resampled;
+  if (!flat.occurrences.empty() && options.resamples > 0)
+    resampled = std::async(std::launch::async, [&flat, &clustering, &options] {
+      return resample_clusters(flat, clustering, options, std::max(1u, std::thread::hardware_concurrency()));
+    });
   const std::vector<Theme> themes = describe_themes(network, clustering);
   const std::vector<MapPoint> no_points;
   const std::vector<double>* run = own_cosines ? nullptr : &run_cosines;
   const MapPicture unplaced{network, clustering, themes, no_points, &labels, &options, run, years};
-  if (!files.clusters_csv.empty()) write_clusters_csv(store, files.clusters_csv, unplaced);
-  if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, unplaced);
   if (!files.themes_svg.empty()) write_themes_svg(store, files.themes_svg, unplaced);
   const std::vector<MapPoint> points = placing.get();
   // documents.csv before the scene: the page shows each cluster's typical titles.
   std::vector<std::vector<std::string>> typical;
   if (!title_file.empty() && !files.documents_csv.empty())
     typical = write_documents_csv(store, files.documents_csv, unplaced, counts, title_file, titles.line_years);
+  const LinkTests tests = files.from_counts ? test_links(flat, network, options.fdr) : LinkTests{};
+  const ClusterStability stability = resampled.valid() ? resampled.get() : ClusterStability{};
   const MapPicture map{network, clustering, themes, points, &labels, &options, run, years,
-                       typical.empty() ? nullptr : &typical};
+                       typical.empty() ? nullptr : &typical,
+                       stability.resamples > 0 ? &stability : nullptr,
+                       files.from_counts ? &tests : nullptr};
+  if (!files.clusters_csv.empty()) write_clusters_csv(store, files.clusters_csv, map);
+  if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, map);
   if (years != nullptr && !files.terms_by_year_csv.empty())
     write_terms_by_year_csv(store, files.terms_by_year_csv, map);
   if (!options.periods.empty() && years != nullptr) {

@@ -39,21 +39,21 @@ TEST_F(MapFilesTest, EdgeListsHoldThePairsAboveZeroAsTheirCellTexts) {
   EXPECT_NE(graphml.find("<data key=\"label\">R&amp;d</data><data key=\"word\">R&amp;D</data>"), std::string::npos);
   EXPECT_NE(graphml.find("<data key=\"word\">\xC3\xA9T</data>"), std::string::npos);
   EXPECT_NE(graphml.find("<edge source=\"n3\" target=\"n4\"><data key=\"cosine\">0.632456</data>"
-                         "<data key=\"coocc\">2</data><data key=\"weight\">0.632456</data></edge>"),
+                         "<data key=\"coocc\">2</data><data key=\"weight\">0.632456</data><data key=\"p_value\">"),
             std::string::npos);
   const std::string map = d.dir.read("vosviewer_map.txt");
   EXPECT_EQ(map.substr(0, map.find('\n')),
             "id\tlabel\tx\ty\tcluster\tweight<Occurrences>\tweight<Total link strength>");
   const std::string clusters = d.dir.read("clusters.csv");
   EXPECT_EQ(clusters.substr(0, clusters.find('\n')),
-            "varname,label,cluster,frequency,degree,total_link_strength");
+            "varname,label,cluster,frequency,degree,strength,total_link_strength,stability,share");
   // Network: frequency 2, linked to all four others, 0.707107 + 0.948683 + 0.500000 + 0.707107.
   EXPECT_NE(clusters.find("\nv1,Network,"), std::string::npos);
-  EXPECT_NE(clusters.find(",2,4,2.862897\n"), std::string::npos) << clusters;
+  EXPECT_NE(clusters.find(",2,4,2.862897,"), std::string::npos) << clusters;
   const std::string themes = d.dir.read("themes.csv");
   EXPECT_EQ(themes.substr(0, themes.find('\n')),
             "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
-            "callon_centrality,callon_density,centrality_rank,density_rank");
+            "callon_centrality,callon_density,centrality_rank,density_rank,stability");
 }
 
 // Words that a spreadsheet would run as formulas go into the CSV files as text, behind an

@@ -110,6 +110,9 @@ constexpr const char* kTail = R"page(<div id="details" hidden></div>
     line(node.getAttribute("data-label"), "word");
     line("Frequency: " + node.getAttribute("data-freq"), "frequency");
     line("Cluster: " + node.getAttribute("data-cluster"), "cluster");
+    if (node.hasAttribute("data-share"))
+      line("Stays with its cluster in " + Math.round(100 * node.getAttribute("data-share")) +
+           "% of the resamples (cluster stability " + node.getAttribute("data-stability") + ")", "stability");
     var names = node.getAttribute("data-nb").split(" ").filter(Boolean).map(function (pair) {
       var parts = pair.split(":"), other = document.getElementById("n" + parts[0]);
       return (other ? other.getAttribute("data-label") : parts[0]) + " (" + parts[1] + ")";
@@ -232,7 +235,7 @@ void write_map_html(Store& store, const std::string& file, const MapPicture& pic
                     const MapScene& scene) {
   OutputFile out(store, file);
   std::string head = kHead;
-  head.replace(head.find("@OPTIONS@"), 9, map_options_text(picture.options ? *picture.options : MapOptions{}));
+  head.replace(head.find("@OPTIONS@"), 9, map_options_text(picture.options ? *picture.options : MapOptions{}, picture.stability != nullptr));
   head.replace(head.find("@COLOUR@"), 8, picture.years != nullptr ? kColourChoice : "");
   out.write(head);
   out.write(map_svg_markup(picture, scene, MarkupFor::kPage));

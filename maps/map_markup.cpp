@@ -9,6 +9,11 @@ namespace hl {
 
 namespace {
 
+// Below this share of the samples a word is drawn faded (Hennig's line for a cluster that
+// is not real).
+constexpr double kStableShare = 0.5;
+constexpr double kFadedOpacity = 0.35;
+
 // Positions where the baseline of a label stands within its box.
 constexpr double kBaseline = 0.78;
 
@@ -69,6 +74,13 @@ void append_nodes(std::string& out, const MapPicture& picture, const MapScene& s
       out += "\" data-cc=\"";
       out += cluster_colour(n.cluster);
       out += '"';
+      if (picture.stability != nullptr) {
+        out += " data-share=\"";
+        append_number(out, picture.stability->word[i], 2);
+        out += "\" data-stability=\"";
+        append_number(out, picture.stability->cluster[static_cast<size_t>(n.cluster - 1)], 2);
+        out += '"';
+      }
       if (picture.years != nullptr) {
         out += " data-yc=\"" + year_colour(picture, span, i) + "\" data-year=\"";
         if (i < picture.years->size() && (*picture.years)[i].titles > 0) append_number(out, (*picture.years)[i].mean, 1);
@@ -78,6 +90,9 @@ void append_nodes(std::string& out, const MapPicture& picture, const MapScene& s
     append_attribute(out, "cx", n.x);
     append_attribute(out, "cy", n.y);
     append_attribute(out, "r", n.r, 2);
+    // A word that most samples of the titles put outside its cluster is drawn faded.
+    if (picture.stability != nullptr && picture.stability->word[i] < kStableShare)
+      append_attribute(out, "fill-opacity", kFadedOpacity, 2);
     out += " fill=\"";
     out += use == MarkupFor::kYearFile ? year_colour(picture, span, i) : std::string(cluster_colour(n.cluster));
     out += "\"/>\n";

@@ -221,9 +221,12 @@ MapScene build_map_scene(const MapPicture& picture) {
     size_t i, j;
   };
   std::vector<Edge> edges;
+  // With --links significant only the links that pass the false discovery rate.
+  const LinkTests* tests = picture.options != nullptr && picture.options->significant_links ? picture.link_tests : nullptr;
+  const auto passes = [&](size_t i, size_t j) { return tests == nullptr || tests->significant[i * k + j] != 0; };
   for (size_t i = 0; i < k; ++i)
     for (size_t j = i + 1; j < k; ++j)
-      if (network.cosine_at(i, j) > scene.edge_threshold) edges.push_back({network.cosine_at(i, j), i, j});
+      if (network.cosine_at(i, j) > scene.edge_threshold && passes(i, j)) edges.push_back({network.cosine_at(i, j), i, j});
   std::stable_sort(edges.begin(), edges.end(),
                    [](const Edge& a, const Edge& b) { return a.cosine < b.cosine; });
   const size_t limit = drawn_links(picture);

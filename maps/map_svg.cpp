@@ -14,7 +14,7 @@ void write_svg(Store& store, const std::string& file, const MapPicture& picture,
   // What made the map, as a comment after the opening tag.
   std::string markup = map_svg_markup(picture, scene, use);
   markup.insert(markup.find('\n') + 1, "<!-- hl map: " +
-                map_options_text(picture.options ? *picture.options : MapOptions{}) + " -->\n");
+                map_options_text(picture.options ? *picture.options : MapOptions{}, picture.stability != nullptr) + " -->\n");
   out.write(markup);
   out.commit();
 }

@@ -46,6 +46,7 @@ constexpr std::string_view kGraphmlHead =
     "  <key id=\"cosine\" for=\"edge\" attr.name=\"cosine\" attr.type=\"double\"/>\n"
     "  <key id=\"coocc\" for=\"edge\" attr.name=\"coocc\" attr.type=\"double\"/>\n"
     "  <key id=\"weight\" for=\"edge\" attr.name=\"weight\" attr.type=\"double\"/>\n"
+    "@P_VALUE@"
     "  <graph id=\"G\" edgedefault=\"undirected\">\n";
 
 constexpr int kCoordinateDecimals = 6;
@@ -90,7 +91,12 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
   const WordNetwork& network = map.network;
   OutputFile out(store, file);
   std::string head(kGraphmlHead);
-  head.replace(head.find("@OPTIONS@"), 9, map_options_text(map.options ? *map.options : MapOptions{}));
+  head.replace(head.find("@OPTIONS@"), 9, map_options_text(map.options ? *map.options : MapOptions{}, map.stability != nullptr));
+  const LinkTests* tests = map.link_tests;
+  head.replace(head.find("@P_VALUE@"), 9,
+               tests != nullptr ? "  <key id=\"p_value\" for=\"edge\" attr.name=\"p_value\" attr.type=\"double\"/>\n"
+                                  "  <key id=\"log10_p_value\" for=\"edge\" attr.name=\"log10_p_value\" attr.type=\"double\"/>\n"
+                                : "");
   out.write(head);
   const size_t k = network.size();
   std::string text;
@@ -139,6 +145,12 @@ void write_graphml(Store& store, const std::string& file, const MapPicture& map)
       append_fixed(text, network.coocc_at(i, j), network.coocc_decimals);
       text += "</data><data key=\"weight\">";
       text += weight;
+      if (tests != nullptr) {
+        text += "</data><data key=\"p_value\">";
+        append_p_value(text, tests->log_p[i * k + j]);
+        text += "</data><data key=\"log10_p_value\">";
+        append_log10_p_value(text, tests->log_p[i * k + j]);
+      }
       text += "</data></edge>\n";
     }
     out.write(text);

@@ -104,7 +104,7 @@ TEST_F(MapCommand, EachNormalisationGivesTheLinkStrengthsOfItsFormula) {
   for (const auto& c : cases) {
     const HlRunner::Result r = map({"--normalization", c.name});
     ASSERT_EQ(r.status, 0) << r.err;
-    // clusters.csv: total_link_strength is each word's sum of strengths.
+    // clusters.csv: strength is each word's sum of strengths.
     const std::vector<std::string> rows = lines_of(hl_.read_file("clusters.csv"));
     ASSERT_EQ(rows.size(), k_ + 1);
     for (size_t i = 0; i < k_; ++i) {
@@ -113,7 +113,7 @@ TEST_F(MapCommand, EachNormalisationGivesTheLinkStrengthsOfItsFormula) {
         if (j != i && coocc(i, j) > 0) want += c.strength(coocc(i, j), frequency_[i], frequency_[j], total);
       EXPECT_NEAR(number(cells(rows[i + 1], 6)[5]), want, 1e-5) << c.name << " word " << i + 1;
     }
-    const std::string options = std::string("normalization=") + c.name + " resolution=1 min-cluster-size=1 links=1000";
+    const std::string options = std::string("normalization=") + c.name + " resolution=1 min-cluster-size=1 links=1000 resamples=100";
     EXPECT_NE(hl_.read_file("cosine.svg").find("<!-- hl map: " + options + " -->"), std::string::npos) << c.name;
     EXPECT_NE(hl_.read_file("cosine.graphml").find("<desc>" + options + "</desc>"), std::string::npos);
     EXPECT_NE(hl_.read_file("cosine.html").find("content=\"" + options + "\""), std::string::npos);
@@ -141,6 +141,13 @@ TEST_F(MapCommand, LabelsYearsAndDocumentsFollowTheTitlesAndTheMatrix) {
   size_t paths = 0;
   for (size_t at = 0; (at = svg.find("<path d=\"M", at)) != std::string::npos; ++at) ++paths;
   EXPECT_LE(paths, 2u);
+  // Of six titles no link is beyond chance at the false discovery rate of 0.01: none drawn,
+  // while GraphML keeps every link with its p-value.
+  const HlRunner::Result significant = map({"--links", "significant"});
+  ASSERT_EQ(significant.status, 0) << significant.err;
+  EXPECT_NE(significant.err.find("links=significant fdr=0.01"), std::string::npos) << significant.err;
+  EXPECT_EQ(hl_.read_file("cosine.svg").find("<path d=\"M"), std::string::npos);
+  EXPECT_NE(hl_.read_file("cosine.graphml").find("<data key=\"p_value\">"), std::string::npos);
 
   // documents.csv: one row per line of text.txt; the words with a count in the title's row
   // of matrix.dbf, where the chi-square stage removed the rows of titles without words;
@@ -220,6 +227,11 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
       {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
       {{"extra"}, 2, "unexpected argument 'extra'"},
       {{"--periods", "2005,2001"}, 2, "periods must be ascending years"},
+      {{"--periods", "2030,2040"}, 2, "periods must start within the titles' years, 2001 to 2010"},
+      {{"--periods", "1990,2004"}, 2, "periods must start within the titles' years"},
+      {{"--resamples", "-1"}, 2, "resamples must be 0 to 10000"},
+      {{"--links", "signif"}, 2, "links must be a count or 'significant'"},
+      {{"--fdr", "1"}, 2, "false discovery rate must be above 0 and below 1"},
   };
   const std::string svg = hl_.read_file("cosine.svg");
   for (const auto& c : cases) {
@@ -232,7 +244,19 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: hl map [OPTIONS]"), std::string::npos);
 
+  // Titles before the first period are told, on standard error and in the summary line.
+  const HlRunner::Result later = map({"--periods", "2003,2004"});
+  EXPECT_EQ(later.status, 0) << later.err;
+  EXPECT_NE(later.err.find("1 titles of 2001 to 2002 are before the first period and in none"), std::string::npos)
+      << later.err;
+
   fs_remove(hl_.dir() / "records.csv");
+  // years.txt must give a year for every line of text.txt.
+  hl_.write_file("years.txt", "2001\n2003\n2004\n");
+  const HlRunner::Result short_years = map({});
+  EXPECT_EQ(short_years.status, 1);
+  EXPECT_NE(short_years.err.find("years.txt has 3 lines and text.txt 6"), std::string::npos) << short_years.err;
+  fs_remove(hl_.dir() / "years.txt");
   const HlRunner::Result no_years = map({"--periods", "2001"});
   EXPECT_EQ(no_years.status, 1);
   EXPECT_NE(no_years.err.find("--periods needs text.txt and the titles' years"), std::string::npos) << no_years.err;

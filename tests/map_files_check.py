@@ -193,7 +193,8 @@ if which == "similarity":
     for i, r in enumerate(rows):
         linked = [cosine[min(i, j)][max(i, j)] for j in range(k) if j != i and cosine[min(i, j)][max(i, j)] > 0]
         if (r["varname"], r["label"], float(r["frequency"]), int(r["degree"])) != (words[i][1].rstrip(), map_labels[i], frequency[i], len(linked)) \
-                or abs(float(r["total_link_strength"]) - sum(linked)) > 1e-6:
+                or abs(float(r["strength"]) - sum(linked)) > 1e-6 \
+                or abs(float(r["total_link_strength"]) - sum(coocc[min(i, j)][max(i, j)] for j in range(k) if j != i)) > 1e-6:
             fail("clusters.csv row %r" % r)
     # themes.csv: size, top words, centrality and density from the cosine table.
     with open(path("themes.csv"), encoding="utf-8", newline="") as f:

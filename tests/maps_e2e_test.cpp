@@ -77,6 +77,12 @@ TEST(MapFilesRun, RealTitlesClustersAtLeastAsGoodAsIgraphAndTheSameOnEveryRun) {
   EXPECT_GT(q.igraph, 0);
   EXPECT_GE(q.hl, q.igraph * 0.99);
   for (const char* file : kMapFiles) EXPECT_EQ(first.read_file(file), second.read_file(file)) << file;
+  // Every link's p-value against scipy's hypergeometric law.
+  int status = 0;
+  const std::string links =
+      run_in(first.dir(), "/usr/bin/python3 '" HL_FIXTURES_DIR "/../map_links_check.py' .", &status);
+  EXPECT_EQ(status, 0) << links;
+  std::cout << links;
 }
 
 // The layout keeps neighbours near: of each word's 5 strongest links, on average at least
