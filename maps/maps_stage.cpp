@@ -5,10 +5,14 @@
 namespace hl {
 
 StageEnd run_maps(StageRun& run) {
+  // The run draws its maps once; the clusters' stability, which clusters them a hundred
+  // times again, is for hl map.
+  MapOptions options;
+  options.resamples = 0;
   if (run.counts != nullptr) {
-    write_map_files(run.store, map_files_of(*run.pass), *run.counts);
+    write_map_files(run.store, map_files_of(*run.pass), *run.counts, options);
   } else {
-    write_map_files(run.store, map_files_of(*run.pass));
+    write_map_files(run.store, map_files_of(*run.pass), options);
   }
   return StageEnd::kNormal;
 }
