@@ -1,6 +1,7 @@
 // Whole runs against the file system: calls that fail, protected files of output names, a
 // directory renamed under the run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -253,6 +254,44 @@ TEST(RunFiles, ARunWhoseDirectoryIsRenamedEndsItsWorkInItsOwnDirectory) {
   EXPECT_TRUE(finished == undisturbed);
   for (const auto& [name, bytes] : undisturbed)
     EXPECT_EQ(finished.count(name) ? finished.at(name) : "(none)", bytes) << name;
+}
+
+// The file access that notes every name opened for writing.
+class OpenedEnv : public TestEnv {
+ public:
+  std::vector<std::string> written;
+  using TestEnv::open;
+  int open(int dir, const std::filesystem::path& name, int flags) override {
+    if ((flags & (O_WRONLY | O_RDWR)) != 0) written.push_back(name.filename().string());
+    return TestEnv::open(dir, name, flags);
+  }
+};
+
+// A run that keeps no table with a row per title never writes one, not even for a moment:
+// with the observed/expected routine, neither the matrices, the chi-square tables, the
+// ratio tables nor their copies and exports are ever opened for writing.
+TEST(RunFiles, ARunWithoutPerTitleTablesNeverWritesOne) {
+  TestDir dir;
+  write_inputs(dir);
+  OpenedEnv env;
+  TestDisplay display;
+  ScriptedKeys keys;
+  keys.type("x\r\ry\r\r\r\r\r");  // the introduction, the word file, the summary, y
+  std::ostringstream errors;
+  Console console(keys, display, errors);
+  RunOptions options;
+  options.keep_title_tables = false;
+  ASSERT_EQ(run_hl(dir.path(), console, env, options), 0) << errors.str();
+  std::string names;
+  for (const auto& [name, bytes] : files_in(dir.path())) names += name + " ";
+  ASSERT_TRUE(dir.exists("cos_oe.dat")) << "the routine ran: " << names;
+  const char* per_title[] = {"hl.dbf", "title.dbf", "t.txt", "matrix.dbf", "matrix2.dbf",
+                             "matrix.txt", "chisq.dbf", "expected.dbf", "obs_exp.dbf",
+                             "tfidf.dbf", "obsexp.dbf", "obsexp2.dbf", "obsexp.txt"};
+  for (const std::string& name : env.written)
+    for (const char* file : per_title)
+      EXPECT_NE(name.rfind(file, 0), 0u) << name << " was opened for writing";
+  EXPECT_FALSE(env.written.empty());
 }
 
 }  // namespace

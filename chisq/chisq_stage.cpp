@@ -7,6 +7,7 @@
 #include "chisq/count_statistics.h"
 #include "chisq/obsexp_prompt.h"
 #include "chisq/obsexp_table.h"
+#include "chisq/ratio_rows.h"
 #include "chisq/word_statistics.h"
 #include "platform/base/trace.h"
 
@@ -15,7 +16,7 @@ namespace hl {
 namespace {
 
 bool statistics_from_counts(const StageRun& run) {
-  return !run.keep_title_tables && run.routine_declined && run.counts != nullptr;
+  return !run.keep_title_tables && run.counts != nullptr;
 }
 
 struct EarlyStatistics : EarlyWork {
@@ -40,11 +41,8 @@ void start_early_statistics(StageRun& run) {
 StageEnd run_chisq(StageRun& run) {
   HL_ROUTINE("CHISQ");
   {
-    const ContingencyRowsKept kept = run.keep_title_tables ? ContingencyRowsKept::kAll
-                                     : run.routine_declined ? ContingencyRowsKept::kNone
-                                                            : ContingencyRowsKept::kExpected;
-    // Without the tables nor the routine the statistics come from the counts alone, as
-    // begun early or now.
+    // Without the per-title tables the statistics come from the counts alone, as begun
+    // early or now.
     ContingencyResult tables;
     if (auto* early = dynamic_cast<EarlyStatistics*>(run.early_statistics.get())) {
       const CountStatistics statistics = early->done.get();
@@ -53,14 +51,20 @@ StageEnd run_chisq(StageRun& run) {
     } else if (statistics_from_counts(run)) {
       tables = contingency_sums_of_counts(run.store, *run.counts, run.count_fields);
     } else {
-      tables = build_contingency_tables(run.store, kept);
+      tables = build_contingency_tables(run.store);
     }
-    // A run that keeps no per-title table and runs no routine reads matrix.dbf no more.
-    store_word_statistics(run.store, tables, kept != ContingencyRowsKept::kNone);
+    // A run that keeps no per-title table has no matrix.dbf to remove rows from.
+    store_word_statistics(run.store, tables, !statistics_from_counts(run));
   }
   if (!ask_for_obsexp_routine(run.console)) return StageEnd::kStop;
   // The observed/expected routine follows: the network part of the analysis again, on
   // the ratios of obsexp.dbf instead of the counts of matrix.dbf.
+  if (statistics_from_counts(run)) {
+    // Its ratios are made from the counts as its pass reads them.
+    run.made_rows = std::make_unique<RatioRows>(run.store, run.counts, run.count_fields);
+    run.made_fields = RatioRows::ratio_fields(run.count_fields);
+    return StageEnd::kNormal;
+  }
   build_obsexp_table(run.store);
   return StageEnd::kNormal;
 }

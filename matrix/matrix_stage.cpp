@@ -32,8 +32,7 @@ StageEnd run_matrix(StageRun& run) {
   } catch (const std::length_error&) {
     raise_quit_only(store.host(), too_large_error(std::string(catalogue::kMatrix)));
   }
-  // The observed/expected routine still works on matrix.dbf.
-  if (run.keep_title_tables || !run.routine_declined) write_occurrence_matrix(store, *run.counts);
+  if (run.keep_title_tables) write_occurrence_matrix(store, *run.counts);
   run.titles = run.counts->titles();
   // The word file by its name in the run's directory where it lies there.
   std::filesystem::path word_file(run.word_file_read);

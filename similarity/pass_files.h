@@ -14,10 +14,12 @@ namespace hl {
 /// The files of `run` after its pass gave `result` (not a stop). `draft`, when given, holds
 /// the delimited lines made while the pass read the data table. Without `export_text` the
 /// data table's export (matrix.txt) is not written; `fields`, when given, are the data
-/// table's fields, which is then not opened.
+/// table's fields, which is then not opened; `factor_sums`, when given, the sums of the
+/// Pajek vertex factors, which are then not read from the factor table.
 void write_pass_files(Store& store, Console& console, PrintOutput& print,
                       const catalogue::PassRun& run, const PassResult& result,
                       DelimitedDraft* draft = nullptr, bool export_text = true,
-                      const std::vector<FieldDef>* fields = nullptr);
+                      const std::vector<FieldDef>* fields = nullptr,
+                      const std::vector<Number>* factor_sums = nullptr);
 
 }  // namespace hl

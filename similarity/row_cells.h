@@ -7,17 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/stage/data_rows.h"
 #include "platform/store/table.h"
 #include "values/number.h"
 
 namespace hl {
 
-/// A cell found by a RowCells scan: its place in the row (from 0; the table's field
-/// field_of_cell(cell)) and its value as read.
-struct NonzeroCell {
-  int cell;
-  Number value;
-};
 
 class RowCells {
  public:

@@ -44,16 +44,18 @@ class Pass {
       : store_(store), console_(console), tables_(tables), data_(std::move(data)),
         copy_(std::move(copy)),
         cells_(&cells), watcher_(watcher), k_(cells.field_count()), sums_(k_) {}
-  /// The pass over the counts of the titles, without a data table or its copy: `fields`
-  /// are the data table's fields as they would be.
-  Pass(Store& store, Console& console, const SimilarityTables& tables,
-       const OccurrenceList& counts, std::vector<FieldDef> fields)
-      : store_(store), console_(console), tables_(tables), counts_(&counts),
-        fields_(std::move(fields)), k_(static_cast<int>(fields_.size())), sums_(k_) {}
+  /// The pass over rows made on the fly, without a data table or its copy: `fields` are
+  /// the data table's fields as they would be. `factor_sums`, when given, gets each
+  /// field's sum over the rows as the Pajek writer sums a factor table.
+  Pass(Store& store, Console& console, const SimilarityTables& tables, DataRows& rows,
+       std::vector<FieldDef> fields, std::vector<Number>* factor_sums)
+      : store_(store), console_(console), tables_(tables), rows_(&rows),
+        fields_(std::move(fields)), factor_sums_(factor_sums), k_(static_cast<int>(fields_.size())),
+        sums_(k_) {}
 
   PassResult run() {
-    if (counts_ != nullptr) {
-      sum_counts();
+    if (rows_ != nullptr) {
+      sum_made_rows();
     } else {
       copy_and_sum_rows();
     }
@@ -90,19 +92,22 @@ class Pass {
     copy_->append_blank();
   }
 
-  // The rows of the counts, in title order, into the sums, as the data table's rows would
-  // give them.
-  void sum_counts() {
+  // The rows made on the fly, in order, into the sums, as the data table's rows would give
+  // them.
+  void sum_made_rows() {
     Host& host = store_.host();
-    const int64_t rows = counts_->titles();
+    const int64_t rows = rows_->count();
     std::vector<NonzeroCell> found;
-    OccurrenceList::Reader reader = counts_->read();
-    for (ListedTitle title; reader.next(title);) {
-      if (title.row % 4096 == 0) host.progress(kRowWalkStage, title.row, rows);
-      found.clear();
-      for (const Occurrence& o : title.words)
-        if (o.word < k_) found.push_back(NonzeroCell{o.word, Number::of_integer(o.count)});
+    if (factor_sums_ != nullptr) factor_sums_->assign(static_cast<size_t>(k_), kZero);
+    for (int64_t row = 0; rows_->next(found); ++row) {
+      if (row % 4096 == 0) host.progress(kRowWalkStage, row, rows);
       sums_.add_row(found);
+      if (factor_sums_ == nullptr) continue;
+      for (const NonzeroCell& c : found) {
+        if (c.cell >= k_ || compare(c.value, kZero) == 0) continue;
+        Number& sum = (*factor_sums_)[static_cast<size_t>(c.cell)];
+        sum = add(sum, c.value);
+      }
     }
     n_ = rows;
     norms_.assign(static_cast<size_t>(k_), kZero);
@@ -111,7 +116,7 @@ class Pass {
   // The norm row's cell of `field` holding `q`, and what it reads as; the data width error
   // when it does not fit, as storing it into the copy gives.
   void put_norm(int field, const Number& q) {
-    if (counts_ == nullptr) {
+    if (rows_ == nullptr) {
       copy_->go_to(n_ + 1);
       store_number(*copy_, field, q);
       return;
@@ -124,7 +129,7 @@ class Pass {
   }
 
   std::string field_name(int field) const {
-    if (counts_ != nullptr) return fields_[static_cast<size_t>(field - 1)].name;
+    if (rows_ != nullptr) return fields_[static_cast<size_t>(field - 1)].name;
     return copy_->field_name(field);
   }
 
@@ -156,7 +161,7 @@ class Pass {
 
   // The norm row as stored, in the copy's format (asterisks read 0).
   void read_norm_values() {
-    if (counts_ != nullptr) return;  // put_norm read them
+    if (rows_ != nullptr) return;  // put_norm read them
     copy_->go_to(n_ + 1);
     norms_.clear();
     for (int cell = 0; cell < k_; ++cell) norms_.push_back(read_number(*copy_, field_of_cell(cell)));
@@ -265,8 +270,9 @@ class Pass {
   TableHandle copy_;
   const RowCells* cells_ = nullptr;
   DataRowWatcher* watcher_ = nullptr;
-  const OccurrenceList* counts_ = nullptr;  ///< the rows, when there is no data table
-  std::vector<FieldDef> fields_;            ///< the data table's fields, with counts_
+  DataRows* rows_ = nullptr;       ///< the rows, when there is no data table
+  std::vector<FieldDef> fields_;   ///< the data table's fields, with rows_
+  std::vector<Number>* factor_sums_ = nullptr;
   int64_t n_ = 0;
   const int k_;
   PairSums<Value> sums_;
@@ -303,11 +309,29 @@ PassResult run_similarity_pass(Store& store, Console& console, const SimilarityT
 }
 
 PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
-                               const OccurrenceList& counts, const std::vector<FieldDef>& fields) {
+                               DataRows& rows, const std::vector<FieldDef>& fields,
+                               std::vector<Number>* factor_sums) {
   HL_ROUTINE("SIMILAR");
   create_result_tables(store, tables, &fields);
   set_decimals_setting(kDecimalsOfThePass);
-  return Pass<int64_t>(store, console, tables, counts, fields).run();
+  bool whole = true;
+  for (const FieldDef& f : fields) whole &= f.decimals == 0;
+  if (whole) return Pass<int64_t>(store, console, tables, rows, fields, factor_sums).run();
+  return Pass<double>(store, console, tables, rows, fields, factor_sums).run();
+}
+
+CountRows::CountRows(const OccurrenceList& counts)
+    : counts_(counts), reader_(counts.read()), words_(counts.words()) {}
+
+int64_t CountRows::count() const { return counts_.titles(); }
+
+bool CountRows::next(std::vector<NonzeroCell>& cells) {
+  cells.clear();
+  ListedTitle title;
+  if (!reader_.next(title)) return false;
+  for (const Occurrence& o : title.words)
+    if (o.word < words_) cells.push_back(NonzeroCell{o.word, Number::of_integer(o.count)});
+  return true;
 }
 
 SimilarityTables pass_tables(const catalogue::PassRun& run) {

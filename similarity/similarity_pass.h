@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/stage/data_rows.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/occurrence_list.h"
 #include "platform/store/table.h"
@@ -48,10 +49,25 @@ struct PassResult {
 PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
                                DataRowWatcher* rows = nullptr);
 
-/// The same pass over the counts of the titles instead of the data table matrix.dbf, whose
-/// `fields` it takes: the same result tables, sums and screens, without the data table or
-/// its copy.
+/// The same pass over rows made on the fly instead of the data table, whose `fields` it
+/// takes: the same result tables, sums and screens, without the data table or its copy.
+/// `factor_sums`, when given, gets each field's sum over the rows as the Pajek writer sums
+/// a factor table.
 PassResult run_similarity_pass(Store& store, Console& console, const SimilarityTables& tables,
-                               const OccurrenceList& counts, const std::vector<FieldDef>& fields);
+                               DataRows& rows, const std::vector<FieldDef>& fields,
+                               std::vector<Number>* factor_sums = nullptr);
+
+/// The rows of matrix.dbf as the counts of the titles give them.
+class CountRows : public DataRows {
+ public:
+  explicit CountRows(const OccurrenceList& counts);
+  int64_t count() const override;
+  bool next(std::vector<NonzeroCell>& cells) override;
+
+ private:
+  const OccurrenceList& counts_;
+  OccurrenceList::Reader reader_;
+  int words_;
+};
 
 }  // namespace hl

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/stage/data_rows.h"
 #include "platform/stage/print_output.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/occurrence_list.h"
@@ -57,6 +58,10 @@ struct StageRun {
   std::vector<FieldDef> count_fields{};
   /// The word statistics of the chi-square stage, begun right after the count.
   std::unique_ptr<EarlyWork> early_statistics{};
+  /// In a run that writes no table with a row per title: the data table of the next pass
+  /// (the ratios of the observed/expected routine), made on the fly, and its fields.
+  std::unique_ptr<DataRows> made_rows{};
+  std::vector<FieldDef> made_fields{};
 };
 
 }  // namespace hl
