@@ -77,6 +77,7 @@ bool run_stages(Store& store, Console& console, const RunOptions& options, RunRe
   run.word_file = options.word_file;
   run.keep_title_tables = options.keep_title_tables;
   run.routine_declined = options.routine_declined;
+  run.line_bytes = options.keep_title_tables ? catalogue::kTitleWidth : options.line_bytes;
   bool complete = true;
   try {
     for (const Step& step : kSteps) {

@@ -8,6 +8,7 @@
 
 #include "app/missing_words.h"
 #include "platform/console/console.h"
+#include "platform/store/catalogue.h"
 #include "platform/store/store_env.h"
 
 namespace hl {
@@ -25,6 +26,9 @@ struct RunOptions {
   bool keep_title_tables = true;
   /// The observed/expected routine's question answered n beforehand.
   bool routine_declined = false;
+  /// The bytes of a line that are counted; more than the title width only without the
+  /// title tables.
+  size_t line_bytes = catalogue::kTitleWidth;
 };
 
 /// What the run found, for the caller to report once the screens are gone.

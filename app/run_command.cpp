@@ -39,6 +39,9 @@ constexpr const char* kHelp =
     "  --tables SET           all: write every table (the default); words: keep only the\n"
     "                         tables and files of the words, removing each table with one\n"
     "                         row per title as soon as no later stage reads it\n"
+    "  --line-bytes N         with --tables words: count the first N bytes of each line\n"
+    "                         (999 to 1048576; default 999, what the title tables hold),\n"
+    "                         for long lines such as abstracts\n"
     "  --dry-run              print the estimate of the bytes the run writes, and end\n"
     "  --no-space-check       write even when the file system holds less than the estimate\n"
     "  -h, --help             this text\n"
@@ -88,7 +91,11 @@ struct Options {
   std::string tables = "all";
   bool dry_run = false;
   bool no_space_check = false;
+  std::string line_bytes = std::to_string(catalogue::kTitleWidth);
 };
+
+// The most bytes of a line that a run without title tables counts.
+constexpr long long kMostLineBytes = 1 << 20;
 
 int usage(const CommandContext& context, const std::string& message) {
   context.err << kCommand << ": " << message << "\n"
@@ -132,6 +139,7 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   parser.value("--tables", &o.tables);
   parser.flag("--dry-run", &o.dry_run);
   parser.flag("--no-space-check", &o.no_space_check);
+  parser.value("--line-bytes", &o.line_bytes);
   std::vector<std::string> operands;
   if (!parser.parse(arguments, &operands))
     return usage(context, parser.error().substr(std::strlen(kCommand) + 2));
@@ -147,6 +155,13 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   if (o.tables != "all" && o.tables != "words")
     return usage(context, "--tables takes all or words, not '" + o.tables + "'");
   const bool keep_title_tables = o.tables == "all";
+  long long line_bytes = 0;
+  if (!parse_count(o.line_bytes, catalogue::kTitleWidth, kMostLineBytes, &line_bytes))
+    return usage(context, "--line-bytes takes a count of bytes from " + std::to_string(catalogue::kTitleWidth) +
+                              " to " + std::to_string(kMostLineBytes) + ", not '" + o.line_bytes + "'");
+  if (keep_title_tables && line_bytes != catalogue::kTitleWidth)
+    return usage(context, "--line-bytes needs --tables words: the title tables hold " +
+                              std::to_string(catalogue::kTitleWidth) + " bytes of a line");
   if (o.words.empty()) return usage(context, "--words needs a file name");
 
   const std::filesystem::path word_file = context.dir / o.words;
@@ -181,6 +196,7 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   run_options.word_file = word_file;
   run_options.keep_title_tables = keep_title_tables;
   run_options.routine_declined = !o.routine;
+  run_options.line_bytes = static_cast<size_t>(line_bytes);
   RunReport report;
   const DirectorySnapshot before = snapshot_directory(context.dir);
   int status = kCommandFailed;
@@ -202,6 +218,7 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   summary.words = table_records(context.dir / "words.dbf");
   summary.written = files_written(before, snapshot_directory(context.dir));
   summary.estimate = estimate.bytes;
+  summary.line_bytes = static_cast<size_t>(line_bytes);
   write_summary(context.out, summary, report, console.width_defaults());
   return exit_status(status, report);
 }

@@ -44,6 +44,8 @@ void write_summary(std::ostream& out, const RunSummary& summary, const RunReport
   out << (report.stopped ? "Analysis stopped: words that occur in no title\n"
                          : "Analysis complete\n");
   if (summary.titles >= 0) out << "Titles: " << summary.titles << '\n';
+  if (summary.line_bytes != catalogue::kTitleWidth)
+    out << "Line bytes counted: " << summary.line_bytes << '\n';
   if (summary.words >= 0) out << "Words: " << summary.words << '\n';
   std::uintmax_t bytes = 0;
   for (const auto& [name, size] : summary.written) bytes += size;

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/store/catalogue.h"
 #include "app/run.h"
 #include "platform/console/console.h"
 
@@ -34,6 +35,7 @@ struct RunSummary {
   int64_t words = -1;   ///< rows of words.dbf
   std::map<std::string, std::uintmax_t> written;
   std::uintmax_t estimate = 0;  ///< bytes, 0 when not made
+  size_t line_bytes = catalogue::kTitleWidth;  ///< the bytes of a line counted
 };
 
 /// The summary: titles, words, the files written and their bytes beside the estimate, the

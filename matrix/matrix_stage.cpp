@@ -20,6 +20,7 @@ StageEnd run_matrix(StageRun& run) {
   // The one count of the titles: from the run's copy t.txt where the input preparation
   // wrote it, else from text.txt by the same rules.
   CountOptions options;
+  options.line_bytes = run.line_bytes;
   std::string_view file = catalogue::kTitleText;
   if (run.keep_title_tables) {
     options.source = TitleReader::Source::kCopy;

@@ -58,7 +58,7 @@ std::vector<std::string> patterns_of(const std::vector<std::string>& words) {
 
 // Every kept line of the batch normalised and searched, as the counting stage searches a
 // title: one space, the normalised title, one space; four titles side by side.
-void count_batch(Batch& batch, Counter& counter, bool labels) {
+void count_batch(Batch& batch, Counter& counter, bool labels, size_t width) {
   constexpr int kLanes = PatternCounter::kLanes;
   std::string search[kLanes];
   std::string_view texts[kLanes];
@@ -67,7 +67,7 @@ void count_batch(Batch& batch, Counter& counter, bool labels) {
     const int n = static_cast<int>(std::min<size_t>(kLanes, lines - first));
     for (int l = 0; l < n; ++l) {
       search[l].assign(1, ' ');
-      search[l] += normalise_title(batch.line(first + size_t(l)));
+      search[l] += normalise_title(batch.line(first + size_t(l)), width);
       search[l] += ' ';
       texts[l] = search[l];
     }
@@ -110,7 +110,8 @@ OccurrenceList count_titles(Store& store, const std::vector<std::string>& words,
   const PatternCounter automaton(patterns);  // std::length_error when too many
 
   Host& host = store.host();
-  TitleReader reader(store, file, options.source, options.on_open_error);
+  const size_t width = options.line_bytes;
+  TitleReader reader(store, file, options.source, options.on_open_error, width);
   int threads = options.threads > 0 ? options.threads
                                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min(threads, 64);
@@ -161,17 +162,20 @@ OccurrenceList count_titles(Store& store, const std::vector<std::string>& words,
       }
       host.poll_cancel();
       host.progress(kStage, reader.bytes_read(), reader.size());
-      if (!counters[slot]) counters[slot] = std::make_unique<Counter>(automaton, kept_words);
+      if (!counters[slot]) {
+        counters[slot] = std::make_unique<Counter>(automaton, kept_words);
+        counters[slot]->forms.set_width(width);
+      }
       Counter& counter = *counters[slot];
       const bool labels = options.labels;
       if (threads == 1) {
-        count_batch(batch, counter, labels);
+        count_batch(batch, counter, labels, width);
         std::promise<void> ready;
         ready.set_value();
         flying.push_back({slot, ready.get_future()});
       } else {
-        flying.push_back({slot, std::async(std::launch::async, [&batch, &counter, labels] {
-                            count_batch(batch, counter, labels);
+        flying.push_back({slot, std::async(std::launch::async, [&batch, &counter, labels, width] {
+                            count_batch(batch, counter, labels, width);
                           })});
       }
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/catalogue.h"
 #include "platform/store/occurrence_list.h"
 #include "platform/store/table.h"
 #include "prep/title_reader.h"
@@ -21,6 +22,9 @@ struct CountOptions {
   bool labels = true;  ///< gather the written forms of the words for their labels
   TitleReader::Source source = TitleReader::Source::kText;
   InputReader::OnOpenError on_open_error = InputReader::OnOpenError::kMayGiveUp;
+  /// The bytes of a line that are counted: the title width, or more in a run that keeps
+  /// no title table.
+  size_t line_bytes = catalogue::kTitleWidth;
 };
 
 /// Counts `words` (WORD as words.dbf stores it, trailing spaces removed) in the titles of

@@ -46,7 +46,7 @@ TitleWords::TitleWords(const std::vector<std::string>& words)
 }
 
 TitleWords::TitleWords(const std::vector<std::string>& words, FormsOnly)
-    : word_tokens_(words.size()), forms_(words.size()) {
+    : word_tokens_(words.size()), width_(kTitleWidth), forms_(words.size()) {
   for (size_t i = 0; i < words.size(); ++i) {
     // Split at every space: a double space stands for a word that normalises to nothing.
     for (size_t at = 0; at <= words[i].size();) {
@@ -87,7 +87,7 @@ void TitleWords::take_forms(TitleWords& later) {
 
 void TitleWords::note_forms(std::string_view line, std::span<const Occurrence> hits) {
   if (hits.empty()) return;
-  line = line.substr(0, std::min(line.size(), kTitleWidth));
+  line = line.substr(0, std::min(line.size(), width_));
   // The line's own words, and each normalised alone; one that normalises to nothing breaks
   // a run, as the double space it leaves breaks a match.
   std::vector<std::string_view> written;

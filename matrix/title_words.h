@@ -44,6 +44,8 @@ class TitleWords {
   /// Adds the forms noted by `later`, as if its lines had been noted here after these,
   /// and clears them there.
   void take_forms(TitleWords& later);
+  /// The bytes of a line whose forms are noted (the title width unless set).
+  void set_width(size_t width) { width_ = width; }
   /// Per word, the spelling most often written, case aside (the first seen of equally
   /// frequent ones), in the case most often written inside titles that are not in title
   /// case; without such titles in its commonest case, lower case for a capital first letter
@@ -54,6 +56,7 @@ class TitleWords {
   std::unique_ptr<PatternCounter> counter_;
   std::vector<std::vector<std::string>> word_tokens_;  // per word, its words as stored
   std::vector<Occurrence> hits_;
+  size_t width_;
   struct Form {
     std::string text;
     uint32_t count;     // times written so

@@ -46,9 +46,11 @@ std::optional<std::string> clean_word(std::string_view line) {
   return word;
 }
 
-std::string normalise_title(std::string_view title) {
+std::string normalise_title(std::string_view title) { return normalise_title(title, kTitleWidth); }
+
+std::string normalise_title(std::string_view title, std::size_t width) {
   // Only the title itself is worked on, not the padding of its field.
-  std::string text = upper(trim(title.substr(0, std::min(title.size(), kTitleWidth))));
+  std::string text = upper(trim(title.substr(0, std::min(title.size(), width))));
   for (char& c : text) {
     if (c == '\t') c = ' ';
   }
@@ -83,7 +85,7 @@ std::string normalise_title(std::string_view title) {
     }
     out[kept++] = out[i];
   }
-  out.resize(std::min(kept, kTitleWidth));
+  out.resize(std::min(kept, width));
   return out;
 }
 

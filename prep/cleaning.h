@@ -16,6 +16,9 @@ std::optional<std::string> clean_word(std::string_view line);
 /// The normalised title of a title line (HL field content, at most catalogue::kTitleWidth bytes,
 /// without padding): upper case, filter, one final space, S and EN removal.
 std::string normalise_title(std::string_view title);
+/// The same for a line of up to `width` bytes (a run that keeps no title table may count
+/// lines longer than the title field).
+std::string normalise_title(std::string_view title, std::size_t width);
 
 /// The form a single word takes inside a normalised title that does not begin with "EN "
 /// (normalise_title applied to it behind another word), without spaces: "networks" gives

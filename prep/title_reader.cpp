@@ -27,10 +27,10 @@ bool holds_lf(Store& store, const std::filesystem::path& path, const std::string
 class TitleReader::Impl {
  public:
   Impl(Store& store, const std::filesystem::path& file, Source source,
-       InputReader::OnOpenError on_open_error)
+       InputReader::OnOpenError on_open_error, std::size_t width)
       : store_(store),
         in_(store.env(), store.host(), store.dir() / file, file.string(), on_open_error),
-        lines_(static_cast<std::size_t>(catalogue::kTitleWidth)) {
+        lines_(width) {
     if (!in_.is_open() || source == Source::kCopy) return;
     normalised_.emplace(in_);
     // Whether the lines end at CR alone is the whole file's affair: only a file without
@@ -101,8 +101,8 @@ class TitleReader::Impl {
 };
 
 TitleReader::TitleReader(Store& store, const std::filesystem::path& file, Source source,
-                         InputReader::OnOpenError on_open_error)
-    : impl_(std::make_unique<Impl>(store, file, source, on_open_error)) {}
+                         InputReader::OnOpenError on_open_error, std::size_t width)
+    : impl_(std::make_unique<Impl>(store, file, source, on_open_error, width)) {}
 
 TitleReader::~TitleReader() = default;
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/catalogue.h"
 #include "platform/store/table.h"
 #include "prep/input_reader.h"
 
@@ -24,7 +25,7 @@ namespace hl {
 /// One line as the run reads it.
 struct TitleLine {
   int64_t number = 0;     ///< 1-based, every line counted, blank ones too
-  std::string_view text;  ///< at most kTitleWidth bytes, tabs as spaces, no padding
+  std::string_view text;  ///< at most the reader's width of bytes, tabs as spaces, no padding
   bool kept = false;      ///< a title: not blank, not beginning with a control character
 };
 
@@ -38,8 +39,11 @@ class TitleReader {
 
   /// Opens `file` in the store's directory through its file access; errors go to its host
   /// as InputReader raises them.
+  /// `width`: the bytes of a line that are kept, the title width unless a run keeping no
+  /// title table counts longer lines.
   TitleReader(Store& store, const std::filesystem::path& file, Source source,
-              InputReader::OnOpenError on_open_error = InputReader::OnOpenError::kMayGiveUp);
+              InputReader::OnOpenError on_open_error = InputReader::OnOpenError::kMayGiveUp,
+              std::size_t width = catalogue::kTitleWidth);
   ~TitleReader();
   TitleReader(const TitleReader&) = delete;
   TitleReader& operator=(const TitleReader&) = delete;

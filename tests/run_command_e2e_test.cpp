@@ -329,6 +329,43 @@ TEST(RunCommand, TablesWordsWritesTheCompleteRunsFilesButThePerTitleOnes) {
   }
 }
 
+// A run without title tables may count more of each line than the 999 bytes the title
+// tables hold: a word that stands only past byte 999 of an abstract is counted then, and
+// the summary names the bytes counted. The complete run keeps the 999.
+TEST(RunCommand, LineBytesCountsLongLinesInARunWithoutTitleTables) {
+  const std::string long_line = "Network abstract " + std::string(1200, 'x') + " graph graph";
+  const Inputs inputs{"network\ngraph\n", long_line + "\nnetwork graph\ngraph theory\n"};
+  HlRunner cut, whole;
+  give(cut, inputs);
+  give(whole, inputs);
+  const HlRunner::Result c = cut.run("", std::vector<std::string>{"run", "--tables", "words"});
+  const HlRunner::Result w =
+      whole.run("", std::vector<std::string>{"run", "--tables", "words", "--line-bytes", "4096"});
+  ASSERT_EQ(c.status, 0) << c.err;
+  ASSERT_EQ(w.status, 0) << w.err;
+  EXPECT_EQ(c.out.find("Line bytes counted"), std::string::npos);
+  EXPECT_NE(w.out.find("Line bytes counted: 4096\n"), std::string::npos) << w.out;
+  // GRAPH: 2 occurrences within 999 bytes of each title; 4 when the long line is whole.
+  EXPECT_NE(cut.read_file("word_statistics.csv").find("\r\nGRAPH,v2,2,"), std::string::npos);
+  EXPECT_NE(whole.read_file("word_statistics.csv").find("\r\nGRAPH,v2,4,"), std::string::npos)
+      << whole.read_file("word_statistics.csv");
+  EXPECT_NE(whole.read_file("matrix.mtx").find("\n1 2 2\n"), std::string::npos);
+
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } refused[] = {
+      {{"run", "--line-bytes", "4096"}, "--line-bytes needs --tables words"},
+      {{"run", "--tables", "words", "--line-bytes", "500"}, "--line-bytes takes a count of bytes from 999"},
+      {{"run", "--tables", "words", "--line-bytes", ""}, "--line-bytes takes a count"},
+  };
+  for (const auto& r : refused) {
+    const HlRunner::Result u = cut.run("", r.arguments);
+    EXPECT_EQ(u.status, 2) << r.message;
+    EXPECT_NE(u.err.find(r.message), std::string::npos) << u.err;
+  }
+}
+
 // titles-medium with words-300: 16914 titles, and with the routine two data width errors.
 TEST(RunCommand, TablesWordsOnARealCorpus) {
   const fs::path data = HL_SHARED_DATA_DIR;

@@ -49,6 +49,8 @@ struct StageRun {
   bool keep_title_tables = true;
   /// The observed/expected routine answered n beforehand (hl run without --routine).
   bool routine_declined = false;
+  /// The bytes of a title line that are counted (hl run --tables words --line-bytes).
+  size_t line_bytes = catalogue::kTitleWidth;
   /// The word file the input preparation read, as named.
   std::string word_file_read{};
   /// The one count of the titles, from the occurrence matrix stage on: every word-level
