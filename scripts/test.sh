@@ -26,15 +26,17 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-# The tests that run threads, under ThreadSanitizer: the chi-square row pipeline and the
-# tables it writes, the maps with their second thread, hl import with its reader thread,
-# and complete runs of hl. Only the binaries they need are built (about 2 minutes, and half
-# a minute of tests).
+# The tests that run threads, under ThreadSanitizer: the count of the titles, the
+# chi-square row pipeline and the tables it writes, the word statistics from the counts,
+# the maps with their second thread and their stability samples, hl import with its
+# reader thread, and complete and lean runs of hl and hl map. Only the binaries they need
+# are built (about 2 minutes, and a minute of tests).
 cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_SANITIZE=thread \
   -DHL_BUILD_BENCH=OFF -DHL_WERROR=ON
-cmake --build build-tsan -j "$jobs" --target hl hl_app_test hl_chisq_test hl_maps_test hl_import_test hl_e2e_test
+cmake --build build-tsan -j "$jobs" --target hl hl_app_test hl_chisq_test hl_maps_test hl_import_test \
+  hl_matrix_test hl_e2e_test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-  -R 'RowPipeline|ContingencyTables|MapFiles|ChisqWorkedExampleRun|RunTest\.|Import\.|ImportE2e'
+  -R 'TitleCount|RowPipeline|ContingencyTables|MapFiles|Stability|ChisqWorkedExampleRun|RunTest\.|RunFiles\.ARunWithout|RunCommand\.TablesWords|LineEnds|MapCommand|Import\.|ImportE2e'
 
 # The fuzz targets, built with clang under ASan and UBSan: 12 seconds each, 60 in all.
 scripts/fuzz.sh -max_total_time=12

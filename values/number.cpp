@@ -1,6 +1,7 @@
 #include "values/number.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -14,7 +15,10 @@ constexpr int kLargeWidth = 20;
 constexpr double kOrdinaryMax = 9'999'999'999.0;
 constexpr double kOrdinaryMin = -999'999'999.0;
 
-int g_decimals_setting = 2;
+// Read by the number functions on any thread (the word statistics begin beside the
+// similarity pass, which sets it); what it changes is the decimals a result shows, never
+// its value.
+std::atomic<int> g_decimals_setting{2};
 
 Number decimal_with_setting(double value) {
   return Number::of_decimal(value, decimals_setting());
@@ -38,8 +42,8 @@ Number Number::of_decimal(double value, int decimals) {
                 decimals > 0 ? decimals : 0};
 }
 
-int decimals_setting() { return g_decimals_setting; }
-void set_decimals_setting(int decimals) { g_decimals_setting = decimals; }
+int decimals_setting() { return g_decimals_setting.load(std::memory_order_relaxed); }
+void set_decimals_setting(int decimals) { g_decimals_setting.store(decimals, std::memory_order_relaxed); }
 
 Number add(const Number& a, const Number& b) {
   if (a.is_integer() && b.is_integer()) {
