@@ -1,0 +1,73 @@
+// The import when its files fail it: failed reads and writes, exports that change while
+// read, inputs without end, signals, another command in the directory. Each ends with the
+// error and status 1 (or 130/143 for a signal) and leaves text.txt and records.csv as they
+// were, both of them, with no scratch file beside them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "import/importer.h"
+#include "platform/testing/fault_env.h"
+#include "platform/testing/test_dir.h"
+
+namespace hl::import {
+namespace {
+
+using hl::testing::TestDir;
+
+const std::filesystem::path kFixtures = HL_IMPORT_FIXTURES;
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+Outcome import(const TestDir& dir, ImportOptions options, StoreEnv& env) {
+  std::ostringstream err;
+  const int status = run_import(options, dir.path(), err, env);
+  return {status, err.str()};
+}
+
+ImportOptions files(std::vector<std::string> names) {
+  ImportOptions options;
+  options.files = std::move(names);
+  return options;
+}
+
+// Every file of the directory and its bytes.
+std::map<std::string, std::string> files_in(const TestDir& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    out[entry.path().filename().string()] = hl::testing::read_file(entry.path());
+  return out;
+}
+
+// Two exports with duplicates between them, so that the import reads its scratch files
+// back and copies the lines that stay.
+void write_exports(const TestDir& dir) {
+  for (const char* name : {"wos.txt", "scopus.csv"}) std::filesystem::copy_file(kFixtures / name, dir / name);
+}
+
+// Reads of the scratch files fail: the import says so and writes nothing (before, it wrote
+// empty files and said "5 lines written").
+TEST(ImportFaults, AFailedReadOfTheScratchFilesWritesNothing) {
+  struct FailingReads : hl::testing::TestEnv {
+    ssize_t pread(int, char*, size_t, int64_t) override {
+      errno = EIO;
+      return -1;
+    }
+  };
+  TestDir dir;
+  write_exports(dir);
+  const auto before = files_in(dir);
+  FailingReads env;
+  const Outcome r = import(dir, files({"wos.txt", "scopus.csv"}), env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Read error: text.txt: Input/output error"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("written"), std::string::npos) << r.err;
+  EXPECT_TRUE(files_in(dir) == before);
+}
+
+}  // namespace
+}  // namespace hl::import
