@@ -69,5 +69,48 @@ TEST(ImportFaults, AFailedReadOfTheScratchFilesWritesNothing) {
   EXPECT_TRUE(files_in(dir) == before);
 }
 
+// Each call of the file access fails in turn, once, in an import over an earlier one (with
+// --force, and duplicates, so that the scratch files are read back): the error is shown
+// with status 1 and the earlier text.txt and records.csv stay, both; or the import went
+// past the failure (a close) and the files are those of an undisturbed import.
+TEST(ImportFaults, EachCallOfTheFileAccessFailingInTurnShowsTheErrorOrChangesNothing) {
+  const auto prepare = [](const TestDir& dir) {
+    write_exports(dir);
+    dir.write("text.txt", "the earlier text\n");
+    dir.write("records.csv", "the earlier records\n");
+  };
+  ImportOptions options = files({"wos.txt", "scopus.csv"});
+  options.force = true;
+  TestDir clean;
+  prepare(clean);
+  const auto before = files_in(clean);
+  hl::testing::FaultEnv counting;
+  ASSERT_EQ(import(clean, options, counting).status, 0);
+  const auto undisturbed = files_in(clean);
+  ASSERT_GT(counting.calls, 20);
+
+  std::map<std::string, int> shown;
+  for (int k = 1; k <= counting.calls; ++k) {
+    TestDir dir;
+    prepare(dir);
+    hl::testing::FaultEnv env;
+    env.fail_at = k;
+    const Outcome r = import(dir, options, env);
+    ASSERT_FALSE(env.failed.empty()) << "call " << k << " is reached";
+    const std::string where = "call " + std::to_string(k) + " (" + env.failed + "): " + r.err;
+    auto after = files_in(dir);
+    if (env.failed == "unlink")  // a scratch file that could not be removed stays, as in hl
+      std::erase_if(after, [](const auto& f) { return f.first.find(".hl-new") != std::string::npos; });
+    if (r.status != 0) {
+      EXPECT_EQ(r.status, 1) << where;
+      EXPECT_TRUE(after == before) << where;
+      ++shown[env.failed];
+    } else {
+      EXPECT_TRUE(after == undisturbed) << where;
+    }
+  }
+  for (const char* call : {"open", "read", "pread", "pwrite", "rename"}) EXPECT_GT(shown[call], 0) << call;
+}
+
 }  // namespace
 }  // namespace hl::import
