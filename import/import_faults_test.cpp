@@ -4,10 +4,15 @@
 // were, both of them, with no scratch file beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <map>
 #include <sstream>
 
+#include "import/import_command.h"
 #include "import/importer.h"
+#include "platform/base/run_error.h"
+#include "platform/base/signal_flags.h"
 #include "platform/testing/fault_env.h"
 #include "platform/testing/test_dir.h"
 
@@ -67,6 +72,59 @@ TEST(ImportFaults, AFailedReadOfTheScratchFilesWritesNothing) {
   EXPECT_NE(r.err.find("Read error: text.txt: Input/output error"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("written"), std::string::npos) << r.err;
   EXPECT_TRUE(files_in(dir) == before);
+}
+
+// A DOI that holds line ends, in an input with duplicates (before: an abort in the copy of
+// records.csv, or its rows misnumbered): the DOI is read without them, every row of
+// records.csv is one line, numbered as text.txt's lines are.
+TEST(ImportFaults, ADoiWithLineEndsIsOneCellOnOneRow) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a.csv", "Authors,Title,Year,Source title,DOI,Abstract,Author Keywords,Index Keywords,EID\n"
+                "\"A\",\"First title\",2019,S,\"10.1000/ab\ncd\",,,,2-s2.0-1\n"
+                "\"B\",\"Second title\",2019,S,\"10.1000/x\r\n\ny\",,,,2-s2.0-2\n"
+                "\"C\",\"Second title, longer\",2019,S,\"10.1000/x\ny\",,,,2-s2.0-3\n"},
+      {"a.bib", "@article{a, title={First title}, year={2019}, doi={10.1000/ab\ncd}}\n"
+                "@article{b, title={Second title}, year={2019}, doi={10.1000/x\r\n\ny}}\n"
+                "@article{c, title={Second title, longer}, year={2019}, doi={10.1000/x\ny}}\n"},
+      {"a.jsonl", "{\"id\":\"https://openalex.org/W1\",\"doi\":\"10.1000/ab\\ncd\",\"display_name\":\"First title\",\"publication_year\":2019}\n"
+                  "{\"id\":\"https://openalex.org/W2\",\"doi\":\"10.1000/x\\r\\n\\ny\",\"display_name\":\"Second title\",\"publication_year\":2019}\n"
+                  "{\"id\":\"https://openalex.org/W3\",\"doi\":\"10.1000/x\\ny\",\"display_name\":\"Second title, longer\",\"publication_year\":2019}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDir dir;
+    dir.write(c.name, c.bytes);
+    const Outcome r = import(dir, files({c.name}), default_store_env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("text.txt"), "First title\nSecond title, longer\n");
+    const std::string rows = dir.read("records.csv");
+    EXPECT_NE(rows.find("\n1,a.") , std::string::npos) << rows;
+    EXPECT_NE(rows.find(",1,10.1000/abcd,2019,First title,title\n2,a."), std::string::npos) << rows;
+    EXPECT_NE(rows.find(",3,10.1000/xy,2019,\"Second title, longer\",title\n"), std::string::npos) << rows;
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << rows;
+  }
+}
+
+// A signal ends hl import as it ends hl run: the exception that run_command turns into 130
+// or 143 (before, the import raised the signal again and the process died of it), with
+// nothing written.
+TEST(ImportFaults, ASignalEndsTheCommandWithNothingWritten) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    TestDir dir;
+    write_exports(dir);
+    const auto before = files_in(dir);
+    std::ostringstream out, err;
+    const char* arguments[] = {"wos.txt", "scopus.csv"};
+    note_signal(signal);
+    if (signal == SIGINT) EXPECT_THROW(run_import_command(arguments, {dir.path(), out, err}), RunCancelled);
+    else EXPECT_THROW(run_import_command(arguments, {dir.path(), out, err}), RunSignalled);
+    clear_signal_flags();
+    EXPECT_NE(err.str().find("stopped by a signal; nothing was written"), std::string::npos) << err.str();
+    EXPECT_TRUE(files_in(dir) == before);
+  }
 }
 
 // Each call of the file access fails in turn, once, in an import over an earlier one (with

@@ -279,17 +279,16 @@ void Importer::commit_both(OutputFile& text, OutputFile& rows) {
 }
 
 int Importer::run(const std::filesystem::path& dir) {
+  struct stat st;
   if (!options_.force) {
     for (const char* name : {"text.txt", "records.csv"}) {
-      std::error_code ec;
-      if (std::filesystem::exists(std::filesystem::symlink_status(out_dir_ / name, ec))) {
+      if (env_.stat(kNoDirectory, out_dir_ / name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         message(shown(name) + " exists; nothing was written (--force replaces it)");
         return kCommandFailed;
       }
     }
   }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(out_dir_, ec)) {
+  if (env_.stat(kNoDirectory, out_dir_, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
     message(out_dir_.string() + ": not a directory");
     return kCommandFailed;
   }

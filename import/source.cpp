@@ -23,7 +23,7 @@ constexpr size_t kBlock = size_t{1} << 20;
 bool find_line_end(const char* begin, size_t left, bool more, size_t* no_lf, size_t* end, size_t* next) {
   const void* lf = *no_lf < left ? std::memchr(begin + *no_lf, '\n', left - *no_lf) : nullptr;
   const size_t lf_at = lf != nullptr ? size_t(static_cast<const char*>(lf) - begin) : left;
-  const void* cr = std::memchr(begin, '\r', lf_at);
+  const void* cr = lf_at > 0 ? std::memchr(begin, '\r', lf_at) : nullptr;
   if (cr != nullptr) {
     *end = size_t(static_cast<const char*>(cr) - begin);
     if (*end + 1 == left && more) {

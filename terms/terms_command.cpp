@@ -140,6 +140,12 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
     words.write(words_text(result));
     write_terms_csv(result, [&](std::string_view row) { csv.write(row); });
     thesaurus.write(thesaurus_text(result));
+    words.finish();
+    csv.finish();
+    thesaurus.finish();
+    // The last moment a signal ends the command with nothing replaced; once the renames
+    // begin, the files are whole and it ends as it would have.
+    host.poll_cancel();
     csv.commit();
     thesaurus.commit();
     words.commit();
