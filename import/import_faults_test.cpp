@@ -13,7 +13,9 @@
 #include "import/importer.h"
 #include "platform/base/run_error.h"
 #include "platform/base/signal_flags.h"
+#include "platform/store/table.h"
 #include "platform/testing/fault_env.h"
+#include "platform/testing/test_host.h"
 #include "platform/testing/test_dir.h"
 
 namespace hl::import {
@@ -125,6 +127,22 @@ TEST(ImportFaults, ASignalEndsTheCommandWithNothingWritten) {
     EXPECT_NE(err.str().find("stopped by a signal; nothing was written"), std::string::npos) << err.str();
     EXPECT_TRUE(files_in(dir) == before);
   }
+}
+
+// While a run holds the directory, hl import refuses with the in-use error and writes
+// nothing (before, both ended with status 0 and the last one won).
+TEST(ImportFaults, ARunHoldingTheDirectoryKeepsTheImportOut) {
+  TestDir dir;
+  write_exports(dir);
+  const auto before = files_in(dir);
+  hl::TestHost host;
+  Store run(dir.path(), host);
+  run.hold_directory();
+  run.claim_directory("words.txt");
+  const Outcome r = import(dir, files({"wos.txt", "scopus.csv"}), default_store_env());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("text.txt: in use by another run"), std::string::npos) << r.err;
+  EXPECT_TRUE(files_in(dir) == before);
 }
 
 // Each call of the file access fails in turn, once, in an import over an earlier one (with

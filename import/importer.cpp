@@ -24,6 +24,7 @@
 #include "platform/store/io_status.h"
 #include "platform/store/output_file.h"
 #include "platform/store/scratch_file.h"
+#include "platform/store/table.h"
 
 namespace hl::import {
 
@@ -280,6 +281,18 @@ void Importer::commit_both(OutputFile& text, OutputFile& rows) {
 
 int Importer::run(const std::filesystem::path& dir) {
   struct stat st;
+  if (env_.stat(kNoDirectory, out_dir_, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
+    message(out_dir_.string() + ": not a directory");
+    return kCommandFailed;
+  }
+  // One command at a time writes in a directory: the run's lock, held to the end.
+  Store store(out_dir_, host_, env_);
+  store.hold_directory();
+  try {
+    store.claim_directory(catalogue::kTitleText);
+  } catch (const RunQuit&) {
+    return kCommandFailed;
+  }
   if (!options_.force) {
     for (const char* name : {"text.txt", "records.csv"}) {
       if (env_.stat(kNoDirectory, out_dir_ / name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -287,10 +300,6 @@ int Importer::run(const std::filesystem::path& dir) {
         return kCommandFailed;
       }
     }
-  }
-  if (env_.stat(kNoDirectory, out_dir_, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
-    message(out_dir_.string() + ": not a directory");
-    return kCommandFailed;
   }
   if (!options_.thesaurus.empty()) {
     std::string error;

@@ -14,7 +14,9 @@
 
 #include "platform/base/run_error.h"
 #include "platform/base/signal_flags.h"
+#include "platform/store/table.h"
 #include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
 
 namespace hl {
 namespace {
@@ -161,6 +163,23 @@ TEST(TermsCommand, ASignalEndsItWithNothingReplaced) {
     EXPECT_FALSE(dir.exists("terms.csv"));
     EXPECT_FALSE(dir.exists("thesaurus.txt"));
   }
+}
+
+// While a run holds the directory, hl terms refuses with the in-use error and replaces
+// nothing (before, it replaced words.txt under the run).
+TEST(TermsCommand, ARunHoldingTheDirectoryKeepsItOut) {
+  testing::TestDir dir;
+  dir.write("text.txt", kTitles);
+  dir.write("words.txt", "earlier\n");
+  TestHost host;
+  Store held(dir.path(), host);
+  held.hold_directory();
+  held.claim_directory("words.txt");
+  const Outcome r = run(dir, {"--force", "--min-occurrences", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("in use by another run"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("words.txt"), "earlier\n");
+  EXPECT_FALSE(dir.exists("terms.csv"));
 }
 
 }  // namespace
