@@ -32,6 +32,11 @@ case $target in
              '\033[99999A' '\303\251\177\010\t\027'; do
       printf "$s" | seed
     done ;;
+  import)
+    # Each export of the fixtures, whole and cut in two, with the fields and options.
+    for f in "$root"/tests/fixtures/import/*; do for mode in 0 5 18 27; do
+      { printf "\\x$(printf %02x $mode)"; head -c 6000 "$f"; } | seed
+    done; done ;;
   dbf | ntx)
     run=$(mktemp -d)
     trap 'rm -rf "$run"' EXIT

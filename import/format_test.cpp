@@ -26,12 +26,12 @@ struct Read {
 
 Read read_file(const std::filesystem::path& path, Needs needs = {true, true}) {
   Read r;
-  std::unique_ptr<TextSource> probe = TextSource::open(path);
+  std::unique_ptr<TextSource> probe = TextSource::open(default_store_env(), path);
   EXPECT_TRUE(probe) << path;
   Detected detected;
   EXPECT_TRUE(detect_format(*probe, &detected)) << path;
   r.format = detected.format;
-  std::unique_ptr<TextSource> source = TextSource::open(path);
+  std::unique_ptr<TextSource> source = TextSource::open(default_store_env(), path);
   Sinks sinks;
   sinks.needs = needs;
   sinks.record = [&](Record& record) { r.records.push_back(record); };
@@ -180,7 +180,7 @@ TEST(Bibtex, SkippedEntriesSayWhichFieldAndLine) {
             "@article{noeq,\n  title {No equals}\n}\n"
             "@article{key without comma\n  title = {x}\n}\n");
   std::vector<std::string> what;
-  std::unique_ptr<TextSource> source = TextSource::open(dir / "bad.bib");
+  std::unique_ptr<TextSource> source = TextSource::open(default_store_env(), dir / "bad.bib");
   Sinks sinks;
   size_t records = 0;
   sinks.record = [&](Record&) { ++records; };
@@ -246,7 +246,7 @@ TEST(Formats, DetectionLooksAtContentOnly) {
     Format format;
   } cases[] = {{"looks.csv", true, Format::kMedline}, {"big-endian.txt", true, Format::kRis}};
   for (const auto& c : cases) {
-    std::unique_ptr<TextSource> source = TextSource::open(dir / c.name);
+    std::unique_ptr<TextSource> source = TextSource::open(default_store_env(), dir / c.name);
     Detected detected;
     ASSERT_EQ(detect_format(*source, &detected), c.found) << c.name;
     EXPECT_EQ(format_name(detected.format), format_name(c.format)) << c.name;
@@ -254,7 +254,7 @@ TEST(Formats, DetectionLooksAtContentOnly) {
   for (std::string_view bytes : {std::string_view("Just titles\none a line\n"), std::string_view(""),
                                  std::string_view("a,b,c\n1,2,3\n"), std::string_view("{\"x\": 1}\n")}) {
     dir.write("other.txt", bytes);
-    std::unique_ptr<TextSource> source = TextSource::open(dir / "other.txt");
+    std::unique_ptr<TextSource> source = TextSource::open(default_store_env(), dir / "other.txt");
     Detected detected;
     EXPECT_FALSE(detect_format(*source, &detected)) << bytes;
   }

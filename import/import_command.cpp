@@ -1,9 +1,8 @@
 #include "import/import_command.h"
 
-#include <csignal>
-
 #include "import/importer.h"
-#include "platform/console/signals.h"
+#include "platform/base/batch_host.h"
+#include "platform/base/signal_flags.h"
 
 namespace hl {
 
@@ -80,15 +79,12 @@ int run_import_command(std::span<const char* const> arguments, const CommandCont
     context.err << "hl import: no file given\nUsage: hl import [OPTIONS] FILE...\n";
     return kCommandUsage;
   }
-  // hl's signal handlers only set flags: the import looks at them, and a signal that
-  // stopped it takes its default effect once nothing is left behind.
+  // hl's signal handlers only set flags: the import looks at them. A signal that stopped
+  // it ends the command as it ends hl run (130, 128 + the signal); one that came after
+  // the files were whole changes nothing.
   options.stop_requested = [] { return interrupt_pending() || terminate_signal() != 0; };
   const int status = import::run_import(options, context.dir, context.err, default_store_env());
-  const int signal_number = interrupt_pending() ? SIGINT : terminate_signal();
-  if (signal_number != 0) {
-    restore_default_signal_handlers();
-    std::raise(signal_number);
-  }
+  if (status != kCommandOk) end_if_signalled();
   return status;
 }
 

@@ -1,5 +1,8 @@
 #include "import/importer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -18,7 +21,10 @@
 #include "platform/base/batch_host.h"
 #include "platform/base/command_line.h"
 #include "platform/store/catalogue.h"
+#include "platform/store/io_status.h"
 #include "platform/store/output_file.h"
+#include "platform/store/scratch_file.h"
+#include "platform/store/table.h"
 
 namespace hl::import {
 
@@ -107,8 +113,14 @@ class Importer {
   std::string shown(const char* name) const {
     return options_.output.empty() ? name : (std::filesystem::path(options_.output) / name).string();
   }
+  bool stopped() const { return options_.stop_requested && options_.stop_requested(); }
+  int stopped_message() {
+    message("stopped by a signal; nothing was written");
+    return kCommandFailed;
+  }
   void take(Record& record, FileSummary& file);
   void write_outputs(const std::vector<uint32_t>& stays);
+  void commit_both(OutputFile& text, OutputFile& rows);
   void report_merged(const std::vector<FileSummary>& files, const std::vector<uint32_t>& stays);
 
   const ImportOptions& options_;
@@ -128,7 +140,7 @@ class Importer {
 struct Stopped {};
 
 void Importer::take(Record& record, FileSummary& file) {
-  if ((++file.records & 1023) == 0 && options_.stop_requested && options_.stop_requested()) throw Stopped{};
+  if ((++file.records & 1023) == 0 && stopped()) throw Stopped{};
   both_.clear();
   const std::string_view raw = raw_field(record, options_.field, &both_);
   clean_.clear();
@@ -221,28 +233,78 @@ void Importer::write_outputs(const std::vector<uint32_t>& stays) {
       rows.write("\n");
     });
   }
-  text.commit();
-  rows.commit();
+  commit_both(text, rows);
+}
+
+// text.txt and records.csv describe each other: both take their place, or neither. Every
+// byte is written before the first rename, and the old text.txt waits under a scratch name
+// until records.csv is in place, so that a failed rename puts it back.
+void Importer::commit_both(OutputFile& text, OutputFile& rows) {
+  text.finish();
+  rows.finish();
+  const std::filesystem::path text_path = out_dir_ / catalogue::kTitleText;
+  struct stat st;
+  std::filesystem::path old_text;  // where the old text.txt waits; empty when there was none
+  if (env_.stat(kNoDirectory, text_path, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    retry_io(
+        host_,
+        [&] {
+          const int fd = create_scratch(env_, text_path, O_WRONLY, &old_text);
+          if (fd < 0) return IoStatus::failed("open");
+          env_.close(fd);
+          if (env_.rename(text_path, old_text) == 0) return IoStatus::success();
+          const IoStatus failed = IoStatus::failed("rename");
+          env_.unlink(old_text);
+          old_text.clear();
+          return failed;
+        },
+        [&](const IoStatus& failed) { return write_error(std::string(catalogue::kTitleText), failed.code); });
+  }
+  const auto put_back = [&] {
+    if (!old_text.empty()) env_.rename(old_text, text_path);
+  };
+  try {
+    text.commit();
+  } catch (...) {
+    put_back();
+    throw;
+  }
+  try {
+    rows.commit();
+  } catch (...) {
+    if (old_text.empty()) env_.unlink(text_path);
+    put_back();
+    throw;
+  }
+  if (!old_text.empty()) env_.unlink(old_text);
 }
 
 int Importer::run(const std::filesystem::path& dir) {
+  struct stat st;
+  if (env_.stat(kNoDirectory, out_dir_, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
+    message(out_dir_.string() + ": not a directory");
+    return kCommandFailed;
+  }
+  // One command at a time writes in a directory: the run's lock, held to the end.
+  Store store(out_dir_, host_, env_);
+  store.hold_directory();
+  try {
+    store.claim_directory(catalogue::kTitleText);
+  } catch (const RunQuit&) {
+    return kCommandFailed;
+  }
   if (!options_.force) {
     for (const char* name : {"text.txt", "records.csv"}) {
-      std::error_code ec;
-      if (std::filesystem::exists(std::filesystem::symlink_status(out_dir_ / name, ec))) {
+      if (env_.stat(kNoDirectory, out_dir_ / name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         message(shown(name) + " exists; nothing was written (--force replaces it)");
         return kCommandFailed;
       }
     }
   }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(out_dir_, ec)) {
-    message(out_dir_.string() + ": not a directory");
-    return kCommandFailed;
-  }
   if (!options_.thesaurus.empty()) {
     std::string error;
-    if (!thesaurus_.load(dir / options_.thesaurus, options_.keep_accents, &error)) {
+    if (!thesaurus_.load(env_, dir / options_.thesaurus, options_.stop_requested, options_.keep_accents, &error)) {
+      if (stopped()) return stopped_message();
       message(options_.thesaurus + ": " + error);
       return kCommandFailed;
     }
@@ -253,15 +315,16 @@ int Importer::run(const std::filesystem::path& dir) {
     FileSummary file;
     file.name = name;
     clean_text(name, &file.csv_name);
-    std::unique_ptr<TextSource> source = TextSource::open(dir / name);
+    std::unique_ptr<TextSource> source = TextSource::open(env_, dir / name, options_.stop_requested);
     if (!source) {
-      message(name + ": " + std::strerror(errno));
-      file.unreadable = true;
-    } else if (std::filesystem::is_directory(dir / name, ec)) {
-      message(name + ": is a directory");
+      if (stopped()) return stopped_message();
+      message(name + ": " + (errno == EISDIR ? std::string("is a directory") : std::strerror(errno)));
       file.unreadable = true;
     } else if (!detect_format(*source, &file.detected)) {
-      message(name + ": not an export hl can read (tried " + all_format_names() + ")");
+      if (stopped()) return stopped_message();
+      message(name + ": " + (source->read_error().empty()
+                                 ? "not an export hl can read (tried " + all_format_names() + ")"
+                                 : source->read_error()));
       file.unreadable = true;
     }
     files.push_back(std::move(file));
@@ -271,10 +334,10 @@ int Importer::run(const std::filesystem::path& dir) {
     rows_.emplace(env_, host_, out_dir_ / "records.csv");
     rows_->write("line,file,format,record,id,year,title,field\n");
     for (FileSummary& file : files) {
-      if (options_.stop_requested && options_.stop_requested()) throw Stopped{};
+      if (stopped()) throw Stopped{};
       file.first_line = file.end_line = lines_;
       if (file.unreadable) continue;
-      std::unique_ptr<TextSource> source = TextSource::open(dir / file.name);
+      std::unique_ptr<TextSource> source = TextSource::open(env_, dir / file.name, options_.stop_requested);
       if (!source) {
         message(file.name + ": " + std::strerror(errno));
         file.unreadable = true;
@@ -289,9 +352,10 @@ int Importer::run(const std::filesystem::path& dir) {
         message(file.name + ":" + std::to_string(line) + ": record skipped: " + std::string(what));
       };
       read_on_thread([&](const Sinks& found) { read_records(*source, file.detected, found); }, sinks);
-      if (source->read_errno() != 0) {
+      if (stopped()) throw Stopped{};
+      if (!source->read_error().empty()) {
         // Its lines are written already: this one ends the import, whatever the option.
-        message(file.name + ": " + std::strerror(source->read_errno()) + "; nothing was written");
+        message(file.name + ": " + source->read_error() + "; nothing was written");
         return kCommandFailed;
       }
       file.end_line = lines_;
@@ -370,8 +434,7 @@ int Importer::run(const std::filesystem::path& dir) {
   } catch (const RunQuit&) {
     return kCommandFailed;
   } catch (const Stopped&) {
-    message("stopped by a signal; nothing was written");
-    return kCommandFailed;
+    return stopped_message();
   }
 }
 

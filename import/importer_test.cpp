@@ -322,7 +322,7 @@ TEST(Thesaurus, HeaderIsRequired) {
   dir.write("t.txt", "from\tto\n");
   Thesaurus t;
   std::string error;
-  EXPECT_FALSE(t.load(dir / "t.txt", false, &error));
+  EXPECT_FALSE(t.load(default_store_env(), dir / "t.txt", {}, false, &error));
   EXPECT_EQ(error, "line 1: the header must be 'label<TAB>replace by'");
 }
 

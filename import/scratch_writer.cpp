@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/store/io_status.h"
 #include "platform/store/scratch_file.h"
 
 namespace hl::import {
@@ -34,6 +35,19 @@ void ScratchWriter::flush() {
     offset_ += n;
   }
   buffer_.clear();
+}
+
+size_t ScratchWriter::read_at(int64_t at, char* data, size_t size) {
+  ssize_t n = 0;
+  retry_io(
+      host_,
+      [&] {
+        n = env_.pread(fd_, data, size, at);
+        if (n < 0) return IoStatus::failed("pread");
+        return n == 0 ? IoStatus::failed("pread", EIO) : IoStatus::success();  // cut short
+      },
+      [&](const IoStatus& failed) { return read_error(name_, failed.code); });
+  return size_t(n);
 }
 
 }  // namespace hl::import

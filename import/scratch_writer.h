@@ -2,6 +2,7 @@
 // to keep; it is then renamed into place as it is, or copied without the dropped lines.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,12 +25,15 @@ class ScratchWriter {
     if (buffer_.size() >= kBlock) flush();
   }
   void flush();
+  /// Up to `size` bytes at `at`, at least one: the failures go to the host.
+  size_t read_at(int64_t at, char* data, size_t size);
   int64_t size() const { return offset_ + int64_t(buffer_.size()); }
   int fd() const { return fd_; }
   const std::filesystem::path& path() const { return path_; }
   /// Hands the file over (to OutputFile::adopt); it is no longer removed here.
   void release() { fd_ = -1; }
-  /// Calls `line` for every line written, without its LF.
+  /// Calls `line` for every line written, without its LF. A failed read raises the read
+  /// error (Retry reads again); a file shorter than was written reads as EIO.
   template <typename Each>
   void each_line(Each line);
 
@@ -50,10 +54,9 @@ void ScratchWriter::each_line(Each line) {
   std::string block(kBlock, '\0');
   std::string carry;
   for (int64_t at = 0; at < offset_;) {
-    const ssize_t n = env_.pread(fd_, block.data(), block.size(), at);
-    if (n <= 0) break;
-    at += n;
-    std::string_view data(block.data(), size_t(n));
+    const size_t n = read_at(at, block.data(), size_t(std::min<int64_t>(offset_ - at, int64_t(block.size()))));
+    at += int64_t(n);
+    std::string_view data(block.data(), n);
     size_t start = 0;
     for (size_t lf; (lf = data.find('\n', start)) != std::string_view::npos; start = lf + 1) {
       if (!carry.empty()) {

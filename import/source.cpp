@@ -1,11 +1,9 @@
 #include "import/source.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,10 +15,6 @@ namespace hl::import {
 
 namespace {
 constexpr size_t kBlock = size_t{1} << 20;
-constexpr size_t kMapStep = size_t{4} << 20;  // pages mapped in ahead and let go behind at a time
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
 
 // The end of the line at `begin` among the `left` bytes there: `*end` its length, `*next`
 // where the next line starts. False when no line end is among them, or only a CR at the
@@ -48,22 +42,34 @@ bool find_line_end(const char* begin, size_t left, bool more, size_t* no_lf, siz
   return true;
 }
 
-ssize_t read_some(int fd, char* data, size_t size) {
-  ssize_t n;
-  while ((n = ::read(fd, data, size)) < 0 && errno == EINTR) {
-  }
-  return n;
-}
 }  // namespace
 
-std::unique_ptr<TextSource> TextSource::open(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::unique_ptr<TextSource> TextSource::open(StoreEnv& env, const std::filesystem::path& path,
+                                             std::function<bool()> stop) {
+  int fd;
+  // The open of a FIFO waits for its writer; a signal interrupts it.
+  while ((fd = env.open(path, O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    if (stop && stop()) return nullptr;
+  }
   if (fd < 0) return nullptr;
-  std::unique_ptr<TextSource> source(new TextSource(fd));
+  std::unique_ptr<TextSource> source(new TextSource(env, fd));
+  source->stop_ = std::move(stop);
+  struct stat st;
+  if (env.fstat(fd, &st) != 0) return nullptr;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return nullptr;
+  }
+  if (S_ISREG(st.st_mode)) source->expected_size_ = st.st_size;
   // The first bytes tell the encoding.
   char head[4];
-  const ssize_t n = read_some(fd, head, sizeof head);
-  if (n < 0) return nullptr;
+  ssize_t n = 0;
+  for (ssize_t got; n < ssize_t(sizeof head) && (got = source->read_some(head + n, sizeof head - size_t(n))) > 0;)
+    n += got;
+  if (!source->read_error_.empty()) {
+    errno = EIO;
+    return nullptr;
+  }
   const auto* b = reinterpret_cast<const unsigned char*>(head);
   size_t skip = 0;
   if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
@@ -86,27 +92,40 @@ std::unique_ptr<TextSource> TextSource::open(const std::filesystem::path& path) 
     }
     source->raw_.resize(kBlock);
   }
-  struct stat st;
-  if (source->converter_ == nullptr && n > 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      st.st_size > 0) {
-    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map != MAP_FAILED) {
-      ::madvise(map, size_t(st.st_size), MADV_SEQUENTIAL);
-      source->map_ = static_cast<const char*>(map);
-      source->map_size_ = size_t(st.st_size);
-      source->map_pos_ = skip;
-      return source;
-    }
-  }
   source->append_decoded(head + skip, size_t(n) - skip, n == 0);
   if (n == 0) source->eof_ = true;
   return source;
 }
 
 TextSource::~TextSource() {
-  unmap();
   if (converter_ != nullptr) ucnv_close(converter_);
-  ::close(fd_);
+  env_.close(fd_);
+}
+
+void TextSource::fail(std::string why) {
+  if (read_error_.empty()) read_error_ = std::move(why);
+  eof_ = true;
+}
+
+// A read of the file; 0 at its end, also when the reading failed or was stopped.
+ssize_t TextSource::read_some(char* data, size_t size) {
+  for (;;) {
+    if (stop_ && stop_()) {
+      fail("stopped by a signal");
+      return 0;
+    }
+    const ssize_t n = env_.read(fd_, data, size);
+    if (n > 0) {
+      bytes_read_ += n;
+      return n;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(std::strerror(errno));
+    else if (expected_size_ >= 0 && bytes_read_ < expected_size_)
+      fail("cut short while read (" + std::to_string(bytes_read_) + " of its " + std::to_string(expected_size_) +
+           " bytes)");
+    return 0;
+  }
 }
 
 char* TextSource::reserve(size_t size) {
@@ -161,13 +180,12 @@ bool TextSource::fill() {
   if (eof_) return false;
   ssize_t n;
   if (converter_ == nullptr) {
-    n = read_some(fd_, reserve(kBlock), kBlock);  // straight into the buffer
+    n = read_some(reserve(kBlock), kBlock);  // straight into the buffer
     if (n > 0) end_ += size_t(n);
   } else {
-    n = read_some(fd_, raw_.data(), raw_.size());
+    n = read_some(raw_.data(), raw_.size());
     if (n > 0) append_decoded(raw_.data(), size_t(n), false);
   }
-  if (n < 0) read_errno_ = errno;
   if (n <= 0) {
     eof_ = true;
     append_decoded(nullptr, 0, true);
@@ -176,54 +194,17 @@ bool TextSource::fill() {
   return true;
 }
 
-void TextSource::unmap() {
-  if (map_ == nullptr) return;
-  ::munmap(const_cast<char*>(map_), map_size_);
-  map_ = nullptr;
-}
-
-// A line of the mapping, when it ends far enough before the end of the file for the
-// padding; the rest goes through the buffer, copied, like a file that is read.
-bool TextSource::next_mapped_line(std::string_view* line) {
-  static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-  if (map_pos_ >= map_dropped_ + kMapStep) {
-    const size_t drop = map_pos_ / page * page;
-    ::madvise(const_cast<char*>(map_) + map_dropped_, drop - map_dropped_, MADV_DONTNEED);
-    map_dropped_ = drop;
-  }
-  if (map_pos_ + kMapStep / 2 >= map_ready_ && map_ready_ < map_size_) {
-    const size_t from = std::max(map_ready_, map_pos_ / page * page);
-    map_ready_ = std::min(map_size_, from + kMapStep);
-    ::madvise(const_cast<char*>(map_) + from, map_ready_ - from, MADV_POPULATE_READ);  // fewer faults
-  }
-  const char* begin = map_ + map_pos_;
-  const size_t left = map_size_ - map_pos_;
-  size_t end;
-  size_t next;
-  if (!find_line_end(begin, left, false, &no_lf_, &end, &next) || begin + next + kPadding >= map_ + map_size_) {
-    // The last lines: into the buffer, and the mapping is done with.
-    std::memcpy(reserve(left), begin, left);
-    end_ += left;
-    eof_ = true;
-    no_lf_ = 0;
-    unmap();
-    return false;
-  }
-  map_pos_ += next;
-  ++line_number_;
-  last_ = std::string_view(begin, end);
-  *line = validate_ && !valid_utf8(last_) ? windows1252_line() : last_;
-  return true;
-}
-
 bool TextSource::next_line(std::string_view* line) {
-  if (map_ != nullptr && next_mapped_line(line)) return true;
   for (;;) {
     char* begin = buffer_.get() + pos_;
     const size_t left = end_ - pos_;
     size_t end;
     size_t next;
     if (!find_line_end(begin, left, !eof_, &no_lf_, &end, &next)) {
+      if (!eof_ && left > line_limit_) {
+        fail("a line longer than " + std::to_string(line_limit_ >> 20) + " MiB; not an export");
+        return false;
+      }
       if (!eof_) {
         fill();
         continue;
@@ -256,6 +237,10 @@ std::string TextSource::read_rest() {
   std::string all;
   std::string_view line;
   while (next_line(&line)) {
+    if (all.size() + line.size() > 4 * line_limit_) {
+      fail("longer than " + std::to_string(4 * line_limit_ >> 20) + " MiB; not an export");
+      break;
+    }
     all.append(line);
     all.push_back('\n');
   }

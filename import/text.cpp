@@ -261,8 +261,13 @@ void normalize_doi(std::string_view in, std::string* doi) {
   in = in.substr(0, in.find("; "));
   while (!in.empty() && is_space(static_cast<unsigned char>(in.front()))) in.remove_prefix(1);
   while (!in.empty() && is_space(static_cast<unsigned char>(in.back()))) in.remove_suffix(1);
-  doi->assign(in);
-  for (char& c : *doi) c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  // No DOI holds a space or a control character: an export that wrapped one across lines
+  // gives its parts, joined.
+  doi->clear();
+  for (char c : in) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') continue;
+    doi->push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+  }
   for (std::string_view prefix : {"https://doi.org/", "http://doi.org/", "https://dx.doi.org/",
                                   "http://dx.doi.org/", "doi.org/", "doi:", "doi "}) {
     if (doi->starts_with(prefix)) {

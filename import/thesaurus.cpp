@@ -30,8 +30,8 @@ std::string cleaned(std::string_view s, bool keep_accents) {
 
 }  // namespace
 
-bool Thesaurus::load(const std::filesystem::path& path, bool keep_accents, std::string* error) {
-  std::unique_ptr<TextSource> source = TextSource::open(path);
+bool Thesaurus::load(StoreEnv& env, const std::filesystem::path& path, const std::function<bool()>& stop, bool keep_accents, std::string* error) {
+  std::unique_ptr<TextSource> source = TextSource::open(env, path, stop);
   if (!source) {
     *error = std::strerror(errno);
     return false;
@@ -56,6 +56,10 @@ bool Thesaurus::load(const std::filesystem::path& path, bool keep_accents, std::
     Pair pair{lower(cleaned(line.substr(0, tab), keep_accents)), cleaned(line.substr(tab + 1), keep_accents)};
     if (pair.label.empty()) continue;
     pairs_.push_back(std::move(pair));
+  }
+  if (!source->read_error().empty()) {
+    *error = source->read_error();
+    return false;
   }
   if (header) {
     *error = "the file is empty";

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/store/store_env.h"
 
 namespace hl::import {
 
@@ -15,7 +18,8 @@ class Thesaurus {
  public:
   /// Reads `path`; labels are folded to ASCII as the text is unless `keep_accents`. False
   /// with a message ("line 3: no tab") on a file that does not follow the layout.
-  bool load(const std::filesystem::path& path, bool keep_accents, std::string* error);
+  bool load(StoreEnv& env, const std::filesystem::path& path, const std::function<bool()>& stop, bool keep_accents,
+            std::string* error);
   bool empty() const { return pairs_.empty(); }
   /// `text` with every label replaced.
   std::string apply(std::string_view text) const;

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p build-fuzz
-targets=${FUZZ_TARGETS:-"line_import cleaning key_decoder dbf ntx"}
+targets=${FUZZ_TARGETS:-"line_import cleaning key_decoder dbf ntx import"}
 jobs=${FUZZ_JOBS:-1}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)

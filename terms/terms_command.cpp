@@ -10,6 +10,7 @@
 #include "platform/base/run_error.h"
 #include "platform/store/output_file.h"
 #include "platform/store/store_env.h"
+#include "platform/store/table.h"
 #include "terms/stop_words.h"
 #include "terms/terms_files.h"
 #include "terms/terms_run.h"
@@ -91,6 +92,16 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
     settings.min_titles = value;
   }
 
+  // One command at a time writes in a directory: the run's lock, held to the end.
+  BatchHost host(kName, context.err);
+  Store store(context.dir, host);
+  store.hold_directory();
+  try {
+    store.claim_directory("words.txt");
+  } catch (const RunQuit&) {
+    return kCommandFailed;
+  }
+
   const std::filesystem::path words_path = context.dir / "words.txt";
   std::error_code ec;
   if (!force && std::filesystem::exists(std::filesystem::symlink_status(words_path, ec))) {
@@ -131,7 +142,6 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
                 << " (hunspell-en-us, hunspell-en-gb): thesaurus.txt holds only regular plurals\n";
   }
 
-  BatchHost host(kName, context.err);
   try {
     StoreEnv& env = default_store_env();
     OutputFile words(env, host, context.dir, "words.txt");
@@ -140,6 +150,12 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
     words.write(words_text(result));
     write_terms_csv(result, [&](std::string_view row) { csv.write(row); });
     thesaurus.write(thesaurus_text(result));
+    words.finish();
+    csv.finish();
+    thesaurus.finish();
+    // The last moment a signal ends the command with nothing replaced; once the renames
+    // begin, the files are whole and it ends as it would have.
+    host.poll_cancel();
     csv.commit();
     thesaurus.commit();
     words.commit();

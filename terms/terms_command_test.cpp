@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/base/run_error.h"
+#include "platform/base/signal_flags.h"
+#include "platform/store/table.h"
 #include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
 
 namespace hl {
 namespace {
@@ -113,6 +123,63 @@ TEST(TermsCommand, StopWordsFromAFile) {
   Outcome o = run(dir, {"--stop-words", "stop.txt", "--min-occurrences", "2"});
   ASSERT_EQ(o.status, kCommandOk) << o.err;
   EXPECT_EQ(dir.read("words.txt"), "machine translation\n");  // the phrase holding it stays
+}
+
+// A signal ends hl terms as it ends hl run (run_command turns these into 130 and 143),
+// with the earlier files as they were: one that came before, and one that comes while
+// the titles come from a FIFO without end (before, it read on for ever).
+TEST(TermsCommand, ASignalEndsItWithNothingReplaced) {
+  struct Case {
+    int signal;
+    bool endless;
+  };
+  for (const Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.endless ? " endless" : ""));
+    testing::TestDir dir;
+    dir.write("text.txt", kTitles);
+    dir.write("words.txt", "earlier\n");
+    std::thread writer;
+    if (c.endless) {
+      std::signal(SIGPIPE, SIG_IGN);  // the writer learns of the reader's end by EPIPE
+      ASSERT_EQ(::mkfifo((dir / "endless").c_str(), 0600), 0);
+      writer = std::thread([path = dir / "endless", signal = c.signal] {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        const std::string titles(1 << 16, '\n');
+        for (size_t written = 0; ::write(fd, titles.data(), titles.size()) > 0;) {
+          if ((written += titles.size()) == (size_t{4} << 20)) note_signal(signal);
+        }
+        ::close(fd);
+      });
+    } else {
+      note_signal(c.signal);
+    }
+    std::vector<const char*> arguments = {"--force", "--min-occurrences", "1"};
+    if (c.endless) arguments.push_back("endless");
+    if (c.signal == SIGINT) EXPECT_THROW(run(dir, arguments), RunCancelled);
+    else EXPECT_THROW(run(dir, arguments), RunSignalled);
+    if (writer.joinable()) writer.join();
+    clear_signal_flags();
+    EXPECT_EQ(dir.read("words.txt"), "earlier\n");
+    EXPECT_FALSE(dir.exists("terms.csv"));
+    EXPECT_FALSE(dir.exists("thesaurus.txt"));
+  }
+}
+
+// While a run holds the directory, hl terms refuses with the in-use error and replaces
+// nothing (before, it replaced words.txt under the run).
+TEST(TermsCommand, ARunHoldingTheDirectoryKeepsItOut) {
+  testing::TestDir dir;
+  dir.write("text.txt", kTitles);
+  dir.write("words.txt", "earlier\n");
+  TestHost host;
+  Store held(dir.path(), host);
+  held.hold_directory();
+  held.claim_directory("words.txt");
+  const Outcome r = run(dir, {"--force", "--min-occurrences", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("in use by another run"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.read("words.txt"), "earlier\n");
+  EXPECT_FALSE(dir.exists("terms.csv"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/base/batch_host.h"
 #include "prep/cleaning.h"
 #include "terms/acronyms.h"
 #include "terms/hl_counts.h"
@@ -89,6 +90,8 @@ std::string term_line(const std::string& form, const std::string& label) {
 bool find_terms(const std::filesystem::path& input, const TermSettings& settings,
                 const StopWords& stop_words, TermsResult& result, std::string& error) {
   result = TermsResult();
+  const std::thread::id main_thread = std::this_thread::get_id();
+  const auto on_main_thread = [&] { return std::this_thread::get_id() == main_thread; };
   Vocabulary vocabulary(stop_words, settings.keywords);
   const int span = settings.keywords ? 0 : settings.max_words;  // for_each_term's max_words
   CandidateTable table;
@@ -104,6 +107,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
     SplitTitles split(input, vocabulary);
     WordBatch batch;
     while (split.next(batch)) {
+      end_if_signalled();
       uint32_t begin = 0;
       for (uint32_t end : batch.ends) {
         words.clear();
@@ -117,6 +121,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
       }
     }
     if (!split.ok()) {
+      end_if_signalled();
       error = split.error();
       return false;
     }
@@ -176,7 +181,8 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   std::string counter_error;
   bool counter_ok = false;
   std::exception_ptr counter_failure;
-  std::thread counting([&] {
+  // jthreads: an exception of this thread (a signal, no memory) joins them as it leaves.
+  std::jthread counting([&] {
     try {
       counter_ok = count_in_titles(input, patterns, kCounterThreads, hl_counts, counter_error);
     } catch (...) {
@@ -192,6 +198,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
     size_t next_entry = 0;
     uint32_t begin = 0;
     for (uint32_t t = 0; t < title_end.size(); ++t) {
+      if ((t & 4095) == 0 && on_main_thread()) end_if_signalled();
       const uint32_t end = title_end[t];
       title_words.clear();
       for (uint32_t k = begin; k < end; ++k) {
@@ -210,7 +217,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   // The labels, on a thread of their own: the most frequent form of each survivor, the
   // first form of the others.
   std::exception_ptr label_failure;
-  std::thread labelling([&] {
+  std::jthread labelling([&] {
     try {
       HashSlots form_slots;  // (term, words as written) -> its count, told apart by the hash alone
       std::vector<uint32_t> best_count(terms.size(), 0);
@@ -292,6 +299,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   counting.join();
   if (counter_failure) std::rethrow_exception(counter_failure);
   if (!counter_ok) {
+    end_if_signalled();
     error = counter_error;
     return false;
   }

@@ -27,6 +27,8 @@ struct TermsResult {
 
 /// Reads `input` (one title a line). The label of a term under the minimum is the first
 /// form of it in the titles, that of the others their most frequent form. Returns false with `error` set when it cannot be read.
+/// A signal (platform/base/signal_flags.h) ends it with RunSignalled or RunCancelled, every
+/// thread of its own joined.
 bool find_terms(const std::filesystem::path& input, const TermSettings& settings,
                 const StopWords& stop_words, TermsResult& result, std::string& error);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/host.h"
+#include "platform/base/signal_flags.h"
 #include "platform/store/table.h"
 #include "prep/title_reader.h"
 
@@ -14,7 +15,8 @@ constexpr size_t kBatchTitles = 8192;     // titles a batch
 constexpr size_t kBatchesAhead = 4;       // batches the reader may be ahead
 
 /// The host of one reading of the file, on the thread that reads: the first error ends
-/// the reading with its message. There is no cancel key to look at.
+/// the reading with its message, and so does a signal (SIGINT, SIGTERM, ...), looked at
+/// before every block, so that an input without end stops when asked to.
 class ReadingHost : public Host {
  public:
   std::string error;
@@ -23,7 +25,12 @@ class ReadingHost : public Host {
     error = "cannot read " + e.operation + ": " + std::strerror(e.os_errno);
     throw RunQuit{};
   }
-  void poll_cancel() override {}
+  void poll_cancel() override {
+    if (interrupt_pending() || terminate_signal() != 0) {
+      error = "stopped by a signal";
+      throw RunQuit{};
+    }
+  }
 };
 
 }  // namespace

@@ -20,9 +20,11 @@ ErrorChoice BatchHost::raise(const RunError& error) {
   throw RunQuit{};
 }
 
-void BatchHost::poll_cancel() {
+void end_if_signalled() {
   if (const int sig = terminate_signal(); sig != 0) throw RunSignalled{sig};
   if (interrupt_pending()) throw RunCancelled{};
 }
+
+void BatchHost::poll_cancel() { end_if_signalled(); }
 
 }  // namespace hl

@@ -28,6 +28,10 @@ class BatchHost : public Host {
   std::ostream& err_;
 };
 
+/// Throws RunSignalled after SIGTERM, SIGHUP or SIGPIPE, RunCancelled after SIGINT (the
+/// flags of signal_flags.h, left set). Any thread may call it.
+void end_if_signalled();
+
 /// The one-line text of an error: its description, the file or field, the system's text.
 std::string error_line(const RunError& error);
 

@@ -42,6 +42,8 @@ class OutputFile {
   const std::string& name() const { return name_; }
   /// Appends bytes; they are written in large blocks.
   void write(std::string_view bytes);
+  /// Writes what is buffered, so that a commit that follows can fail only in its rename.
+  void finish() { flush(); }
   /// Writes what is buffered and puts the file in place under its name.
   void commit();
   /// Before anything is written: takes over `fd`, a fresh file made beside this file's name

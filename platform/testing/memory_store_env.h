@@ -91,8 +91,15 @@ class MemoryStoreEnv : public StoreEnv {
     return 0;
   }
   int stat(int dir, const std::filesystem::path& name, struct stat* st, int) override {
-    auto it = files_.find(resolve(dir, name));
-    if (it == files_.end()) return fail(ENOENT);
+    const std::filesystem::path path = resolve(dir, name);
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+      // A directory is there while a file lies in it.
+      const auto after = files_.upper_bound(path);
+      if (after == files_.end() || after->first.parent_path() != path) return fail(ENOENT);
+      describe(nullptr, st);
+      return 0;
+    }
     describe(it->second.get(), st);
     return 0;
   }
