@@ -24,6 +24,7 @@ StageEnd run_matrix(StageRun& run) {
   std::string_view file = catalogue::kTitleText;
   if (run.keep_title_tables) {
     options.source = TitleReader::Source::kCopy;
+    options.titles = run.titles;  // hl.dbf's rows, which the input preparation counted
     file = catalogue::kTitleCopy;
   } else {
     options.on_open_error = InputReader::OnOpenError::kRetryOrQuit;

@@ -17,7 +17,8 @@ namespace hl {
 namespace {
 
 constexpr size_t kBatchTitles = 4096;
-constexpr std::string_view kStage = "Counting words in titles, bytes";
+constexpr std::string_view kStage = "Counting words in titles";
+constexpr std::string_view kBytesStage = "Counting words in titles, bytes";
 
 // A run of lines on its way: read on the main thread, counted on another, added to the
 // list on the main thread in order.
@@ -145,6 +146,7 @@ OccurrenceList count_titles(Store& store, const std::vector<std::string>& words,
   };
 
   int64_t lines = 0;
+  int64_t titles_read = 0;
   bool more = reader.is_open();
   try {
     while (more) {
@@ -159,9 +161,15 @@ OccurrenceList count_titles(Store& store, const std::vector<std::string>& words,
         batch.text += line.text;
         batch.ends.push_back(batch.text.size());
         batch.numbers.push_back(line.number);
+        ++titles_read;
       }
       host.poll_cancel();
-      host.progress(kStage, reader.bytes_read(), reader.size());
+      // In titles where their number is known beforehand, else in bytes of the file.
+      if (options.titles > 0) {
+        host.progress(kStage, titles_read, options.titles);
+      } else {
+        host.progress(kBytesStage, reader.bytes_read(), reader.size());
+      }
       if (!counters[slot]) {
         counters[slot] = std::make_unique<Counter>(automaton, kept_words);
         counters[slot]->forms.set_width(width);

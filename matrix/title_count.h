@@ -25,6 +25,9 @@ struct CountOptions {
   /// The bytes of a line that are counted: the title width, or more in a run that keeps
   /// no title table.
   size_t line_bytes = catalogue::kTitleWidth;
+  /// The titles the file holds, where known beforehand: the progress counts titles then,
+  /// else bytes.
+  int64_t titles = 0;
 };
 
 /// Counts `words` (WORD as words.dbf stores it, trailing spaces removed) in the titles of
