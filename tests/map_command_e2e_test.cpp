@@ -215,6 +215,8 @@ TEST_F(MapCommand, PeriodsGetTheirThemesAndTheirLinks) {
 }
 
 TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
+  std::string years_51;  // each period holds two k x k squares: the count is bounded
+  for (int y = 2001; y <= 2051; ++y) years_51 += (years_51.empty() ? "" : ",") + std::to_string(y);
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -232,6 +234,14 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
       {{"--resamples", "-1"}, 2, "resamples must be 0 to 10000"},
       {{"--links", "signif"}, 2, "links must be a count or 'significant'"},
       {{"--fdr", "1"}, 2, "false discovery rate must be above 0 and below 1"},
+      {{"--resolution", "1e308"}, 2, "resolution must be a number above 0 and at most 1000000, not '1e308'"},
+      {{"--periods", years_51}, 2, "at most 50 periods"},
+      // An empty value is bad use, never the default.
+      {{"--periods", ""}, 2, "periods must be ascending years"},
+      {{"--periods="}, 2, "periods must be ascending years"},
+      {{"--resolution", ""}, 2, "resolution must be a number"},
+      {{"--links", ""}, 2, "links must be a count"},
+      {{"--normalization", ""}, 2, "unknown normalization ''"},
   };
   const std::string svg = hl_.read_file("cosine.svg");
   for (const auto& c : cases) {
