@@ -140,6 +140,7 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
   try {
     Store store(context.dir, host);
     store.hold_directory();
+    store.open_for_reading_only();  // the run's tables are read as they are, never repaired
     for (std::string_view file : kNeeded) {
       if (!store.file_exists(file)) {
         context.err << "hl map: " << file << " is missing: run hl map in the directory of a "

@@ -277,6 +277,32 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
   EXPECT_NE(r.err.find("words.dbf is missing"), std::string::npos) << r.err;
 }
 
+// hl map reads the run's tables as they are: a header that does not count its file's
+// records is refused, and the table stays byte for byte (before, it was cut to its count).
+TEST_F(MapCommand, RefusesATableWhoseHeaderDoesNotMatchItsFileAndLeavesIt) {
+  const struct {
+    const char* table;
+    uint32_t count;
+  } cases[] = {{"cosine.dbf", 0}, {"words.dbf", 1}, {"coocc.dbf", 1000}};
+  for (const auto& c : cases) {
+    const std::string whole = hl_.read_file(c.table);
+    std::string bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[size_t(4 + i)] = static_cast<char>((c.count >> (8 * i)) & 0xFF);
+    hl_.write_file(c.table, bytes);
+    const std::string svg = hl_.read_file("cosine.svg");
+    const HlRunner::Result r = map({});
+    EXPECT_EQ(r.status, 1) << c.table;
+    EXPECT_NE(r.err.find(std::string("Open error: ") + c.table + ": its header counts " + std::to_string(c.count) +
+                         " records, but the file holds"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(hl_.read_file(c.table) == bytes) << c.table << " changed";
+    EXPECT_TRUE(hl_.read_file("cosine.svg") == svg) << "maps written from " << c.table;
+    hl_.write_file(c.table, whole);
+  }
+  EXPECT_EQ(map({}).status, 0);
+}
+
 // matrix.mtx is what scipy reads as the titles x words counts: a row per line of text.txt,
 // the word columns in the order of words.dbf. matrix.dbf, after the chi-square stage,
 // keeps the titles with a word, so its rows are the non-zero rows in order.

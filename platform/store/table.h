@@ -178,6 +178,10 @@ class Store {
   /// it, that first table shows its create or open error with the in-use code. Off unless
   /// asked for, so that tests may open several stores in one directory.
   void hold_directory();
+  /// From now on every table this store opens is opened for reading only and taken as it
+  /// is: never cut to its count or recounted, and a table whose header does not match its
+  /// file shows the header mismatch error. For the commands that read a run's tables.
+  void open_for_reading_only();
   /// The same for a plain file that is about to be written in the directory.
   void claim_directory(std::string_view file);
   /// The file of a table name: ".dbf" added to a bare name, relative to dir().
