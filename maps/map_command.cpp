@@ -12,6 +12,8 @@
 #include "platform/store/catalogue.h"
 #include "platform/base/batch_host.h"
 #include "platform/store/table.h"
+#include "similarity/word_rows.h"
+#include "values/text.h"
 
 namespace hl {
 
@@ -62,6 +64,30 @@ constexpr std::string_view kNeeded[] = {catalogue::kWords, catalogue::kCooccurre
                                         catalogue::kCounts};
 
 constexpr int kMostResolution = 1'000'000;
+
+// Why the tables are not those of a finished run, or "". The run's files hold no mark of
+// its end, so their agreement says it: every word of words.dbf a row of the cosine and
+// co-occurrence tables and a column of matrix.mtx, and none in no title, since the run
+// stops at such a word (the zero-column stop, status 3) before its tables are whole.
+std::string unfinished_run(Store& store, const OccurrenceList& counts) {
+  const std::vector<WordRow> words = read_word_rows(store);
+  const auto k = static_cast<int64_t>(words.size());
+  if (counts.words() != k)
+    return "matrix.mtx has " + std::to_string(counts.words()) + " words, words.dbf " + std::to_string(k);
+  for (std::string_view name : {catalogue::kCosines, catalogue::kCooccurrences}) {
+    TableHandle table = store.open(name);
+    const int64_t rows = table ? table->row_count() : 0;
+    table.close();
+    if (rows != k)
+      return std::string(name) + " has " + std::to_string(rows) + " rows for the " + std::to_string(k) +
+             " words of words.dbf";
+  }
+  for (size_t w = 0; w < words.size(); ++w)
+    if (w >= counts.column_sums().size() || counts.column_sums()[w] == 0)
+      return std::string(trim(words[w].word)) + " (" + std::string(trim(words[w].varname)) + ") occurs in no title: the run " +
+             "stopped there; run it again without that word";
+  return "";
+}
 
 int usage_error(const CommandContext& context, const std::string& message) {
   context.err << message << "\n" << "Try 'hl map --help'.\n";
@@ -159,6 +185,10 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
         OccurrenceList::read_matrix_market(store, catalogue::kCounts, &problem);
     if (counts == nullptr) {
       context.err << "hl map: " << problem << "\n";
+      return kCommandFailed;
+    }
+    if (const std::string why = unfinished_run(store, *counts); !why.empty()) {
+      context.err << "hl map: the run did not finish: " << why << "\n";
       return kCommandFailed;
     }
     if (!store.file_exists(catalogue::kRecordsCsv) && store.file_exists(catalogue::kYearsText)) {

@@ -303,6 +303,49 @@ TEST_F(MapCommand, RefusesATableWhoseHeaderDoesNotMatchItsFileAndLeavesIt) {
   EXPECT_EQ(map({}).status, 0);
 }
 
+// The first `rows` records of a table, its header counting them: a table cut short and
+// recounted, consistent in itself.
+std::string first_rows(const std::string& table, uint32_t rows) {
+  const size_t header = static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8;
+  const size_t record = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
+  std::string bytes = table.substr(0, header + rows * record) + '\x1A';
+  for (int i = 0; i < 4; ++i) bytes[size_t(4 + i)] = static_cast<char>((rows >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A run that stopped or whose tables were cut short is no run to map: hl map says why,
+// with status 1, and writes nothing.
+TEST_F(MapCommand, RefusesARunThatDidNotFinish) {
+  HlRunner stopped;  // a word in no title: the run ends at the zero-column stop, status 3
+  stopped.write_file("words.txt", "network\ngraph\nzebra\n");
+  stopped.write_file("text.txt", hl_.read_file("text.txt"));
+  ASSERT_EQ(stopped.run("", std::vector<std::string>{"run", "--words", "words.txt"}).status, 3);
+  ASSERT_TRUE(stopped.exists("cosine.dbf") && stopped.exists("matrix.mtx"));
+  const HlRunner::Result r = stopped.run("", std::vector<std::string>{"map"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("hl map: the run did not finish: ZEBRA (v3) occurs in no title"), std::string::npos) << r.err;
+  EXPECT_FALSE(stopped.exists("cosine.svg"));
+
+  const struct {
+    const char* table;
+    uint32_t rows;
+    const char* message;
+  } cases[] = {
+      {"cosine.dbf", 2, "the run did not finish: cosine.dbf has 2 rows for the 4 words of words.dbf"},
+      {"coocc.dbf", 0, "the run did not finish: coocc.dbf has 0 rows for the 4 words of words.dbf"},
+      {"words.dbf", 3, "the run did not finish: matrix.mtx has 4 words, words.dbf 3"},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = hl_.read_file(c.table), svg = hl_.read_file("cosine.svg");
+    hl_.write_file(c.table, first_rows(whole, c.rows));
+    const HlRunner::Result cut = map({});
+    EXPECT_EQ(cut.status, 1) << c.table;
+    EXPECT_NE(cut.err.find(c.message), std::string::npos) << cut.err;
+    EXPECT_TRUE(hl_.read_file("cosine.svg") == svg) << "maps written after " << c.table << " was cut";
+    hl_.write_file(c.table, whole);
+  }
+}
+
 // matrix.mtx is what scipy reads as the titles x words counts: a row per line of text.txt,
 // the word columns in the order of words.dbf. matrix.dbf, after the chi-square stage,
 // keeps the titles with a word, so its rows are the non-zero rows in order.
