@@ -167,6 +167,8 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
     Store store(context.dir, host);
     store.hold_directory();
     store.open_for_reading_only();  // the run's tables are read as they are, never repaired
+    // Before the first read: a run at work in the directory has no files to map yet.
+    store.claim_directory(catalogue::kWords, true);
     for (std::string_view file : kNeeded) {
       if (!store.file_exists(file)) {
         context.err << "hl map: " << file << " is missing: run hl map in the directory of a "

@@ -1,6 +1,10 @@
 // `hl map` on a finished run: the maps made again with other options, every normalisation
 // against its formula, the titles' own words as labels, years and documents.csv against the
 // tables, and the refusals.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -344,6 +348,21 @@ TEST_F(MapCommand, RefusesARunThatDidNotFinish) {
     EXPECT_TRUE(hl_.read_file("cosine.svg") == svg) << "maps written after " << c.table << " was cut";
     hl_.write_file(c.table, whole);
   }
+}
+
+// While a run holds the directory's lock its files are half made: hl map refuses before
+// it reads one, whatever they look like, and writes nothing.
+TEST_F(MapCommand, RefusesWhileARunHoldsTheDirectory) {
+  std::filesystem::remove(hl_.dir() / "matrix.mtx");  // not yet written by the run at work
+  const int held = ::open(hl_.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);  // the lock of a run's store
+  const std::string svg = hl_.read_file("cosine.svg");
+  const HlRunner::Result r = map({});
+  ::close(held);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("hl map: Open error: words.dbf: in use by another run"), std::string::npos) << r.err;
+  EXPECT_TRUE(hl_.read_file("cosine.svg") == svg);
 }
 
 // matrix.mtx is what scipy reads as the titles x words counts: a row per line of text.txt,

@@ -191,8 +191,8 @@ void Store::hold_directory() { impl_->hold_directory = true; }
 
 void Store::open_for_reading_only() { impl_->reading_only = true; }
 
-void Store::claim_directory(std::string_view file) {
-  impl_->claim_directory(std::string(file), false);
+void Store::claim_directory(std::string_view file, bool reading) {
+  impl_->claim_directory(std::string(file), reading);
 }
 
 const std::filesystem::path& Store::dir() const { return impl_->dir; }
