@@ -12,6 +12,8 @@
 #include "platform/store/catalogue.h"
 #include "platform/base/batch_host.h"
 #include "platform/store/table.h"
+#include "similarity/word_rows.h"
+#include "values/text.h"
 
 namespace hl {
 
@@ -47,7 +49,8 @@ constexpr const char* kUsage =
     "                        themes linked by their inclusion, weighted inclusion and\n"
     "                        stability indices) and evolution.svg; needs the titles' years.\n"
     "                        The years must ascend and lie within the titles' years;\n"
-    "                        titles before Y1 are in no period, and their count is told\n"
+    "                        titles before Y1 are in no period, and their count is told;\n"
+    "                        at most 50 periods\n"
     "  --resamples B         the titles drawn again B times (default 100; 0 for none) and\n"
     "                        the words clustered again each time: each cluster's stability\n"
     "                        and each word's share of the samples that keep it with its\n"
@@ -60,6 +63,32 @@ constexpr const char* kUsage =
 constexpr std::string_view kNeeded[] = {catalogue::kWords, catalogue::kCooccurrences, catalogue::kCosines,
                                         catalogue::kCounts};
 
+constexpr int kMostResolution = 1'000'000;
+
+// Why the tables are not those of a finished run, or "". The run's files hold no mark of
+// its end, so their agreement says it: every word of words.dbf a row of the cosine and
+// co-occurrence tables and a column of matrix.mtx, and none in no title, since the run
+// stops at such a word (the zero-column stop, status 3) before its tables are whole.
+std::string unfinished_run(Store& store, const OccurrenceList& counts) {
+  const std::vector<WordRow> words = read_word_rows(store);
+  const auto k = static_cast<int64_t>(words.size());
+  if (counts.words() != k)
+    return "matrix.mtx has " + std::to_string(counts.words()) + " words, words.dbf " + std::to_string(k);
+  for (std::string_view name : {catalogue::kCosines, catalogue::kCooccurrences}) {
+    TableHandle table = store.open(name);
+    const int64_t rows = table ? table->row_count() : 0;
+    table.close();
+    if (rows != k)
+      return std::string(name) + " has " + std::to_string(rows) + " rows for the " + std::to_string(k) +
+             " words of words.dbf";
+  }
+  for (size_t w = 0; w < words.size(); ++w)
+    if (w >= counts.column_sums().size() || counts.column_sums()[w] == 0)
+      return std::string(trim(words[w].word)) + " (" + std::string(trim(words[w].varname)) + ") occurs in no title: the run " +
+             "stopped there; run it again without that word";
+  return "";
+}
+
 int usage_error(const CommandContext& context, const std::string& message) {
   context.err << message << "\n" << "Try 'hl map --help'.\n";
   return kCommandUsage;
@@ -70,8 +99,10 @@ int usage_error(const CommandContext& context, const std::string& message) {
 const char* map_command_usage() { return kUsage; }
 
 int run_map_command(std::span<const char* const> arguments, const CommandContext& context) {
-  std::string normalization = "cosine", resolution = "1", min_size = "1", links = "1000", periods,
-              resamples = "100", fdr = "0.01";
+  // No argument holds a NUL: --periods not given. Given, even empty, it must be years.
+  const std::string no_periods(1, '\0');
+  std::string normalization = "cosine", resolution = "1", min_size = "1", links = "1000",
+              periods = no_periods, resamples = "100", fdr = "0.01";
   OptionParser parser("hl map");
   parser.value("--normalization", &normalization);
   parser.value("--resolution", &resolution);
@@ -95,10 +126,12 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
     size_t used = 0;
     options.clusters.resolution = std::stod(resolution, &used);
     if (used != resolution.size() || !(options.clusters.resolution > 0) ||
-        options.clusters.resolution > 1e6)
+        options.clusters.resolution > kMostResolution)
       throw std::invalid_argument(resolution);
   } catch (const std::exception&) {
-    return usage_error(context, "hl map: the resolution must be a number above 0, not '" + resolution + "'");
+    return usage_error(context, "hl map: the resolution must be a number above 0 and at most " +
+                                    std::to_string(kMostResolution) + ", not '" +
+                                    resolution + "'");
   }
   long long value = 0;
   if (!parse_count(min_size, 1, 1024, &value))
@@ -118,14 +151,24 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
   if (!parse_count(resamples, 0, 10000, &value))
     return usage_error(context, "hl map: the resamples must be 0 to 10000, not '" + resamples + "'");
   options.resamples = static_cast<int>(value);
-  if (!periods.empty() && !parse_periods(periods, &options.periods))
-    return usage_error(context, "hl map: the periods must be ascending years such as 2000,2005,2010, not '" + periods + "'");
+  if (periods != no_periods) {
+    const auto count = static_cast<size_t>(std::count(periods.begin(), periods.end(), ',')) + 1;
+    if (count > kMostPeriods)
+      return usage_error(context, "hl map: at most " + std::to_string(kMostPeriods) + " periods, not " +
+                                      std::to_string(count));
+    if (!parse_periods(periods, &options.periods))
+      return usage_error(context, "hl map: the periods must be ascending years such as 2000,2005,2010, not '" +
+                                      periods + "'");
+  }
 
   std::string periods_note;
   BatchHost host("hl map", context.err);
   try {
     Store store(context.dir, host);
     store.hold_directory();
+    store.open_for_reading_only();  // the run's tables are read as they are, never repaired
+    // Before the first read: a run at work in the directory has no files to map yet.
+    store.claim_directory(catalogue::kWords, true);
     for (std::string_view file : kNeeded) {
       if (!store.file_exists(file)) {
         context.err << "hl map: " << file << " is missing: run hl map in the directory of a "
@@ -144,6 +187,10 @@ int run_map_command(std::span<const char* const> arguments, const CommandContext
         OccurrenceList::read_matrix_market(store, catalogue::kCounts, &problem);
     if (counts == nullptr) {
       context.err << "hl map: " << problem << "\n";
+      return kCommandFailed;
+    }
+    if (const std::string why = unfinished_run(store, *counts); !why.empty()) {
+      context.err << "hl map: the run did not finish: " << why << "\n";
       return kCommandFailed;
     }
     if (!store.file_exists(catalogue::kRecordsCsv) && store.file_exists(catalogue::kYearsText)) {

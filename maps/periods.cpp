@@ -49,6 +49,7 @@ bool parse_periods(const std::string& text, std::vector<int>* years) {
     auto [ptr, ec] = std::from_chars(begin, end, year);
     if (begin == end || ec != std::errc() || ptr != end || year < 1000 || year > 2999) return false;
     if (!years->empty() && year <= years->back()) return false;
+    if (years->size() == kMostPeriods) return false;
     years->push_back(year);
     at = comma + 1;
   }

@@ -31,8 +31,11 @@ struct ThemeLink {
   double stability = 0;     ///< shared / the words in either
 };
 
-/// "2000,2005,2010" into {2000, 2005, 2010}: ascending whole years, at least one; false
-/// otherwise.
+/// Each period holds its own k x k co-occurrences and cosines: at most this many periods.
+inline constexpr size_t kMostPeriods = 50;
+
+/// "2000,2005,2010" into {2000, 2005, 2010}: ascending whole years, 1 to kMostPeriods of
+/// them; false otherwise.
 bool parse_periods(const std::string& text, std::vector<int>* years);
 
 /// Counts the titles of `counts` by period (a title's year from `line_years`), and finds

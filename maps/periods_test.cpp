@@ -13,6 +13,10 @@ TEST(ParsePeriods, AscendingYearsOnly) {
   EXPECT_EQ(years, (std::vector<int>{1999}));
   for (const char* bad : {"", ",", "2000,", "2005,2000", "2000,2000", "20x0", "2000 ,2005", "99"})
     EXPECT_FALSE(parse_periods(bad, &years)) << bad;
+  std::string most = "2000";
+  for (size_t n = 1; n < kMostPeriods; ++n) most += "," + std::to_string(2000 + n);
+  EXPECT_TRUE(parse_periods(most, &years));
+  EXPECT_FALSE(parse_periods(most + ",2999", &years)) << "one period past the bound";
 }
 
 // Two periods. The first has themes {0,1,2} and {3}; the second {0,1} and {2,3,4}.

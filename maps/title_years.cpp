@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "maps/title_lines.h"
 #include "platform/store/catalogue.h"
@@ -51,7 +52,10 @@ std::vector<std::string> csv_fields(std::string_view line) {
 bool open_quote(std::string_view text) { return std::count(text.begin(), text.end(), '"') % 2 == 1; }
 
 std::vector<int> years_from_records(Store& store) {
-  std::vector<int> years;
+  // Every line of text.txt comes from a record, so a line past the count of records names
+  // no title. The years are sized only once that count is known, never by a line number.
+  std::vector<std::pair<int64_t, int>> found;  // (line, year)
+  int64_t records = 0;
   int line_column = -1, year_column = -1;
   std::string record;
   bool header = true;
@@ -71,16 +75,22 @@ std::vector<int> years_from_records(Store& store) {
       }
       return;
     }
+    ++records;
     if (line_column < 0 || year_column < 0) return;
     const auto l = static_cast<size_t>(line_column), y = static_cast<size_t>(year_column);
     if (std::max(l, y) >= fields.size()) return;
     int64_t number = 0;
     const std::string& text = fields[l];
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (ec != std::errc() || number < 1 || number > (int64_t{1} << 40)) return;
-    if (static_cast<size_t>(number) > years.size()) years.resize(static_cast<size_t>(number), 0);
-    years[static_cast<size_t>(number - 1)] = year_of(fields[y]);
+    if (ec != std::errc() || number < 1) return;
+    found.emplace_back(number, year_of(fields[y]));
   }, kRecordBytes);
+  int64_t lines = 0;
+  for (const auto& [line, year] : found)
+    if (line <= records) lines = std::max(lines, line);
+  std::vector<int> years(static_cast<size_t>(lines), 0);
+  for (const auto& [line, year] : found)
+    if (line <= lines) years[static_cast<size_t>(line - 1)] = year;
   return years;
 }
 

@@ -51,6 +51,19 @@ TEST_F(TitleYearsFiles, RecordsCsvByItsLineAndYearColumnsQuotedLineEndsAndAll) {
   EXPECT_EQ(read(), (std::vector<int>{2019, 0, 2021, 0}));
 }
 
+// Each line of text.txt has a record, so no line lies past the count of records: such a
+// line names no title and gets no year, and nothing is sized by it.
+TEST_F(TitleYearsFiles, ALinePastTheRecordsNamesNoTitle) {
+  dir_.write("records.csv",
+             "line,file,format,record,id,year,title\n"
+             "1,a.ris,ris,1,,2019,First\n"
+             "1099511627776,a.ris,ris,2,,2020,Line 2^40\n"
+             "3,a.ris,ris,3,,2021,Third\n"
+             "4,a.ris,ris,4,,2022,Fourth\n"
+             "9,a.ris,ris,5,,2023,Past the five records\n");
+  EXPECT_EQ(read(), (std::vector<int>{2019, 0, 2021, 2022}));
+}
+
 TEST_F(TitleYearsFiles, YearsTxtAlignedWithTheTitlesOrNothing) {
   EXPECT_TRUE(read().empty());
   dir_.write("years.txt", "2001\r\n\r\n 2003 \nabout 2004\n999\n");

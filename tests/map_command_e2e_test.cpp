@@ -1,6 +1,10 @@
 // `hl map` on a finished run: the maps made again with other options, every normalisation
 // against its formula, the titles' own words as labels, years and documents.csv against the
 // tables, and the refusals.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -215,6 +219,8 @@ TEST_F(MapCommand, PeriodsGetTheirThemesAndTheirLinks) {
 }
 
 TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
+  std::string years_51;  // each period holds two k x k squares: the count is bounded
+  for (int y = 2001; y <= 2051; ++y) years_51 += (years_51.empty() ? "" : ",") + std::to_string(y);
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -232,6 +238,14 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
       {{"--resamples", "-1"}, 2, "resamples must be 0 to 10000"},
       {{"--links", "signif"}, 2, "links must be a count or 'significant'"},
       {{"--fdr", "1"}, 2, "false discovery rate must be above 0 and below 1"},
+      {{"--resolution", "1e308"}, 2, "resolution must be a number above 0 and at most 1000000, not '1e308'"},
+      {{"--periods", years_51}, 2, "at most 50 periods"},
+      // An empty value is bad use, never the default.
+      {{"--periods", ""}, 2, "periods must be ascending years"},
+      {{"--periods="}, 2, "periods must be ascending years"},
+      {{"--resolution", ""}, 2, "resolution must be a number"},
+      {{"--links", ""}, 2, "links must be a count"},
+      {{"--normalization", ""}, 2, "unknown normalization ''"},
   };
   const std::string svg = hl_.read_file("cosine.svg");
   for (const auto& c : cases) {
@@ -265,6 +279,90 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
   const HlRunner::Result r = empty.run("", std::vector<std::string>{"map"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("words.dbf is missing"), std::string::npos) << r.err;
+}
+
+// hl map reads the run's tables as they are: a header that does not count its file's
+// records is refused, and the table stays byte for byte (before, it was cut to its count).
+TEST_F(MapCommand, RefusesATableWhoseHeaderDoesNotMatchItsFileAndLeavesIt) {
+  const struct {
+    const char* table;
+    uint32_t count;
+  } cases[] = {{"cosine.dbf", 0}, {"words.dbf", 1}, {"coocc.dbf", 1000}};
+  for (const auto& c : cases) {
+    const std::string whole = hl_.read_file(c.table);
+    std::string bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[size_t(4 + i)] = static_cast<char>((c.count >> (8 * i)) & 0xFF);
+    hl_.write_file(c.table, bytes);
+    const std::string svg = hl_.read_file("cosine.svg");
+    const HlRunner::Result r = map({});
+    EXPECT_EQ(r.status, 1) << c.table;
+    EXPECT_NE(r.err.find(std::string("Open error: ") + c.table + ": its header counts " + std::to_string(c.count) +
+                         " records, but the file holds"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(hl_.read_file(c.table) == bytes) << c.table << " changed";
+    EXPECT_TRUE(hl_.read_file("cosine.svg") == svg) << "maps written from " << c.table;
+    hl_.write_file(c.table, whole);
+  }
+  EXPECT_EQ(map({}).status, 0);
+}
+
+// The first `rows` records of a table, its header counting them: a table cut short and
+// recounted, consistent in itself.
+std::string first_rows(const std::string& table, uint32_t rows) {
+  const size_t header = static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8;
+  const size_t record = static_cast<unsigned char>(table[10]) | static_cast<unsigned char>(table[11]) << 8;
+  std::string bytes = table.substr(0, header + rows * record) + '\x1A';
+  for (int i = 0; i < 4; ++i) bytes[size_t(4 + i)] = static_cast<char>((rows >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A run that stopped or whose tables were cut short is no run to map: hl map says why,
+// with status 1, and writes nothing.
+TEST_F(MapCommand, RefusesARunThatDidNotFinish) {
+  HlRunner stopped;  // a word in no title: the run ends at the zero-column stop, status 3
+  stopped.write_file("words.txt", "network\ngraph\nzebra\n");
+  stopped.write_file("text.txt", hl_.read_file("text.txt"));
+  ASSERT_EQ(stopped.run("", std::vector<std::string>{"run", "--words", "words.txt"}).status, 3);
+  ASSERT_TRUE(stopped.exists("cosine.dbf") && stopped.exists("matrix.mtx"));
+  const HlRunner::Result r = stopped.run("", std::vector<std::string>{"map"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("hl map: the run did not finish: ZEBRA (v3) occurs in no title"), std::string::npos) << r.err;
+  EXPECT_FALSE(stopped.exists("cosine.svg"));
+
+  const struct {
+    const char* table;
+    uint32_t rows;
+    const char* message;
+  } cases[] = {
+      {"cosine.dbf", 2, "the run did not finish: cosine.dbf has 2 rows for the 4 words of words.dbf"},
+      {"coocc.dbf", 0, "the run did not finish: coocc.dbf has 0 rows for the 4 words of words.dbf"},
+      {"words.dbf", 3, "the run did not finish: matrix.mtx has 4 words, words.dbf 3"},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = hl_.read_file(c.table), svg = hl_.read_file("cosine.svg");
+    hl_.write_file(c.table, first_rows(whole, c.rows));
+    const HlRunner::Result cut = map({});
+    EXPECT_EQ(cut.status, 1) << c.table;
+    EXPECT_NE(cut.err.find(c.message), std::string::npos) << cut.err;
+    EXPECT_TRUE(hl_.read_file("cosine.svg") == svg) << "maps written after " << c.table << " was cut";
+    hl_.write_file(c.table, whole);
+  }
+}
+
+// While a run holds the directory's lock its files are half made: hl map refuses before
+// it reads one, whatever they look like, and writes nothing.
+TEST_F(MapCommand, RefusesWhileARunHoldsTheDirectory) {
+  std::filesystem::remove(hl_.dir() / "matrix.mtx");  // not yet written by the run at work
+  const int held = ::open(hl_.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);  // the lock of a run's store
+  const std::string svg = hl_.read_file("cosine.svg");
+  const HlRunner::Result r = map({});
+  ::close(held);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("hl map: Open error: words.dbf: in use by another run"), std::string::npos) << r.err;
+  EXPECT_TRUE(hl_.read_file("cosine.svg") == svg);
 }
 
 // matrix.mtx is what scipy reads as the titles x words counts: a row per line of text.txt,

@@ -49,6 +49,13 @@ RunError data_width_error(std::string field, std::string table, int64_t record) 
   e.record = record;
   return e;
 }
+RunError header_mismatch_error(std::string file, int64_t counted, int64_t present) {
+  return table_error(ErrorKind::kOpen, "Open error", 21, 1001,
+                     std::move(file) + ": its header counts " + std::to_string(counted) +
+                         " records, but the file holds " + std::to_string(present) +
+                         (present == counted ? " and more bytes" : ""),
+                     0, false, false);
+}
 RunError too_large_error(std::string file) {
   return table_error(ErrorKind::kTooLarge, "Table too large", 25, 1012, std::move(file), 0,
                      false, false);

@@ -44,6 +44,9 @@ RunError read_error(std::string file, int os_errno);    ///< "Read error" 23/101
 RunError data_width_error(std::string field);           ///< "Data width error" 34/1021, Default
 /// The same, naming where the value was to go; the box shows only the field.
 RunError data_width_error(std::string field, std::string table, int64_t record);
+/// An open error for a table whose header does not count the records its file holds
+/// (`present`, whole records); Quit only. Stores that only read refuse such a table.
+RunError header_mismatch_error(std::string file, int64_t counted, int64_t present);
 /// A table or index that would pass a limit of its format; Quit only.
 RunError too_large_error(std::string file);             ///< "Table too large" 25/1012
 /// A name that no field of the table bears; Quit only.

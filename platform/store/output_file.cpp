@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/store/io_status.h"
 #include "platform/store/table.h"
 
 namespace hl {
@@ -60,7 +61,17 @@ void OutputFile::flush() {
 }
 
 void OutputFile::write_out(const char* data, size_t size) {
-  file_.write(host_, offset_, data, size, [&](const IoStatus& failed) { return write_failure(failed); });
+  // A failed write gives back the part it wrote before the error is shown, as a table's
+  // failed flush does: on a full disk that room is what lets the error reach an error
+  // output on the same disk. Retry writes the whole block again.
+  retry_io(
+      host_,
+      [&] {
+        const IoStatus written = file_.try_write(offset_, data, size);
+        if (!written.ok()) env_.truncate(file_.fd(), offset_);
+        return written;
+      },
+      [&](const IoStatus& failed) { return write_failure(failed); });
   offset_ += int64_t(size);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -96,6 +97,65 @@ TEST_F(OutputFileTest, AFailedWriteIsReportedAndRetriedWithNothingLost) {
   EXPECT_EQ(host_.errors[0].os_errno, ENOSPC);
   EXPECT_EQ(host_.errors[0].operation, "big.txt");
   EXPECT_EQ(dir_.read("big.txt"), bytes + "end");
+}
+
+// A disk of `room` bytes: a write takes what is left, then fails with ENOSPC.
+class SmallDisk : public TestEnv {
+ public:
+  explicit SmallDisk(int64_t room) : room_(room) {}
+  ssize_t pwrite(int fd, const char* data, size_t size, int64_t offset) override {
+    const int64_t end = TestEnv::size(fd);
+    const int64_t fits = std::max<int64_t>(0, room_ + end - offset);  // past the end, room_ is free
+    if (fits == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = TestEnv::pwrite(fd, data, std::min<size_t>(size, size_t(fits)), offset);
+    if (n > 0) room_ -= std::max<int64_t>(0, offset + n - end);
+    return n;
+  }
+  int truncate(int fd, int64_t size) override {
+    const int64_t end = TestEnv::size(fd);
+    const int result = TestEnv::truncate(fd, size);
+    if (result == 0 && size < end) room_ += end - size;
+    return result;
+  }
+
+ private:
+  int64_t room_;
+};
+
+// The error of a command goes to its error output, which may lie on the disk that is full.
+// A failed write gives back what it took, as a failed flush of a table does, so that the
+// error can be told there.
+TEST_F(OutputFileTest, AWriteThatFillsTheDiskGivesItsBytesBackBeforeTheErrorIsTold) {
+  SmallDisk disk((5 << 20) / 2);
+  struct ErrorOutputOnTheDisk : TestHost {
+    StoreEnv* env = nullptr;
+    fs::path file;
+    bool told = false;
+    ErrorChoice raise(const RunError& e) override {
+      errors.push_back(e);
+      const std::string line = "hl map: Write error: " + e.operation + "\n";
+      const int fd = env->open(file, O_WRONLY | O_CREAT | O_TRUNC);
+      told = fd >= 0 && env->pwrite(fd, line.data(), line.size(), 0) == ssize_t(line.size());
+      if (fd >= 0) env->close(fd);
+      throw RunQuit{};
+    }
+  } host;
+  host.env = &disk;
+  host.file = dir_ / "err";
+  EXPECT_THROW(
+      {
+        OutputFile out(disk, host, dir_.path(), "cosine.graphml");
+        out.write(std::string(4 << 20, 'g'));
+        out.commit();
+      },
+      RunQuit);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].os_errno, ENOSPC);
+  EXPECT_TRUE(host.told) << "the error output found no room";
+  EXPECT_EQ(dir_.read("err"), "hl map: Write error: cosine.graphml\n");
 }
 
 TEST_F(OutputFileTest, AWriteProtectedFileGivesTheCreateErrorUntilItMayBeReplaced) {

@@ -23,7 +23,7 @@ RecordFile RecordFile::create(TableFile file, DbfLayout layout) {
   return out;
 }
 
-std::optional<RecordFile> RecordFile::open(TableFile file) {
+std::optional<RecordFile> RecordFile::open(TableFile file, bool as_it_is) {
   int64_t size = file.size();
   if (size < int64_t(dbf::kFileHeaderSize)) return std::nullopt;
   std::string header(dbf::kFileHeaderSize, '\0');
@@ -37,8 +37,12 @@ std::optional<RecordFile> RecordFile::open(TableFile file) {
   // Trust no count beyond the records really present.
   int64_t present = (size - int64_t(*length)) / int64_t(decoded->layout.record_length);
   int64_t count = std::min(decoded->record_count, present);
+  const int64_t counted_end =
+      int64_t(*length) + count * int64_t(decoded->layout.record_length);  // an end byte may follow
+  if (as_it_is && (count != decoded->record_count || size > counted_end + 1))
+    raise_quit_only(file.host(), header_mismatch_error(file.name(), decoded->record_count, present));
   RecordFile out(std::move(file), std::move(decoded->layout), count);
-  if (count != decoded->record_count || size != out.record_offset(count + 1) + 1)
+  if (!as_it_is && (count != decoded->record_count || size != out.record_offset(count + 1) + 1))
     out.repair_end(count != decoded->record_count);
   return out;
 }

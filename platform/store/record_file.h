@@ -34,8 +34,10 @@ class RecordFile {
   /// An existing table; nullopt when the file is not a dBASE III table of this store.
   /// Bytes behind the counted records (rows a killed run wrote before it counted them, a
   /// partial row) are cut off and the end byte put back; a header that counts more rows
-  /// than the file holds is set to those it holds.
-  static std::optional<RecordFile> open(TableFile file);
+  /// than the file holds is set to those it holds. With `as_it_is` nothing is repaired: a
+  /// header that does not count exactly the records in the file (an end byte behind
+  /// them or none) shows the header mismatch error, Quit only.
+  static std::optional<RecordFile> open(TableFile file, bool as_it_is = false);
 
   RecordFile(RecordFile&&) = default;
   RecordFile& operator=(RecordFile&&) = delete;

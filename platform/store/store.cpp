@@ -39,16 +39,17 @@ bool has_extension(std::string_view name) {
 }
 
 // Opens an existing table; nullopt when the user gave it up on the error screen.
+// With `as_it_is`, for reading only and never repaired.
 std::optional<RecordFile> open_record_file(StoreEnv& env, Host& host,
                                            const std::filesystem::path& path,
-                                           const std::string& name) {
+                                           const std::string& name, bool as_it_is) {
   std::optional<RecordFile> records;
   retry_io(
       host,
       [&] {
-        std::optional<TableFile> file = TableFile::open(env, host, path, name);
+        std::optional<TableFile> file = TableFile::open(env, host, path, name, as_it_is);
         if (!file) return IoStatus::success();  // given up on its own error screen
-        std::optional<RecordFile> read = RecordFile::open(std::move(*file));
+        std::optional<RecordFile> read = RecordFile::open(std::move(*file), as_it_is);
         if (!read) return IoStatus::failed("decode_header", -1);
         records.emplace(std::move(*read));
         return IoStatus::success();
@@ -120,7 +121,7 @@ bool Store::Impl::scan_table(const std::string& name,
     file.scan(chunk);
     return true;
   }
-  std::optional<RecordFile> file = open_record_file(*env, *host, path, name);
+  std::optional<RecordFile> file = open_record_file(*env, *host, path, name, reading_only);
   if (!file) return false;
   layout(file->layout());
   file->scan(chunk);
@@ -188,8 +189,10 @@ Store::~Store() {
 
 void Store::hold_directory() { impl_->hold_directory = true; }
 
-void Store::claim_directory(std::string_view file) {
-  impl_->claim_directory(std::string(file), false);
+void Store::open_for_reading_only() { impl_->reading_only = true; }
+
+void Store::claim_directory(std::string_view file, bool reading) {
+  impl_->claim_directory(std::string(file), reading);
 }
 
 const std::filesystem::path& Store::dir() const { return impl_->dir; }
@@ -249,7 +252,7 @@ TableHandle Store::open(std::string_view name) {
   const std::filesystem::path path = impl_->dir / file_name;
   if (impl_->table_holding(path) != nullptr) return {};  // held by another handle
   if (!impl_->claim_directory(file_name, true)) return {};
-  std::optional<RecordFile> file = open_record_file(*impl_->env, *impl_->host, path, file_name);
+  std::optional<RecordFile> file = open_record_file(*impl_->env, *impl_->host, path, file_name, impl_->reading_only);
   if (!file) return {};
   return impl_->install(std::move(file_name), std::move(*file));
 }

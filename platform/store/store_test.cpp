@@ -485,6 +485,68 @@ TEST_F(StoreTest, WriteProtectedTableIsNotReplaced) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"ro.dbf"});
 }
 
+// A command that reads a run's tables opens them for reading only: a table whose header
+// does not match its file is refused, never cut to its count or recounted, and no open
+// writes a byte (every write and truncation of the file access fails).
+TEST_F(StoreTest, AStoreThatOnlyReadsRefusesATableWhoseHeaderDoesNotMatchAndChangesNothing) {
+  fill(store.create("words", kFields), 3).close();
+  const std::string whole = file("words.dbf");
+  const size_t header = u16_at(whole, 8), record = u16_at(whole, 10);
+  const auto counted = [&](uint32_t n) {
+    std::string bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[size_t(4 + i)] = char((n >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    int64_t rows;  ///< -1: refused
+  } cases[] = {
+      {"whole", whole, 3},
+      {"without its end byte", whole.substr(0, whole.size() - 1), 3},
+      {"counting none of its rows", counted(0), -1},
+      {"counting fewer rows", counted(2), -1},
+      {"counting more rows than it holds", counted(5), -1},
+      {"cut inside a row", whole.substr(0, header + 2 * record + 7), -1},
+      {"with bytes behind its end byte", whole + "ROW4", -1},
+  };
+  struct NoWrites : TestEnv {
+    int truncations = 0;
+    int truncate(int, int64_t) override {
+      ++truncations;
+      errno = EIO;
+      return -1;
+    }
+  } read_env;
+  read_env.disk_full = true;  // every pwrite fails
+  for (const auto& c : cases) {
+    write_file(dir / "words.dbf", c.bytes);
+    TestHost reading_host;
+    {
+      Store reading(dir.path(), reading_host, read_env);
+      reading.open_for_reading_only();
+      if (c.rows < 0) {
+        EXPECT_THROW((void)reading.open("words"), RunQuit) << c.what;
+        ASSERT_EQ(reading_host.errors.size(), 1u) << c.what;
+        EXPECT_EQ(reading_host.errors[0].description, "Open error");
+        EXPECT_EQ(reading_host.errors[0].operation.rfind("words.dbf: its header counts ", 0), 0u)
+            << reading_host.errors[0].operation;
+      } else {
+        TableHandle table = reading.open("words");
+        ASSERT_TRUE(table) << c.what;
+        EXPECT_EQ(table->row_count(), c.rows) << c.what;
+        table->go_bottom();
+        EXPECT_EQ(table->get(1).substr(0, 4), "ROW3");
+        table.close();
+        EXPECT_TRUE(reading_host.errors.empty()) << c.what;
+      }
+    }
+    EXPECT_EQ(file("words.dbf"), c.bytes) << c.what << ": changed";
+  }
+  EXPECT_EQ(read_env.writes, 0);
+  EXPECT_EQ(read_env.truncations, 0);
+}
+
 TEST_F(StoreTest, AStoreHoldingItsDirectoryKeepsOtherRunsFromChangingIt) {
   fill(store.create("old", kFields), 2).close();
   const std::string before = file("old.dbf");

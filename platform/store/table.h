@@ -178,8 +178,14 @@ class Store {
   /// it, that first table shows its create or open error with the in-use code. Off unless
   /// asked for, so that tests may open several stores in one directory.
   void hold_directory();
-  /// The same for a plain file that is about to be written in the directory.
-  void claim_directory(std::string_view file);
+  /// From now on every table this store opens is opened for reading only and taken as it
+  /// is: never cut to its count or recounted, and a table whose header does not match its
+  /// file shows the header mismatch error. For the commands that read a run's tables.
+  void open_for_reading_only();
+  /// The same for a plain file that is about to be written in the directory, or, with
+  /// `reading`, a file about to be read: a command that reads a run's files takes the lock
+  /// before its first read, and another run's lock shows the open error of `file`.
+  void claim_directory(std::string_view file, bool reading = false);
   /// The file of a table name: ".dbf" added to a bare name, relative to dir().
   std::filesystem::path table_path(std::string_view name) const;
 

@@ -84,12 +84,13 @@ TableFile TableFile::create(StoreEnv& env, Host& host, const std::filesystem::pa
 }
 
 std::optional<TableFile> TableFile::open(StoreEnv& env, Host& host,
-                                         const std::filesystem::path& path, std::string name) {
+                                         const std::filesystem::path& path, std::string name,
+                                         bool reading_only) {
   int fd = -1;
   const bool opened = retry_io(
       host,
       [&] {
-        fd = env.open(path, O_RDWR);
+        fd = env.open(path, reading_only ? O_RDONLY : O_RDWR);
         return fd < 0 ? IoStatus::failed("open") : take_lock(env, fd);
       },
       [&](const IoStatus& failed) {

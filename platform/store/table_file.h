@@ -27,10 +27,12 @@ class TableFile {
   /// (Retry or Quit); nothing is changed until the commit.
   static TableFile create(StoreEnv& env, Host& host, const std::filesystem::path& path,
                           std::string name);
-  /// Opens an existing file and takes its exclusive lock. Failures show the open error;
+  /// Opens an existing file and takes its exclusive lock; for reading only when
+  /// `reading_only`, so that no write can reach it. Failures show the open error;
   /// nullopt when the user chose Default.
   static std::optional<TableFile> open(StoreEnv& env, Host& host,
-                                       const std::filesystem::path& path, std::string name);
+                                       const std::filesystem::path& path, std::string name,
+                                       bool reading_only = false);
 
   TableFile(TableFile&& other) noexcept;
   TableFile& operator=(TableFile&& other) noexcept;

@@ -62,6 +62,7 @@ struct Store::Impl {
   StoreEnv* env = nullptr;                       ///< directory_env
   std::vector<Table*> open_tables;  ///< in the order they were opened
   bool hold_directory = false;
+  bool reading_only = false;  ///< tables open for reading, as they are
   int directory_fd = -1;  ///< the locked directory, once taken
 
   /// Takes the directory's lock before the first change to `name` (a table name, or a
