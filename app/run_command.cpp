@@ -167,6 +167,15 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   const std::filesystem::path word_file = context.dir / o.words;
   const std::filesystem::path title_file = context.dir / "text.txt";
   if (!readable(word_file, context) || !readable(title_file, context)) return kCommandFailed;
+  // Without the copy t.txt the titles are read twice, for the counts and for documents.csv:
+  // a pipe or a device gives them only once.
+  std::error_code ec;
+  if (!keep_title_tables && std::filesystem::exists(title_file, ec) &&
+      !std::filesystem::is_regular_file(title_file, ec)) {
+    context.err << kCommand << ": " << title_file.string()
+                << " is not a regular file; --tables words reads it twice, so copy it to a file first\n";
+    return kCommandFailed;
+  }
 
   const RunEstimate estimate = estimate_run(word_file, title_file, o.routine, keep_title_tables);
   if (o.dry_run) {

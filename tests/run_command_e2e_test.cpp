@@ -364,6 +364,14 @@ TEST(RunCommand, LineBytesCountsLongLinesInARunWithoutTitleTables) {
     EXPECT_EQ(u.status, 2) << r.message;
     EXPECT_NE(u.err.find(r.message), std::string::npos) << u.err;
   }
+  // It reads text.txt twice, which a pipe cannot give: refused before anything is written.
+  HlRunner piped;
+  piped.write_file("words.txt", inputs.words);
+  ASSERT_EQ(::mkfifo((piped.dir() / "text.txt").c_str(), 0600), 0);
+  const HlRunner::Result p = piped.run("", std::vector<std::string>{"run", "--tables", "words"});
+  EXPECT_EQ(p.status, 1);
+  EXPECT_NE(p.err.find("is not a regular file; --tables words reads it twice"), std::string::npos) << p.err;
+  EXPECT_FALSE(piped.exists("words.dbf"));
 }
 
 // titles-medium with words-300: 16914 titles, and with the routine two data width errors.
