@@ -120,7 +120,6 @@ class Importer {
   }
   void take(Record& record, FileSummary& file);
   void write_outputs(const std::vector<uint32_t>& stays);
-  void commit_both(OutputFile& text, OutputFile& rows);
   void report_merged(const std::vector<FileSummary>& files, const std::vector<uint32_t>& stays);
 
   const ImportOptions& options_;
@@ -233,50 +232,8 @@ void Importer::write_outputs(const std::vector<uint32_t>& stays) {
       rows.write("\n");
     });
   }
-  commit_both(text, rows);
-}
-
-// text.txt and records.csv describe each other: both take their place, or neither. Every
-// byte is written before the first rename, and the old text.txt waits under a scratch name
-// until records.csv is in place, so that a failed rename puts it back.
-void Importer::commit_both(OutputFile& text, OutputFile& rows) {
-  text.finish();
-  rows.finish();
-  const std::filesystem::path text_path = out_dir_ / catalogue::kTitleText;
-  struct stat st;
-  std::filesystem::path old_text;  // where the old text.txt waits; empty when there was none
-  if (env_.stat(kNoDirectory, text_path, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    retry_io(
-        host_,
-        [&] {
-          const int fd = create_scratch(env_, text_path, O_WRONLY, &old_text);
-          if (fd < 0) return IoStatus::failed("open");
-          env_.close(fd);
-          if (env_.rename(text_path, old_text) == 0) return IoStatus::success();
-          const IoStatus failed = IoStatus::failed("rename");
-          env_.unlink(old_text);
-          old_text.clear();
-          return failed;
-        },
-        [&](const IoStatus& failed) { return write_error(std::string(catalogue::kTitleText), failed.code); });
-  }
-  const auto put_back = [&] {
-    if (!old_text.empty()) env_.rename(old_text, text_path);
-  };
-  try {
-    text.commit();
-  } catch (...) {
-    put_back();
-    throw;
-  }
-  try {
-    rows.commit();
-  } catch (...) {
-    if (old_text.empty()) env_.unlink(text_path);
-    put_back();
-    throw;
-  }
-  if (!old_text.empty()) env_.unlink(old_text);
+  // text.txt and records.csv describe each other: both take their place, or neither.
+  OutputFile::commit_together({&text, &rows});
 }
 
 int Importer::run(const std::filesystem::path& dir) {
