@@ -165,7 +165,6 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   if (keep_title_tables && line_bytes != catalogue::kTitleWidth)
     return usage(context, "--line-bytes needs --tables words: the title tables hold " +
                               std::to_string(catalogue::kTitleWidth) + " bytes of a line");
-  if (o.words.empty()) return usage(context, "--words needs a file name");
 
   const std::filesystem::path word_file = context.dir / o.words;
   const std::filesystem::path title_file = context.dir / "text.txt";

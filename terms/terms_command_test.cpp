@@ -101,6 +101,7 @@ TEST(TermsCommand, Refusals) {
       {{"--stop-words", "none.txt"}, kCommandFailed, "cannot read the stop words of none.txt"},
       {{"--top", "0"}, kCommandUsage, "--top takes 1 to 1024"},
       {{"--top", "1025"}, kCommandUsage, "--top takes 1 to 1024"},
+      {{"--top", ""}, kCommandUsage, "option '--top' needs a value"},  // before: the default 300
       {{"--max-words", "7"}, kCommandUsage, "--max-words takes 1 to 6"},
       {{"--min-occurrences", "x"}, kCommandUsage, "--min-occurrences takes"},
       {{"--frobnicate"}, kCommandUsage, "unknown option"},
