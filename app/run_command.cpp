@@ -4,11 +4,13 @@
 // drawn into the console's model only.
 #include "app/run_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,20 +108,21 @@ int usage(const CommandContext& context, const std::string& message) {
 /// An input that cannot be read is an error before anything is written. A pipe or
 /// another file that is not regular is only looked for: opening it could wait for a
 /// writer, and reading it would take the lines the run needs.
-bool readable(const std::filesystem::path& file, const CommandContext& context) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(file, ec);
-  if (std::filesystem::is_directory(status)) {
+bool readable(StoreEnv& env, const std::filesystem::path& file, const CommandContext& context) {
+  struct stat st {};
+  const bool exists = env.stat(kNoDirectory, file, &st, 0) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
     context.err << kCommand << ": " << file.string() << ": Is a directory\n";
     return false;
   }
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return true;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  if (exists && !S_ISREG(st.st_mode)) return true;
+  const int fd = env.open(file, O_RDONLY);
+  if (fd < 0) {
     context.err << kCommand << ": cannot read " << file.string() << ": " << std::strerror(errno)
                 << '\n';
     return false;
   }
+  env.close(fd);
   return true;
 }
 
@@ -162,22 +165,22 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   if (keep_title_tables && line_bytes != catalogue::kTitleWidth)
     return usage(context, "--line-bytes needs --tables words: the title tables hold " +
                               std::to_string(catalogue::kTitleWidth) + " bytes of a line");
-  if (o.words.empty()) return usage(context, "--words needs a file name");
 
   const std::filesystem::path word_file = context.dir / o.words;
   const std::filesystem::path title_file = context.dir / "text.txt";
-  if (!readable(word_file, context) || !readable(title_file, context)) return kCommandFailed;
+  StoreEnv& env = default_store_env();
+  if (!readable(env, word_file, context) || !readable(env, title_file, context)) return kCommandFailed;
   // Without the copy t.txt the titles are read twice, for the counts and for documents.csv:
   // a pipe or a device gives them only once.
-  std::error_code ec;
-  if (!keep_title_tables && std::filesystem::exists(title_file, ec) &&
-      !std::filesystem::is_regular_file(title_file, ec)) {
+  struct stat title_status {};
+  if (!keep_title_tables && env.stat(kNoDirectory, title_file, &title_status, 0) == 0 &&
+      !S_ISREG(title_status.st_mode)) {
     context.err << kCommand << ": " << title_file.string()
                 << " is not a regular file; --tables words reads it twice, so copy it to a file first\n";
     return kCommandFailed;
   }
 
-  const RunEstimate estimate = estimate_run(word_file, title_file, o.routine, keep_title_tables);
+  const RunEstimate estimate = estimate_run(env, word_file, title_file, o.routine, keep_title_tables);
   if (o.dry_run) {
     write_estimate(context.out, estimate);
     return kCommandOk;
@@ -210,7 +213,7 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   const DirectorySnapshot before = snapshot_directory(context.dir);
   int status = kCommandFailed;
   try {
-    status = run_hl(context.dir, console, run_options, &report);
+    status = run_hl(context.dir, console, env, run_options, &report);
   } catch (const RunSignalled& s) {
     display.clear_progress();
     context.err.flush();
@@ -223,8 +226,8 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   if (status == 1 || report.cancelled) return exit_status(status, report);
 
   RunSummary summary;
-  summary.titles = keep_title_tables ? table_records(context.dir / "hl.dbf") : report.titles;
-  summary.words = table_records(context.dir / "words.dbf");
+  summary.titles = keep_title_tables ? table_records(env, context.dir / "hl.dbf") : report.titles;
+  summary.words = table_records(env, context.dir / "words.dbf");
   summary.written = files_written(before, snapshot_directory(context.dir));
   summary.estimate = estimate.bytes;
   summary.line_bytes = static_cast<size_t>(line_bytes);

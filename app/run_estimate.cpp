@@ -1,12 +1,12 @@
 #include "app/run_estimate.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
-#include <vector>
-#include <fstream>
+#include <cerrno>
 #include <optional>
+#include <vector>
 
 namespace hl {
 
@@ -53,33 +53,28 @@ struct Lines {
   int64_t bytes = 0;
 };
 
-// The lines of a file; the non-blank ones only when asked, since that takes a look at
-// every byte rather than a count of line ends a block at a time.
-Lines count_lines(const std::filesystem::path& file, bool non_blank) {
+// The lines of a file, read through `env`; the non-blank ones only when asked, since that
+// takes a look at every byte rather than a count of line ends a block at a time. A file
+// that cannot be read counts what was read of it: the run itself then shows the error.
+Lines count_lines(StoreEnv& env, const std::filesystem::path& file, bool non_blank) {
   Lines lines;
-  std::ifstream in(file, std::ios::binary);
-  if (!non_blank) {
-    std::vector<char> buffer(size_t{1} << 20);
-    char last = '\n';
-    while (in) {
-      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-      const auto n = static_cast<size_t>(in.gcount());
-      if (n == 0) break;
-      lines.bytes += static_cast<int64_t>(n);
-      lines.all += std::count(buffer.data(), buffer.data() + n, '\n');
-      last = buffer[n - 1];
-    }
-    lines.all += last != '\n';
-    return lines;
-  }
-  std::array<char, 1 << 16> buffer{};
+  const int fd = env.open(file, O_RDONLY);
+  if (fd < 0) return lines;
+  std::vector<char> buffer(size_t{1} << 20);
   bool in_line = false, blank = true;
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    const std::streamsize n = in.gcount();
-    lines.bytes += n;
-    for (std::streamsize i = 0; i < n; ++i) {
-      const char c = buffer[size_t(i)];
+  for (;;) {
+    const ssize_t got = env.read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    const auto n = static_cast<size_t>(got);
+    lines.bytes += got;
+    if (!non_blank) {
+      lines.all += std::count(buffer.data(), buffer.data() + n, '\n');
+      in_line = buffer[n - 1] != '\n';
+      continue;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
       if (c == '\n') {
         ++lines.all;
         if (!blank) ++lines.non_blank;
@@ -91,6 +86,7 @@ Lines count_lines(const std::filesystem::path& file, bool non_blank) {
       }
     }
   }
+  env.close(fd);
   if (in_line) {
     ++lines.all;
     if (!blank) ++lines.non_blank;
@@ -101,11 +97,11 @@ Lines count_lines(const std::filesystem::path& file, bool non_blank) {
 // The lines of a file that can be read ahead: a regular file, or the null device, which
 // reads as empty. Any other (a pipe, a terminal) would give the look-ahead the lines the
 // run needs, or never end: nullopt.
-std::optional<Lines> lines_ahead(const std::filesystem::path& file, bool non_blank) {
+std::optional<Lines> lines_ahead(StoreEnv& env, const std::filesystem::path& file, bool non_blank) {
   struct stat st {}, null {};
-  if (::stat(file.c_str(), &st) != 0) return Lines{};
-  if (S_ISREG(st.st_mode)) return count_lines(file, non_blank);
-  if (S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+  if (env.stat(kNoDirectory, file, &st, 0) != 0) return Lines{};
+  if (S_ISREG(st.st_mode)) return count_lines(env, file, non_blank);
+  if (S_ISCHR(st.st_mode) && env.stat(kNoDirectory, "/dev/null", &null, 0) == 0 && S_ISCHR(null.st_mode) &&
       st.st_rdev == null.st_rdev)
     return Lines{};
   return std::nullopt;
@@ -148,13 +144,13 @@ std::uintmax_t bytes_per_title(int64_t words, bool routine, bool keep_title_tabl
   return bytes;
 }
 
-RunEstimate estimate_run(const std::filesystem::path& word_file,
+RunEstimate estimate_run(StoreEnv& env, const std::filesystem::path& word_file,
                          const std::filesystem::path& title_file, bool routine,
                          bool keep_title_tables) {
   RunEstimate e;
   // A word list that cannot be read ahead is taken as full.
-  const Lines titles = lines_ahead(title_file, false).value_or(Lines{});
-  const std::optional<Lines> words = lines_ahead(word_file, true);
+  const Lines titles = lines_ahead(env, title_file, false).value_or(Lines{});
+  const std::optional<Lines> words = lines_ahead(env, word_file, true);
   e.titles = titles.all;
   e.words = words ? std::min(words->non_blank, kWordLimit) : kWordLimit;
   e.bytes = std::uintmax_t(e.titles) * bytes_per_title(e.words, routine, keep_title_tables);

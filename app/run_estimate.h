@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/store/store_env.h"
+
 namespace hl {
 
 struct RunEstimate {
@@ -16,11 +18,11 @@ struct RunEstimate {
   std::uintmax_t bytes = 0;
 };
 
-/// Streams both inputs once; `routine` adds the observed/expected tables. Without
+/// Streams both inputs once, through `env`; `routine` adds the observed/expected tables. Without
 /// `keep_title_tables` it is the most that the per-title files of a run that removes
 /// them early hold at once (without the routine: only the files kept that grow with the
 /// titles).
-RunEstimate estimate_run(const std::filesystem::path& word_file,
+RunEstimate estimate_run(StoreEnv& env, const std::filesystem::path& word_file,
                          const std::filesystem::path& title_file, bool routine,
                          bool keep_title_tables = true);
 

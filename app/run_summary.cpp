@@ -1,8 +1,13 @@
 #include "app/run_summary.h"
 
-#include <array>
-#include <fstream>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <system_error>
+
+#include "platform/formats/dbf_header.h"
 
 namespace hl {
 
@@ -31,12 +36,30 @@ std::map<std::string, std::uintmax_t> files_written(const DirectorySnapshot& bef
   return written;
 }
 
-int64_t table_records(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::array<unsigned char, 8> head{};
-  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return -1;
-  return int64_t(head[4]) | int64_t(head[5]) << 8 | int64_t(head[6]) << 16 |
-         int64_t(head[7]) << 24;
+int64_t table_records(StoreEnv& env, const std::filesystem::path& file) {
+  const int fd = env.open(file, O_RDONLY);
+  if (fd < 0) return -1;
+  // All of the header, decoded by the table codec: a count of a file that is no table, or
+  // whose fields do not add up, is not taken.
+  const auto read_at = [&](std::string& bytes, size_t size, int64_t offset) {
+    bytes.resize(size);
+    for (size_t done = 0; done < size;) {
+      const ssize_t n = env.pread(fd, bytes.data() + done, size - done, offset + int64_t(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += size_t(n);
+    }
+    return true;
+  };
+  std::string head;
+  std::optional<DecodedHeader> header;
+  if (read_at(head, 32, 0)) {
+    const std::optional<size_t> length = decode_header_length(head);
+    std::string whole;
+    if (length && read_at(whole, *length, 0)) header = decode_header(whole);
+  }
+  env.close(fd);
+  return header ? header->record_count : -1;
 }
 
 void write_summary(std::ostream& out, const RunSummary& summary, const RunReport& report,

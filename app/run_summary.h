@@ -11,6 +11,8 @@
 #include "app/run.h"
 #include "platform/console/console.h"
 
+#include "platform/store/store_env.h"
+
 namespace hl {
 
 /// The size and time of every regular file of a directory, by name.
@@ -27,8 +29,9 @@ DirectorySnapshot snapshot_directory(const std::filesystem::path& dir);
 std::map<std::string, std::uintmax_t> files_written(const DirectorySnapshot& before,
                                                    const DirectorySnapshot& after);
 
-/// The record count a dBASE table's header states; -1 when the file is no table.
-int64_t table_records(const std::filesystem::path& file);
+/// The record count a dBASE table's header states, read through `env`; -1 when the file
+/// cannot be read or is no table.
+int64_t table_records(StoreEnv& env, const std::filesystem::path& file);
 
 struct RunSummary {
   int64_t titles = -1;  ///< rows of hl.dbf; -1 when not known

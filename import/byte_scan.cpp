@@ -8,8 +8,6 @@ namespace hl::import {
 
 namespace {
 
-bool csv_special(unsigned char c) { return c == '"' || c == ',' || c == '\r' || c == '\n'; }
-
 bool text_special(unsigned char c, unsigned char next, bool has_next) {
   return c < 0x20 || c == 0x7F || c == '<' || c == '&' || c == 0xC2 || (c == ' ' && has_next && next == ' ');
 }
@@ -31,22 +29,6 @@ bool is_ascii(std::string_view s) {
   for (; i < s.size(); ++i)
     if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
   return true;
-}
-
-bool has_csv_special(std::string_view s) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i quote = splat('"'), comma = splat(','), cr = splat('\r'), lf = splat('\n');
-  for (; i + 16 <= s.size(); i += 16) {
-    const __m128i v = load(s.data() + i);
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, comma)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    if (_mm_movemask_epi8(hit) != 0) return true;
-  }
-#endif
-  for (; i < s.size(); ++i)
-    if (csv_special(static_cast<unsigned char>(s[i]))) return true;
-  return false;
 }
 
 bool has_text_special(std::string_view s) {

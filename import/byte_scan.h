@@ -10,9 +10,6 @@ namespace hl::import {
 /// True when every byte of `s` is below 0x80.
 bool is_ascii(std::string_view s);
 
-/// True when `s` holds a quote, comma, CR or LF (a CSV cell that must be quoted).
-bool has_csv_special(std::string_view s);
-
 /// True when `s` holds a control byte (below 0x20, or 0x7F), `<`, `&`, the byte 0xC2 (that
 /// starts C1 controls and the non-breaking space) or two spaces in a row.
 bool has_text_special(std::string_view s);

@@ -12,12 +12,12 @@ namespace {
 TEST(ByteScan, FindsEachSpecialByteAtEveryPosition) {
   const struct {
     std::string_view bytes;
-    bool csv, text, ascii;
+    bool text, ascii;
   } cases[] = {
-      {"\"", true, false, true},   {",", true, false, true},     {"\r", true, true, true},
-      {"\n", true, true, true},    {"\t", false, true, true},    {"\x7f", false, true, true},
-      {"<", false, true, true},    {"&", false, true, true},     {"\xc2\xa0", false, true, false},
-      {"  ", false, true, true},   {"\xc3\xa9", false, false, false}, {"a", false, false, true},
+      {"\"", false, true}, {",", false, true},   {"\r", true, true},
+      {"\n", true, true},    {"\t", true, true},    {"\x7f", true, true},
+      {"<", true, true},    {"&", true, true},     {"\xc2\xa0", true, false},
+      {"  ", true, true},   {"\xc3\xa9", false, false}, {"a", false, true},
   };
   for (const auto& c : cases) {
     for (size_t size : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{33}, size_t{48}}) {
@@ -26,14 +26,12 @@ TEST(ByteScan, FindsEachSpecialByteAtEveryPosition) {
         s.replace(at, c.bytes.size(), c.bytes);
         SCOPED_TRACE(testing::Message() << "byte " << int(static_cast<unsigned char>(c.bytes[0])) << " at "
                                         << at << " of " << size);
-        EXPECT_EQ(has_csv_special(s), c.csv);
         EXPECT_EQ(has_text_special(s), c.text);
         EXPECT_EQ(is_ascii(s), c.ascii);
       }
     }
   }
   EXPECT_FALSE(has_text_special(std::string(40, 'x') + " y " + std::string(20, 'z')));
-  EXPECT_FALSE(has_csv_special(""));
   EXPECT_TRUE(is_ascii(""));
 }
 

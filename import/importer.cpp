@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "import/byte_scan.h"
-#include "import/csv_cell.h"
 #include "import/duplicates.h"
 #include "import/format.h"
 #include "import/reader_thread.h"
@@ -25,6 +23,8 @@
 #include "platform/store/output_file.h"
 #include "platform/store/scratch_file.h"
 #include "platform/store/table.h"
+#include "values/csv_cell.h"
+#include "values/number_text.h"
 
 namespace hl::import {
 
@@ -59,11 +59,6 @@ struct FileSummary {
   uint32_t first_line = 0;  // its lines in the scratch files: [first_line, end_line)
   uint32_t end_line = 0;
 };
-
-void append_number(int64_t n, std::string* out) {
-  char digits[24];
-  out->append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
-}
 
 std::string plural(int64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -120,7 +115,6 @@ class Importer {
   }
   void take(Record& record, FileSummary& file);
   void write_outputs(const std::vector<uint32_t>& stays);
-  void commit_both(OutputFile& text, OutputFile& rows);
   void report_merged(const std::vector<FileSummary>& files, const std::vector<uint32_t>& stays);
 
   const ImportOptions& options_;
@@ -170,25 +164,25 @@ void Importer::take(Record& record, FileSummary& file) {
     clean_text(record.title, &clean_);
   }
   row_.clear();
-  append_number(lines_, &row_);
+  append_integer(row_, lines_);
   row_.push_back(',');
-  append_csv_cell(file.csv_name, true, &row_);
+  append_csv_cell(row_, file.csv_name);
   row_.push_back(',');
   row_.append(format_id(file.detected.format));
   row_.push_back(',');
-  append_number(file.records, &row_);
+  append_integer(row_, file.records);
   row_.push_back(',');
-  if (!doi.empty()) append_csv_cell(doi, true, &row_);
+  if (!doi.empty()) append_csv_cell(row_, doi);
   else {
     std::string key;
     clean_text(record.key, &key);
     if (key.starts_with("https://openalex.org/")) key.erase(0, 21);
-    append_csv_cell(key, true, &row_);
+    append_csv_cell(row_, key);
   }
   row_.push_back(',');
   row_.append(record.year);
   row_.push_back(',');
-  append_csv_cell(clean_, true, &row_);
+  append_csv_cell(row_, clean_);
   row_.push_back(',');
   row_.append(field_name(options_.field));
   row_.push_back('\n');
@@ -233,50 +227,8 @@ void Importer::write_outputs(const std::vector<uint32_t>& stays) {
       rows.write("\n");
     });
   }
-  commit_both(text, rows);
-}
-
-// text.txt and records.csv describe each other: both take their place, or neither. Every
-// byte is written before the first rename, and the old text.txt waits under a scratch name
-// until records.csv is in place, so that a failed rename puts it back.
-void Importer::commit_both(OutputFile& text, OutputFile& rows) {
-  text.finish();
-  rows.finish();
-  const std::filesystem::path text_path = out_dir_ / catalogue::kTitleText;
-  struct stat st;
-  std::filesystem::path old_text;  // where the old text.txt waits; empty when there was none
-  if (env_.stat(kNoDirectory, text_path, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    retry_io(
-        host_,
-        [&] {
-          const int fd = create_scratch(env_, text_path, O_WRONLY, &old_text);
-          if (fd < 0) return IoStatus::failed("open");
-          env_.close(fd);
-          if (env_.rename(text_path, old_text) == 0) return IoStatus::success();
-          const IoStatus failed = IoStatus::failed("rename");
-          env_.unlink(old_text);
-          old_text.clear();
-          return failed;
-        },
-        [&](const IoStatus& failed) { return write_error(std::string(catalogue::kTitleText), failed.code); });
-  }
-  const auto put_back = [&] {
-    if (!old_text.empty()) env_.rename(old_text, text_path);
-  };
-  try {
-    text.commit();
-  } catch (...) {
-    put_back();
-    throw;
-  }
-  try {
-    rows.commit();
-  } catch (...) {
-    if (old_text.empty()) env_.unlink(text_path);
-    put_back();
-    throw;
-  }
-  if (!old_text.empty()) env_.unlink(old_text);
+  // text.txt and records.csv describe each other: both take their place, or neither.
+  OutputFile::commit_together({&text, &rows});
 }
 
 int Importer::run(const std::filesystem::path& dir) {

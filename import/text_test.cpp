@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "import/csv_cell.h"
 
 namespace hl::import {
 namespace {
@@ -68,29 +67,6 @@ TEST(Encodings, WindowsCodePageAndUtf8Check) {
   EXPECT_TRUE(valid_utf8("caf\xc3\xa9"));
   EXPECT_FALSE(valid_utf8("caf\xe9"));
   EXPECT_EQ(windows1252_to_utf8("caf\xe9 \x93q\x94 \x80"), "caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac");
-}
-
-TEST(CsvCell, QuotesWhenNeededAndGuardsFormulas) {
-  const struct {
-    std::string_view in;
-    bool text;
-    std::string_view out;
-  } cases[] = {
-      {"plain", true, "plain"},
-      {"a, b", true, "\"a, b\""},
-      {"say \"hi\"", true, "\"say \"\"hi\"\"\""},
-      {"two\nlines", true, "\"two\nlines\""},
-      {"=1+2", true, "'=1+2"},
-      {"-x, y", true, "\"'-x, y\""},
-      {"@home", true, "'@home"},
-      {"-12", false, "-12"},
-      {"", true, ""},
-  };
-  for (const auto& c : cases) {
-    std::string out;
-    append_csv_cell(c.in, c.text, &out);
-    EXPECT_EQ(out, c.out) << c.in;
-  }
 }
 
 }  // namespace

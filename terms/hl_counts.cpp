@@ -20,7 +20,7 @@ struct Share {
 };
 
 // The titles k, k + threads, k + 2 threads ... of the file.
-void count_share(const std::filesystem::path& input, const std::vector<std::string>& patterns,
+void count_share(StoreEnv& env, const std::filesystem::path& input, const std::vector<std::string>& patterns,
                  int threads, int k, Share& share) {
   try {
     PatternCounter counter(patterns);
@@ -41,7 +41,7 @@ void count_share(const std::filesystem::path& input, const std::vector<std::stri
       filled = 0;
     };
     int title = 0;
-    share.ok = for_each_title(input, [&](std::string_view line) {
+    share.ok = for_each_title(env, input, [&](std::string_view line) {
       if (title++ % threads != k) return;
       // The search text of hl's matrix: a space, the normalised title, a space.
       texts[filled] = " ";
@@ -58,14 +58,14 @@ void count_share(const std::filesystem::path& input, const std::vector<std::stri
 
 }  // namespace
 
-bool count_in_titles(const std::filesystem::path& input, const std::vector<std::string>& patterns,
+bool count_in_titles(StoreEnv& env, const std::filesystem::path& input, const std::vector<std::string>& patterns,
                      int threads, HlCounts& counts, std::string& error) {
   std::vector<Share> shares(static_cast<size_t>(threads));
   std::vector<std::thread> workers;
   for (int k = 1; k < threads; ++k) {
-    workers.emplace_back([&, k] { count_share(input, patterns, threads, k, shares[static_cast<size_t>(k)]); });
+    workers.emplace_back([&, k] { count_share(env, input, patterns, threads, k, shares[static_cast<size_t>(k)]); });
   }
-  count_share(input, patterns, threads, 0, shares[0]);
+  count_share(env, input, patterns, threads, 0, shares[0]);
   for (std::thread& w : workers) w.join();
   counts.titles.assign(patterns.size(), 0);
   counts.occurrences.assign(patterns.size(), 0);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/store_env.h"
+
 namespace hl {
 
 struct HlCounts {
@@ -16,7 +18,7 @@ struct HlCounts {
 
 /// Counts `patterns` (" WORD ") in the titles of `input`; false with `error` set when the
 /// file cannot be read.
-bool count_in_titles(const std::filesystem::path& input, const std::vector<std::string>& patterns,
+bool count_in_titles(StoreEnv& env, const std::filesystem::path& input, const std::vector<std::string>& patterns,
                      int threads, HlCounts& counts, std::string& error);
 
 }  // namespace hl

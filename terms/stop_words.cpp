@@ -1,9 +1,10 @@
 #include "terms/stop_words.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "prep/cleaning.h"
+#include "prep/input_reader.h"
+#include "terms/reading_host.h"
 #include "values/text.h"
 
 namespace hl {
@@ -92,11 +93,24 @@ void StopWords::add_user(std::string_view phrase) {
   if (!form.empty()) user_forms_.insert(form);
 }
 
-bool StopWords::add_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  for (std::string line; std::getline(in, line);) add_user(line);
-  return !in.bad();
+bool StopWords::add_file(StoreEnv& env, const std::filesystem::path& path) {
+  ReadingHost host;
+  try {
+    InputReader in(env, host, path, path.filename().string(), InputReader::OnOpenError::kRetryOrQuit);
+    std::string line;
+    for (std::string_view block = in.next_block(); !block.empty(); block = in.next_block()) {
+      for (size_t end; (end = block.find('\n')) != std::string_view::npos; block.remove_prefix(end + 1)) {
+        line.append(block.substr(0, end));
+        add_user(line);
+        line.clear();
+      }
+      line.append(block);
+    }
+    if (!line.empty()) add_user(line);
+  } catch (const RunQuit&) {
+    return false;
+  }
+  return true;
 }
 
 bool StopWords::contains(std::string_view word) const {

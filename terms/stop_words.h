@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/store/store_env.h"
+
 namespace hl {
 
 /// A word as the stop lists compare it: lower case, every kind of apostrophe removed
@@ -22,8 +24,8 @@ class StopWords {
   StopWords();
 
   /// Adds the lines of a file, one stop word or phrase a line, to the user's stop words;
-  /// false when it cannot be read.
-  bool add_file(const std::filesystem::path& path);
+  /// false when it cannot be read (through `env`) or a signal came.
+  bool add_file(StoreEnv& env, const std::filesystem::path& path);
   /// Adds a word to the list of words that end a phrase.
   void add(std::string_view word);
   /// Adds a word or phrase to the user's stop words.

@@ -1,5 +1,10 @@
 #include "terms/terms_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -72,8 +77,12 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
   }
   if (operands.size() > 1) return usage(context, std::string(kName) + ": one title file at most");
 
-  TermSettings settings;
+  TermsOptions options;
+  TermSettings& settings = options.settings;
   settings.keywords = keywords;
+  options.force = force;
+  options.stop_words = stop_file;
+  if (!operands.empty()) options.input = operands[0];
   long long value = 0;
   if (!top_text.empty()) {
     if (!parse_count(top_text, 1, 1024, &value)) return usage(context, std::string(kName) + ": --top takes 1 to 1024");
@@ -92,9 +101,13 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
     settings.min_titles = value;
   }
 
+  return run_terms(options, context, default_store_env());
+}
+
+int run_terms(const TermsOptions& options, const CommandContext& context, StoreEnv& env) {
   // One command at a time writes in a directory: the run's lock, held to the end.
   BatchHost host(kName, context.err);
-  Store store(context.dir, host);
+  Store store(context.dir, host, env);
   store.hold_directory();
   try {
     store.claim_directory("words.txt");
@@ -102,24 +115,30 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
     return kCommandFailed;
   }
 
-  const std::filesystem::path words_path = context.dir / "words.txt";
-  std::error_code ec;
-  if (!force && std::filesystem::exists(std::filesystem::symlink_status(words_path, ec))) {
-    context.err << kName << ": words.txt exists; nothing was written (--force replaces it)\n";
-    return kCommandFailed;
+  struct stat st {};
+  if (!options.force) {
+    if (env.stat(kNoDirectory, context.dir / "words.txt", &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      context.err << kName << ": words.txt exists; nothing was written (--force replaces it)\n";
+      return kCommandFailed;
+    }
+    if (errno != ENOENT) {
+      context.err << kName << ": cannot look for words.txt: " << std::strerror(errno) << "\n";
+      return kCommandFailed;
+    }
   }
 
   StopWords stop_words;
-  if (!stop_file.empty() && !stop_words.add_file(in_dir(context.dir, stop_file))) {
-    context.err << kName << ": cannot read the stop words of " << stop_file << "\n";
+  if (!options.stop_words.empty() && !stop_words.add_file(env, in_dir(context.dir, options.stop_words))) {
+    end_if_signalled();
+    context.err << kName << ": cannot read the stop words of " << options.stop_words << "\n";
     return kCommandFailed;
   }
 
-  const std::string input_name = operands.empty() ? "text.txt" : operands[0];
+  const std::string& input_name = options.input;
   TermsResult result;
   std::string error;
   try {
-    if (!find_terms(in_dir(context.dir, input_name), settings, stop_words, result, error)) {
+    if (!find_terms(env, in_dir(context.dir, input_name), options.settings, stop_words, result, error)) {
       context.err << kName << ": " << error << "\n";
       return kCommandFailed;
     }
@@ -143,22 +162,17 @@ int run_terms_command(std::span<const char* const> arguments, const CommandConte
   }
 
   try {
-    StoreEnv& env = default_store_env();
     OutputFile words(env, host, context.dir, "words.txt");
     OutputFile csv(env, host, context.dir, "terms.csv");
     OutputFile thesaurus(env, host, context.dir, "thesaurus.txt");
     words.write(words_text(result));
     write_terms_csv(result, [&](std::string_view row) { csv.write(row); });
     thesaurus.write(thesaurus_text(result));
-    words.finish();
-    csv.finish();
-    thesaurus.finish();
     // The last moment a signal ends the command with nothing replaced; once the renames
-    // begin, the files are whole and it ends as it would have.
+    // begin, the files are whole and it ends as it would have. The three are put in place
+    // together, words.txt last: all of them, or none.
     host.poll_cancel();
-    csv.commit();
-    thesaurus.commit();
-    words.commit();
+    OutputFile::commit_together({&csv, &thesaurus, &words});
   } catch (const RunQuit&) {
     return kCommandFailed;
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/base/run_error.h"
 #include "platform/base/signal_flags.h"
 #include "platform/store/table.h"
+#include "platform/testing/fault_env.h"
 #include "platform/testing/test_dir.h"
 #include "platform/testing/test_host.h"
 
@@ -99,6 +101,7 @@ TEST(TermsCommand, Refusals) {
       {{"--stop-words", "none.txt"}, kCommandFailed, "cannot read the stop words of none.txt"},
       {{"--top", "0"}, kCommandUsage, "--top takes 1 to 1024"},
       {{"--top", "1025"}, kCommandUsage, "--top takes 1 to 1024"},
+      {{"--top", ""}, kCommandUsage, "option '--top' needs a value"},  // before: the default 300
       {{"--max-words", "7"}, kCommandUsage, "--max-words takes 1 to 6"},
       {{"--min-occurrences", "x"}, kCommandUsage, "--min-occurrences takes"},
       {{"--frobnicate"}, kCommandUsage, "unknown option"},
@@ -180,6 +183,67 @@ TEST(TermsCommand, ARunHoldingTheDirectoryKeepsItOut) {
   EXPECT_NE(r.err.find("in use by another run"), std::string::npos) << r.err;
   EXPECT_EQ(dir.read("words.txt"), "earlier\n");
   EXPECT_FALSE(dir.exists("terms.csv"));
+}
+
+// Every file of the directory and its bytes.
+std::map<std::string, std::string> files_in(const testing::TestDir& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    out[entry.path().filename().string()] = testing::read_file(entry.path());
+  return out;
+}
+
+// Each call of the file access fails in turn, once, in a run of hl terms over the three
+// files of an earlier one, with a stop-word file: the error is shown with status 1 and the
+// earlier files stay, all three; or the command went past the failure (a close) and the
+// files are those of an undisturbed run. The titles are read on several threads, so the
+// k-th call is not the same call each time; every call is counted all the same.
+TEST(TermsCommand, EachCallOfTheFileAccessFailingInTurnShowsTheErrorOrChangesNothing) {
+  const auto prepare = [](const testing::TestDir& dir) {
+    dir.write("text.txt", kTitles);
+    dir.write("stop.txt", "all\nagain\n");
+    for (const char* name : {"words.txt", "terms.csv", "thesaurus.txt"}) dir.write(name, "earlier\n");
+  };
+  TermsOptions options;
+  options.force = true;
+  options.stop_words = "stop.txt";
+  options.settings.min_titles = 1;
+  const auto terms = [&](const testing::TestDir& dir, StoreEnv& env) {
+    std::ostringstream out, err;
+    const int status = run_terms(options, CommandContext{dir.path(), out, err}, env);
+    return Outcome{status, out.str(), err.str()};
+  };
+  testing::TestDir clean;
+  prepare(clean);
+  const auto before = files_in(clean);
+  testing::FaultEnv counting;
+  ASSERT_EQ(terms(clean, counting).status, kCommandOk);
+  const auto undisturbed = files_in(clean);
+  ASSERT_NE(undisturbed.at("words.txt"), "earlier\n");
+  ASSERT_GT(counting.calls, 20);
+
+  std::map<std::string, int> shown;
+  for (int k = 1; k <= counting.calls; ++k) {
+    testing::TestDir dir;
+    prepare(dir);
+    testing::FaultEnv env;
+    env.fail_at = k;
+    const Outcome r = terms(dir, env);
+    ASSERT_FALSE(env.failed.empty()) << "call " << k << " is reached";
+    const std::string where = "call " + std::to_string(k) + " (" + env.failed + "): " + r.err;
+    auto after = files_in(dir);
+    if (env.failed == "unlink")  // a scratch file that could not be removed stays, as in hl
+      std::erase_if(after, [](const auto& f) { return f.first.find(".hl-new") != std::string::npos; });
+    if (r.status != kCommandOk) {
+      EXPECT_EQ(r.status, kCommandFailed) << where;
+      EXPECT_NE(r.err.find("hl terms: "), std::string::npos) << where;
+      EXPECT_TRUE(after == before) << where;
+      ++shown[env.failed];
+    } else {
+      EXPECT_TRUE(after == undisturbed) << where;
+    }
+  }
+  for (const char* call : {"open", "read", "pwrite", "rename", "stat"}) EXPECT_GT(shown[call], 0) << call;
 }
 
 }  // namespace

@@ -5,21 +5,19 @@
 #include <utility>
 
 #include "values/csv_cell.h"
+#include "values/number_text.h"
 
 namespace hl {
 
 namespace {
 
-void append_fixed(std::string& text, double value, int decimals) {
+// std::to_chars' fixed text, which keeps the sign of a value that rounds to zero: a
+// relevance just below 0 reads "-0.0000" in terms.csv, as it always has (values'
+// append_fixed writes "0.0000").
+void append_signed_fixed(std::string& text, double value, int decimals) {
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   text.append(buffer, ec == std::errc() ? end : buffer);
-}
-
-void append_count(std::string& text, uint32_t value) {
-  char buffer[16];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text.append(buffer, end);
 }
 
 }  // namespace
@@ -53,13 +51,13 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
     text += ',';
     append_csv_cell(text, t.label);
     text += ',';
-    append_count(text, t.titles);
+    append_integer(text, t.titles);
     text += ',';
-    append_count(text, t.occurrences);
+    append_integer(text, t.occurrences);
     text += ',';
-    if (t.relevance_known) append_fixed(text, t.relevance, 4);
+    if (t.relevance_known) append_signed_fixed(text, t.relevance, 4);
     text += ',';
-    append_fixed(text, t.c_value, 2);
+    append_signed_fixed(text, t.c_value, 2);
     text += ',';
     text += t.chosen ? "yes" : "no";
     text += ',';

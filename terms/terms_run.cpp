@@ -87,7 +87,7 @@ std::string term_line(const std::string& form, const std::string& label) {
   return {};
 }
 
-bool find_terms(const std::filesystem::path& input, const TermSettings& settings,
+bool find_terms(StoreEnv& env, const std::filesystem::path& input, const TermSettings& settings,
                 const StopWords& stop_words, TermsResult& result, std::string& error) {
   result = TermsResult();
   const std::thread::id main_thread = std::this_thread::get_id();
@@ -104,7 +104,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   std::vector<uint32_t> stream_entries;  // its candidates in the order of for_each_term
   uint32_t title = 0;
   {
-    SplitTitles split(input, vocabulary);
+    SplitTitles split(env, input, vocabulary);
     WordBatch batch;
     while (split.next(batch)) {
       end_if_signalled();
@@ -184,7 +184,7 @@ bool find_terms(const std::filesystem::path& input, const TermSettings& settings
   // jthreads: an exception of this thread (a signal, no memory) joins them as it leaves.
   std::jthread counting([&] {
     try {
-      counter_ok = count_in_titles(input, patterns, kCounterThreads, hl_counts, counter_error);
+      counter_ok = count_in_titles(env, input, patterns, kCounterThreads, hl_counts, counter_error);
     } catch (...) {
       counter_failure = std::current_exception();
     }

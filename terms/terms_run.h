@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/store_env.h"
 #include "terms/stop_words.h"
 #include "terms/term_choice.h"
 #include "terms/thesaurus.h"
@@ -25,11 +26,11 @@ struct TermsResult {
   bool dictionaries = true;    ///< the English dictionaries were found for the thesaurus
 };
 
-/// Reads `input` (one title a line). The label of a term under the minimum is the first
+/// Reads `input` (one title a line) through `env`, from several threads. The label of a term under the minimum is the first
 /// form of it in the titles, that of the others their most frequent form. Returns false with `error` set when it cannot be read.
 /// A signal (platform/base/signal_flags.h) ends it with RunSignalled or RunCancelled, every
 /// thread of its own joined.
-bool find_terms(const std::filesystem::path& input, const TermSettings& settings,
+bool find_terms(StoreEnv& env, const std::filesystem::path& input, const TermSettings& settings,
                 const StopWords& stop_words, TermsResult& result, std::string& error);
 
 /// The line of words.txt for a term of that form and label: the label where hl's word

@@ -48,7 +48,7 @@ TEST(TermsRun, EveryLineRoundTripsThroughHlsWordListAndCounter) {
   settings.min_titles = 2;
   TermsResult result;
   std::string error;
-  ASSERT_TRUE(find_terms(dir / "text.txt", settings, StopWords(), result, error)) << error;
+  ASSERT_TRUE(find_terms(default_store_env(), dir / "text.txt", settings, StopWords(), result, error)) << error;
   EXPECT_EQ(result.titles, 16);
   ASSERT_FALSE(result.chosen.empty());
 
@@ -99,7 +99,7 @@ TermsResult terms_of(testing::TestDir& dir, const std::string& text, TermSetting
   if (settings.min_titles == 0) settings.min_titles = 2;
   TermsResult result;
   std::string error;
-  EXPECT_TRUE(find_terms(dir / "text.txt", settings, stop_words, result, error)) << error;
+  EXPECT_TRUE(find_terms(default_store_env(), dir / "text.txt", settings, stop_words, result, error)) << error;
   return result;
 }
 

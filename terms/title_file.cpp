@@ -1,11 +1,8 @@
 #include "terms/title_file.h"
 
-#include <cstring>
-
-#include "platform/base/host.h"
-#include "platform/base/signal_flags.h"
 #include "platform/store/table.h"
 #include "prep/title_reader.h"
+#include "terms/reading_host.h"
 
 namespace hl {
 
@@ -14,32 +11,13 @@ namespace {
 constexpr size_t kBatchTitles = 8192;     // titles a batch
 constexpr size_t kBatchesAhead = 4;       // batches the reader may be ahead
 
-/// The host of one reading of the file, on the thread that reads: the first error ends
-/// the reading with its message, and so does a signal (SIGINT, SIGTERM, ...), looked at
-/// before every block, so that an input without end stops when asked to.
-class ReadingHost : public Host {
- public:
-  std::string error;
-
-  ErrorChoice raise(const RunError& e) override {
-    error = "cannot read " + e.operation + ": " + std::strerror(e.os_errno);
-    throw RunQuit{};
-  }
-  void poll_cancel() override {
-    if (interrupt_pending() || terminate_signal() != 0) {
-      error = "stopped by a signal";
-      throw RunQuit{};
-    }
-  }
-};
-
 }  // namespace
 
-bool for_each_title(const std::filesystem::path& path, const std::function<void(std::string_view)>& f,
+bool for_each_title(StoreEnv& env, const std::filesystem::path& path, const std::function<void(std::string_view)>& f,
                     std::string& error) {
   // A store of its own for each reading, since several threads read the file at once.
   ReadingHost host;
-  Store store(path.parent_path(), host);
+  Store store(path.parent_path(), host, env);
   try {
     TitleReader reader(store, path.filename(), TitleReader::Source::kText,
                        InputReader::OnOpenError::kRetryOrQuit);
@@ -53,8 +31,8 @@ bool for_each_title(const std::filesystem::path& path, const std::function<void(
   return true;
 }
 
-SplitTitles::SplitTitles(const std::filesystem::path& path, Vocabulary& vocabulary)
-    : thread_([this, path, &vocabulary] { run(path, vocabulary); }) {}
+SplitTitles::SplitTitles(StoreEnv& env, const std::filesystem::path& path, Vocabulary& vocabulary)
+    : thread_([this, &env, path, &vocabulary] { run(env, path, vocabulary); }) {}
 
 SplitTitles::~SplitTitles() {
   {
@@ -66,7 +44,7 @@ SplitTitles::~SplitTitles() {
   thread_.join();
 }
 
-void SplitTitles::run(std::filesystem::path path, Vocabulary& vocabulary) {
+void SplitTitles::run(StoreEnv& env, std::filesystem::path path, Vocabulary& vocabulary) {
   WordBatch batch;
   std::vector<TitleWord> words;
   bool stopped = false;
@@ -82,7 +60,7 @@ void SplitTitles::run(std::filesystem::path path, Vocabulary& vocabulary) {
   bool ok = false;
   std::exception_ptr failure;
   try {
-    ok = for_each_title(path, [&](std::string_view title) {
+    ok = for_each_title(env, path, [&](std::string_view title) {
       if (stopped) return;
       vocabulary.split(title, words);
       for (const TitleWord& w : words) {

@@ -13,13 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/store/store_env.h"
 #include "terms/title_words.h"
 
 namespace hl {
 
 /// Calls f(title) for every title, its first kTitleWidth bytes with tabs as spaces; false
-/// with `error` set when the file cannot be read. Any thread may call it.
-bool for_each_title(const std::filesystem::path& path, const std::function<void(std::string_view)>& f,
+/// with `error` set when the file cannot be read. Any thread may call it; the file is
+/// reached through `env`, which must then take calls from any thread.
+bool for_each_title(StoreEnv& env, const std::filesystem::path& path, const std::function<void(std::string_view)>& f,
                     std::string& error);
 
 /// The words of many titles, split by Vocabulary::split.
@@ -34,7 +36,7 @@ struct WordBatch {
 /// belongs to that thread until next() has returned false.
 class SplitTitles {
  public:
-  SplitTitles(const std::filesystem::path& path, Vocabulary& vocabulary);
+  SplitTitles(StoreEnv& env, const std::filesystem::path& path, Vocabulary& vocabulary);
   ~SplitTitles();
   SplitTitles(const SplitTitles&) = delete;
   SplitTitles& operator=(const SplitTitles&) = delete;
@@ -45,7 +47,7 @@ class SplitTitles {
   const std::string& error() const { return error_; }
 
  private:
-  void run(std::filesystem::path path, Vocabulary& vocabulary);
+  void run(StoreEnv& env, std::filesystem::path path, Vocabulary& vocabulary);
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -241,11 +241,11 @@ TEST_F(MapCommand, RefusesBadUseAndADirectoryWithoutARun) {
       {{"--resolution", "1e308"}, 2, "resolution must be a number above 0 and at most 1000000, not '1e308'"},
       {{"--periods", years_51}, 2, "at most 50 periods"},
       // An empty value is bad use, never the default.
-      {{"--periods", ""}, 2, "periods must be ascending years"},
-      {{"--periods="}, 2, "periods must be ascending years"},
-      {{"--resolution", ""}, 2, "resolution must be a number"},
-      {{"--links", ""}, 2, "links must be a count"},
-      {{"--normalization", ""}, 2, "unknown normalization ''"},
+      {{"--periods", ""}, 2, "option '--periods' needs a value"},
+      {{"--periods="}, 2, "option '--periods' needs a value"},
+      {{"--resolution", ""}, 2, "option '--resolution' needs a value"},
+      {{"--links", ""}, 2, "option '--links' needs a value"},
+      {{"--normalization", ""}, 2, "option '--normalization' needs a value"},
   };
   const std::string svg = hl_.read_file("cosine.svg");
   for (const auto& c : cases) {

@@ -357,7 +357,8 @@ TEST(RunCommand, LineBytesCountsLongLinesInARunWithoutTitleTables) {
   } refused[] = {
       {{"run", "--line-bytes", "4096"}, "--line-bytes needs --tables words"},
       {{"run", "--tables", "words", "--line-bytes", "500"}, "--line-bytes takes a count of bytes from 999"},
-      {{"run", "--tables", "words", "--line-bytes", ""}, "--line-bytes takes a count"},
+      {{"run", "--tables", "words", "--line-bytes", ""}, "option '--line-bytes' needs a value"},
+      {{"run", "--words", ""}, "option '--words' needs a value"},
   };
   for (const auto& r : refused) {
     const HlRunner::Result u = cut.run("", r.arguments);

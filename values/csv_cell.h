@@ -1,10 +1,16 @@
-// Cells of comma-separated files.
+// Cells of comma-separated files: the one writer of every CSV file hl and its commands
+// write.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace hl {
+
+/// True when `text` holds a double quote, comma, CR or LF: a field that must be quoted.
+/// Scans 16 bytes at a time where SSE2 is there (every x86-64), byte by byte elsewhere,
+/// since most cells of a large file need no quotes.
+bool needs_csv_quotes(std::string_view text);
 
 /// Appends `text` as one field (RFC 4180): in double quotes, inner quotes doubled, when it
 /// holds a comma, a double quote or a line end; as it is otherwise.

@@ -46,5 +46,25 @@ TEST(CsvCell, TextCellsCannotStartAFormula) {
   }
 }
 
+// Each byte that needs quotes at every position of texts around the 16-byte blocks' edges,
+// so that the block loop and the tail both see it; and a cell that holds one of them after
+// a first block of plain text is quoted whole.
+TEST(CsvCell, FindsAByteThatNeedsQuotesAtEveryPosition) {
+  for (const char special : {'"', ',', '\r', '\n', '\t', 'x'}) {
+    for (const size_t size : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{31}, size_t{33}}) {
+      for (size_t at = 0; at < size; ++at) {
+        std::string s(size, 'a');
+        s[at] = special;
+        SCOPED_TRACE(::testing::Message() << int(special) << " at " << at << " of " << size);
+        EXPECT_EQ(needs_csv_quotes(s), special != '\t' && special != 'x');
+      }
+    }
+  }
+  EXPECT_FALSE(needs_csv_quotes(""));
+  std::string csv;
+  append_csv_cell(csv, std::string(20, 'a') + "\"b");
+  EXPECT_EQ(csv, "\"" + std::string(20, 'a') + "\"\"b\"");
+}
+
 }  // namespace
 }  // namespace hl

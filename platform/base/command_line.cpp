@@ -50,14 +50,16 @@ bool OptionParser::parse(std::span<const char* const> arguments,
       *option->flag = true;
       continue;
     }
-    if (eq != std::string_view::npos) {
-      *option->value = std::string(arg.substr(eq + 1));
-    } else if (i + 1 < arguments.size()) {
-      *option->value = arguments[++i];
-    } else {
+    // An empty value ("--top ''", "--top=") is refused like a missing one: taken as given
+    // it would silently stand for the default.
+    std::string_view given;
+    if (eq != std::string_view::npos) given = arg.substr(eq + 1);
+    else if (i + 1 < arguments.size()) given = arguments[++i];
+    if (given.empty()) {
       error_ = command_ + ": option '" + std::string(name) + "' needs a value";
       return false;
     }
+    *option->value = std::string(given);
   }
   return true;
 }

@@ -31,7 +31,8 @@ class OptionParser {
 
   /// `--name` sets *target to true.
   void flag(std::string name, bool* target);
-  /// `--name VALUE` or `--name=VALUE` stores VALUE; a second use replaces the first.
+  /// `--name VALUE` or `--name=VALUE` stores VALUE, which may not be empty; a second use
+  /// replaces the first.
   void value(std::string name, std::string* target);
 
   /// Parses the arguments after the command's name. `--help` and `-h` set help(). Operands

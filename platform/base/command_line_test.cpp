@@ -50,6 +50,9 @@ TEST(OptionParser, RejectsWhatItDoesNotKnow) {
   } cases[] = {
       {{"--forc"}, "hl x: unknown option '--forc'"},
       {{"--output"}, "hl x: option '--output' needs a value"},
+      // An empty value would stand for the default without a word (before, it did).
+      {{"--output", ""}, "hl x: option '--output' needs a value"},
+      {{"--output="}, "hl x: option '--output' needs a value"},
       {{"--force=1"}, "hl x: option '--force' takes no value"},
   };
   for (const auto& c : cases) {

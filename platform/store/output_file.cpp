@@ -1,9 +1,11 @@
 #include "platform/store/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "platform/store/io_status.h"
 #include "platform/store/table.h"
@@ -86,6 +88,64 @@ void OutputFile::adopt(int fd, std::filesystem::path scratch, int64_t size) {
   buffer_.clear();
   file_ = ScratchFile(env_, fd, dir_ / name_, std::move(scratch));
   offset_ = size;
+}
+
+void OutputFile::commit_together(std::initializer_list<OutputFile*> files) {
+  for (OutputFile* f : files) f->finish();
+  std::vector<std::filesystem::path> old(files.size());  // where each old file waits; empty: none
+  const auto put_back = [&] {
+    size_t i = 0;
+    for (OutputFile* f : files) {
+      if (!old[i].empty()) f->env_.rename(old[i], f->dir_ / f->name_);
+      ++i;
+    }
+  };
+  size_t i = 0;
+  try {
+    for (OutputFile* f : files) {
+      if (i + 1 == files.size()) break;  // the last replaces its old file in one rename
+      const std::filesystem::path path = f->dir_ / f->name_;
+      struct stat st {};
+      std::filesystem::path& aside = old[i++];
+      if (f->env_.stat(kNoDirectory, path, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      retry_io(
+          f->host_,
+          [&] {
+            const int fd = create_scratch(f->env_, path, O_WRONLY, &aside);
+            if (fd < 0) return IoStatus::failed("open");
+            f->env_.close(fd);
+            if (f->env_.rename(path, aside) == 0) return IoStatus::success();
+            const IoStatus failed = IoStatus::failed("rename");
+            f->env_.unlink(aside);
+            aside.clear();
+            return failed;
+          },
+          [&](const IoStatus& failed) { return f->write_failure(failed); });
+    }
+  } catch (...) {
+    put_back();
+    throw;
+  }
+  size_t committed = 0;
+  try {
+    for (OutputFile* f : files) {
+      f->commit();
+      ++committed;
+    }
+  } catch (...) {
+    i = 0;
+    for (OutputFile* f : files) {
+      if (i < committed && old[i].empty()) f->env_.unlink(f->dir_ / f->name_);
+      ++i;
+    }
+    put_back();
+    throw;
+  }
+  i = 0;
+  for (OutputFile* f : files) {
+    if (!old[i].empty()) f->env_.unlink(old[i]);
+    ++i;
+  }
 }
 
 }  // namespace hl

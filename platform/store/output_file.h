@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,12 @@ class OutputFile {
   /// (create_scratch) that already holds `size` bytes, as the file to go on with; the one
   /// made by the constructor is removed. The file then commits under this file's name.
   void adopt(int fd, std::filesystem::path scratch, int64_t size);
+
+  /// Puts files that describe each other in place together, in the order given: all, or
+  /// none. Every byte is written before the first rename, and the old file of each name but
+  /// the last waits under a scratch name until the last is in place, so that a failed
+  /// rename puts the old files back. The failure goes to the error screen, as commit's.
+  static void commit_together(std::initializer_list<OutputFile*> files);
 
  private:
   void flush();

@@ -1,7 +1,9 @@
 // A file access that counts its calls and fails one of them, for the tests that make each
-// call of a whole command fail in turn.
+// call of a whole command fail in turn. Its calls may come from several threads (hl terms
+// reads its titles on several); the one that fails is the one counted `fail_at`.
 #pragma once
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -12,9 +14,9 @@ namespace hl::testing {
 // The posix access that counts its calls and fails the one numbered `fail_at` with EIO.
 class FaultEnv : public TestEnv {
  public:
-  int calls = 0;
+  std::atomic<int> calls = 0;
   int fail_at = 0;
-  std::string failed;  ///< the call that failed
+  std::string failed;  ///< the call that failed; read it once the command has ended
 
   using TestEnv::open;
   using TestEnv::rename;
