@@ -1,7 +1,5 @@
 // terms_by_year.csv and documents.csv: what the map tells about the titles and their years.
 #include <algorithm>
-#include <deque>
-#include <future>
 #include <thread>
 #include <utility>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "values/number_text.h"
 #include "maps/map_writers.h"
 #include "maps/title_lines.h"
+#include "platform/base/ordered_batches.h"
 #include "platform/store/catalogue.h"
 #include "platform/store/output_file.h"
 
@@ -153,50 +152,30 @@ std::vector<std::vector<std::string>> write_documents_csv(Store& store, const st
   bool more = listed.next(next);
   TitleReader reader(store, std::string(title_file), title_source(title_file));
   // The rows are made on the other cores, a batch at a time, and written in order.
-  const size_t slots = 2 + static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<DocumentLines> batches(slots);
-  std::deque<std::pair<size_t, std::future<void>>> flying;
-  std::vector<size_t> free_slots;
-  for (size_t s = slots; s-- > 0;) free_slots.push_back(s);
-  const auto land = [&] {
-    auto [slot, done] = std::move(flying.front());
-    flying.pop_front();
-    done.get();
-    DocumentLines& b = batches[slot];
+  OrderedBatches<DocumentLines> batches(2 + static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency())));
+  const auto take = [&](DocumentLines& b, size_t) {
     out.write(b.rows);
     for (size_t c = 0; c < b.typical.size() && c < typical.size(); ++c)
       for (Candidate& t : b.typical[c]) keep_typical(typical[c], std::move(t));
     b.clear();
-    free_slots.push_back(slot);
   };
-  try {
-    for (bool lines_left = true; lines_left;) {
-      if (free_slots.empty()) land();
-      const size_t slot = free_slots.back();
-      free_slots.pop_back();
-      DocumentLines& b = batches[slot];
-      TitleLine in;
-      while (b.lines.size() < kLinesPerBatch && (lines_left = reader.next(in))) {
-        while (more && next.line < in.number) more = listed.next(next);
-        if (more && next.line == in.number)
-          for (const Occurrence& o : next.words)
-            if (o.word < k) b.words.push_back(o);
-        b.word_ends.push_back(b.words.size());
-        b.lines.push_back(in.number);
-        b.titles += in.text;
-        b.title_ends.push_back(b.titles.size());
-      }
-      store.host().poll_cancel();
-      flying.emplace_back(slot, std::async(std::launch::async, [&b, &map, &labels, &years] {
-                            make_rows(b, map, labels, years);
-                          }));
+  for (bool lines_left = true; lines_left;) {
+    const auto [b, slot] = batches.next(take);
+    TitleLine in;
+    while (b->lines.size() < kLinesPerBatch && (lines_left = reader.next(in))) {
+      while (more && next.line < in.number) more = listed.next(next);
+      if (more && next.line == in.number)
+        for (const Occurrence& o : next.words)
+          if (o.word < k) b->words.push_back(o);
+      b->word_ends.push_back(b->words.size());
+      b->lines.push_back(in.number);
+      b->titles += in.text;
+      b->title_ends.push_back(b->titles.size());
     }
-    while (!flying.empty()) land();
-  } catch (...) {
-    for (auto& f : flying)
-      if (f.second.valid()) f.second.wait();
-    throw;
+    store.host().poll_cancel();
+    batches.begin(slot, [b = b, &map, &labels, &years] { make_rows(*b, map, labels, years); });
   }
+  batches.finish(take);
   out.commit();
   std::vector<std::vector<std::string>> titles(typical.size());
   for (size_t c = 0; c < typical.size(); ++c)

@@ -1,13 +1,12 @@
 #include "matrix/title_count.h"
 
 #include <algorithm>
-#include <deque>
-#include <future>
 #include <memory>
 #include <thread>
 
 #include "matrix/pattern_counter.h"
 #include "matrix/title_words.h"
+#include "platform/base/ordered_batches.h"
 #include "platform/store/catalogue.h"
 #include "prep/cleaning.h"
 #include "values/text.h"
@@ -118,82 +117,48 @@ OccurrenceList count_titles(Store& store, const std::vector<std::string>& words,
   threads = std::min(threads, 64);
   // A batch in flight per thread, and two more: read while the others are counted.
   const size_t slots = static_cast<size_t>(threads) + 2;
-  std::vector<std::unique_ptr<Counter>> counters;
-  std::vector<Batch> batches(slots);
+  std::vector<std::unique_ptr<Counter>> counters(slots);
+  OrderedBatches<Batch> batches(slots, threads > 1);
   TitleWords forms(kept_words, TitleWords::kFormsOnly);
-  struct Flight {
-    size_t slot;
-    std::future<void> done;
-  };
-  std::deque<Flight> flying;
-  std::vector<size_t> free_slots;
-  for (size_t s = slots; s-- > 0;) free_slots.push_back(s);
-  counters.resize(slots);
-
-  const auto land = [&] {
-    Flight f = std::move(flying.front());
-    flying.pop_front();
-    f.done.get();
-    Batch& b = batches[f.slot];
+  const auto take = [&](Batch& b, size_t slot) {
     size_t begin = 0;
     for (size_t i = 0; i < b.numbers.size(); ++i) {
       list.add(b.numbers[i], std::span<const Occurrence>(b.found.data() + begin, b.found_ends[i] - begin));
       begin = b.found_ends[i];
     }
-    if (options.labels) forms.take_forms(counters[f.slot]->forms);
+    if (options.labels) forms.take_forms(counters[slot]->forms);
     b.clear();
-    free_slots.push_back(f.slot);
   };
 
   int64_t lines = 0;
   int64_t titles_read = 0;
-  bool more = reader.is_open();
-  try {
-    while (more) {
-      if (free_slots.empty()) land();
-      const size_t slot = free_slots.back();
-      free_slots.pop_back();
-      Batch& batch = batches[slot];
-      TitleLine line;
-      while (batch.numbers.size() < kBatchTitles && (more = reader.next(line))) {
-        lines = line.number;
-        if (!line.kept) continue;
-        batch.text += line.text;
-        batch.ends.push_back(batch.text.size());
-        batch.numbers.push_back(line.number);
-        ++titles_read;
-      }
-      host.poll_cancel();
-      // In titles where their number is known beforehand, else in bytes of the file.
-      if (options.titles > 0) {
-        host.progress(kStage, titles_read, options.titles);
-      } else {
-        host.progress(kBytesStage, reader.bytes_read(), reader.size());
-      }
-      if (!counters[slot]) {
-        counters[slot] = std::make_unique<Counter>(automaton, kept_words);
-        counters[slot]->forms.set_width(width);
-      }
-      Counter& counter = *counters[slot];
-      const bool labels = options.labels;
-      if (threads == 1) {
-        count_batch(batch, counter, labels, width);
-        std::promise<void> ready;
-        ready.set_value();
-        flying.push_back({slot, ready.get_future()});
-      } else {
-        flying.push_back({slot, std::async(std::launch::async, [&batch, &counter, labels, width] {
-                            count_batch(batch, counter, labels, width);
-                          })});
-      }
+  for (bool more = reader.is_open(); more;) {
+    const auto [batch, slot] = batches.next(take);
+    TitleLine line;
+    while (batch->numbers.size() < kBatchTitles && (more = reader.next(line))) {
+      lines = line.number;
+      if (!line.kept) continue;
+      batch->text += line.text;
+      batch->ends.push_back(batch->text.size());
+      batch->numbers.push_back(line.number);
+      ++titles_read;
     }
-    while (!flying.empty()) land();
-  } catch (...) {
-    // The counting threads use the batches: they end before the batches go.
-    for (Flight& f : flying)
-      if (f.done.valid()) f.done.wait();
-    throw;
+    host.poll_cancel();
+    // In titles where their number is known beforehand, else in bytes of the file.
+    if (options.titles > 0) {
+      host.progress(kStage, titles_read, options.titles);
+    } else {
+      host.progress(kBytesStage, reader.bytes_read(), reader.size());
+    }
+    if (!counters[slot]) {
+      counters[slot] = std::make_unique<Counter>(automaton, kept_words);
+      counters[slot]->forms.set_width(width);
+    }
+    Counter* counter = counters[slot].get();
+    const bool labels = options.labels;
+    batches.begin(slot, [batch = batch, counter, labels, width] { count_batch(*batch, *counter, labels, width); });
   }
+  batches.finish(take);
   list.set_lines(lines);
   if (options.labels) list.labels = forms.most_frequent_forms();
   return list;
