@@ -124,18 +124,10 @@ std::uintmax_t other_files(const Lines& titles, int64_t words, bool routine) {
 
 std::uintmax_t bytes_per_title(int64_t words, bool routine, bool keep_title_tables) {
   const auto k = std::uintmax_t(std::max<int64_t>(words, 0));
-  // Without the per-title tables and the routine only the files a user keeps grow with
-  // the titles: matrix.mtx, documents.csv (a title line's copy with its words), and the
-  // scratch file of the counts.
-  if (!keep_title_tables && !routine) return kLeanFiles;
-  if (!keep_title_tables) {
-    // matrix.dbf and matrix2.dbf stay to the end; beside them matrix.txt in the cosine
-    // pass, and with the routine expected.dbf, then obsexp.dbf, obsexp2.dbf and obsexp.txt.
-    const std::uintmax_t matrices = 2 * (1 + kMatrixCell * k);
-    const std::uintmax_t expected = 1 + kContingencyCell * k + kContingencyMargin;
-    const std::uintmax_t ratios = 2 * (1 + kRatioCell * k) + kRatioExportCell * k;
-    return matrices + std::max(kExportCell * k, routine ? std::max(expected, ratios) : 0);
-  }
+  // Without the per-title tables only the files a user keeps grow with the titles, with
+  // the routine or without: matrix.mtx, documents.csv (a title line's copy with its
+  // words), and the scratch file of the counts.
+  if (!keep_title_tables) return kLeanFiles;
   std::uintmax_t bytes = kTitleRecord + kNormalisedRecord + kLineCopy;
   bytes += 2 * (1 + kMatrixCell * k);
   bytes += kContingencyTables * (1 + kContingencyCell * k + kContingencyMargin);
