@@ -91,6 +91,10 @@ MapFiles map_files_of(const catalogue::PassRun& run) {
   f.terms_by_year_csv = run.terms_by_year_csv;
   f.years_svg = run.years_svg;
   f.from_counts = run.data_table == catalogue::kMatrix;
+  if (f.from_counts) {
+    f.correspondence_csv = catalogue::kCorrespondenceCsv;
+    f.correspondence_svg = catalogue::kCorrespondenceSvg;
+  }
   return f;
 }
 
@@ -107,6 +111,9 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
     samples = std::async(std::launch::async, [&flat, &options] {
       return cluster_samples(flat, options, std::max(1u, std::thread::hardware_concurrency()));
     });
+  std::future<Correspondence> corresponding;
+  if (!flat.occurrences.empty() && !(files.correspondence_csv.empty() && files.correspondence_svg.empty()))
+    corresponding = std::async(std::launch::async, [&flat] { return correspond(flat); });
   const bool own_cosines = options.normalization == Normalization::kCosine;
   // Another normalisation needs the co-occurrences and frequencies before the clusters:
   // the files of the run's own cosines go out first, then the strengths take their place.
@@ -174,6 +181,12 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   if (!options.periods.empty() && years != nullptr) {
     const std::vector<Period> periods = find_periods(network, counts, titles.line_years, options);
     write_period_files(store, map, periods, link_periods(periods));
+  }
+
+  if (corresponding.valid()) {
+    const Correspondence ca = corresponding.get();
+    if (!files.correspondence_csv.empty()) write_correspondence_csv(store, files.correspondence_csv, map, ca);
+    if (!files.correspondence_svg.empty()) write_correspondence_svg(store, files.correspondence_svg, map, ca);
   }
 
   // The scene of the word map is placed on the second thread while the other files go out.
