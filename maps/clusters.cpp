@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numeric>
 #include <set>
+#include <span>
+#include <utility>
 
 namespace hl {
 
@@ -37,39 +39,21 @@ struct Graph {
   int size() const { return static_cast<int>(degree.size()); }
 };
 
-Graph word_graph(const WordNetwork& network) {
+// The graph of a network's links: its degrees summed link by link in neighbour order.
+Graph word_graph(LinkLists links) {
   Graph g;
-  const size_t k = network.size();
+  const size_t k = links.size();
+  g.start = std::move(links.start);
+  g.neighbour = std::move(links.neighbour);
+  g.weight = std::move(links.weight);
   g.self.assign(k, 0.0);
   g.degree.assign(k, 0.0);
-  // Symmetric: row i holds every link of i. The links are counted, then copied without
-  // branches: each cell is written, and kept by moving on past it.
-  const auto linked = [&](size_t i, size_t j, double w) { return j != i && !(w <= 0); };
-  size_t links = 0;
   for (size_t i = 0; i < k; ++i) {
-    const double* row = &network.cosine[i * k];
-    for (size_t j = 0; j < k; ++j) links += linked(i, j, row[j]);
-  }
-  g.neighbour.resize(links + 1);
-  g.weight.resize(links + 1);
-  size_t at = 0;
-  for (size_t i = 0; i < k; ++i) {
-    const double* row = &network.cosine[i * k];
     double degree = 0;
-    for (size_t j = 0; j < k; ++j) {
-      const double w = row[j];
-      const bool keep = linked(i, j, w);
-      g.neighbour[at] = static_cast<int>(j);
-      g.weight[at] = w;
-      at += keep;
-      degree += keep ? w : 0.0;  // +0 leaves the sum as it is
-    }
+    for (size_t e = g.start[i]; e < g.start[i + 1]; ++e) degree += g.weight[e];
     g.degree[i] = degree;
-    g.start.push_back(at);
     g.total += degree;
   }
-  g.neighbour.resize(links);
-  g.weight.resize(links);
   return g;
 }
 
@@ -87,25 +71,28 @@ int compact(std::vector<int>& label) {
 
 // Sums link weights from one node into its neighbouring groups, remembering which were
 // touched so that only those are looked at and reset. Every weight is above 0, so a group
-// whose sum is still 0 has not been touched.
+// whose sum is still 0 has not been touched. The group is written to the list every time
+// and kept by counting it, which spares a branch that no predictor guesses.
 class GroupLinks {
  public:
-  explicit GroupLinks(size_t groups) : link_(groups, 0.0) { touched_.reserve(groups); }
+  explicit GroupLinks(size_t groups) : link_(groups, 0.0), touched_(groups + 1) {}
   void add(int group, double w) {
     double& link = link_[static_cast<size_t>(group)];
-    if (link == 0) touched_.push_back(group);
+    touched_[count_] = group;
+    count_ += link == 0;
     link += w;
   }
   double operator[](int group) const { return link_[static_cast<size_t>(group)]; }
-  const std::vector<int>& touched() const { return touched_; }
+  std::span<const int> touched() const { return {touched_.data(), count_}; }
   void clear() {
-    for (int group : touched_) link_[static_cast<size_t>(group)] = 0;
-    touched_.clear();
+    for (size_t i = 0; i < count_; ++i) link_[static_cast<size_t>(touched_[i])] = 0;
+    count_ = 0;
   }
 
  private:
   std::vector<double> link_;
   std::vector<int> touched_;
+  size_t count_ = 0;
 };
 
 // True when `score` beats `best` (held by group `best_group`): higher, or equal and lower.
@@ -189,11 +176,33 @@ std::vector<int> refine(const Graph& g, const std::vector<int>& cluster) {
   std::vector<double> part_degree = g.degree;
   std::vector<int> part_size(n, 1);
   std::vector<double> cluster_degree(n, 0.0);
-  std::vector<double> node_out(n, 0.0);  // a node's links into the rest of its cluster
+  // The links inside each cluster, kept once so that the nodes visit only those. A node's
+  // links are each written to a list of its own and kept by moving on past them, without
+  // a branch, then the kept ones appended. Its links into the rest of its cluster are their
+  // sum.
+  std::vector<size_t> inner_start(n + 1, 0);
+  std::vector<int> inner;
+  std::vector<double> inner_weight;
+  size_t most = 0;
+  for (size_t u = 0; u < n; ++u) most = std::max(most, g.start[u + 1] - g.start[u]);
+  std::vector<int> node_inner(most);
+  std::vector<double> node_weight(most);
+  std::vector<double> node_out(n, 0.0);
   for (size_t u = 0; u < n; ++u) {
     cluster_degree[static_cast<size_t>(cluster[u])] += g.degree[u];
-    for (size_t e = g.start[u]; e < g.start[u + 1]; ++e)
-      if (cluster[static_cast<size_t>(g.neighbour[e])] == cluster[u]) node_out[u] += g.weight[e];
+    size_t at = 0;
+    for (size_t e = g.start[u]; e < g.start[u + 1]; ++e) {
+      node_inner[at] = g.neighbour[e];
+      node_weight[at] = g.weight[e];
+      at += cluster[static_cast<size_t>(g.neighbour[e])] == cluster[u];
+    }
+    double out = 0;
+    for (size_t e = 0; e < at; ++e) out += node_weight[e];
+    node_out[u] = out;
+    const auto kept = static_cast<std::ptrdiff_t>(at);
+    inner.insert(inner.end(), node_inner.begin(), node_inner.begin() + kept);
+    inner_weight.insert(inner_weight.end(), node_weight.begin(), node_weight.begin() + kept);
+    inner_start[u + 1] = inner.size();
   }
   std::vector<double> part_out = node_out;  // a part's links into the rest of its cluster
   const auto well_connected = [&](double out, double degree, size_t c) {
@@ -203,10 +212,8 @@ std::vector<int> refine(const Graph& g, const std::vector<int>& cluster) {
   for (size_t u = 0; u < n; ++u) {
     const size_t c = static_cast<size_t>(cluster[u]);
     if (part_size[static_cast<size_t>(part[u])] != 1 || !well_connected(node_out[u], g.degree[u], c)) continue;
-    for (size_t e = g.start[u]; e < g.start[u + 1]; ++e) {
-      const size_t v = static_cast<size_t>(g.neighbour[e]);
-      if (static_cast<size_t>(cluster[v]) == c) links.add(part[v], g.weight[e]);
-    }
+    for (size_t e = inner_start[u]; e < inner_start[u + 1]; ++e)
+      links.add(part[static_cast<size_t>(inner[e])], inner_weight[e]);
     int best = -1;
     double best_score = 0;
     for (int p : links.touched()) {
@@ -254,7 +261,7 @@ Graph aggregate(const Graph& g, const std::vector<int>& group, int groups) {
         else links.add(q, g.weight[e]);
       }
     }
-    order = links.touched();
+    order.assign(links.touched().begin(), links.touched().end());
     std::sort(order.begin(), order.end());
     for (int q : order) {
       a.neighbour.push_back(q);
@@ -312,7 +319,7 @@ double graph_modularity(const Graph& g, const std::vector<int>& cluster) {
     degree[c] += g.degree[u];
     inside[c] += g.self[u];
     for (size_t e = g.start[u]; e < g.start[u + 1]; ++e)
-      if (cluster[static_cast<size_t>(g.neighbour[e])] == cluster[u]) inside[c] += g.weight[e];
+      inside[c] += cluster[static_cast<size_t>(g.neighbour[e])] == cluster[u] ? g.weight[e] : 0.0;
   }
   double q = 0;
   for (size_t c = 0; c < inside.size(); ++c) {
@@ -376,10 +383,44 @@ void merge_small_clusters(const Graph& g, std::vector<int>& cluster, int min_siz
   }
 }
 
+LinkLists link_lists(const WordNetwork& network) {
+  LinkLists l;
+  const size_t k = network.size();
+  // The links are counted, then copied without branches: each cell is written, and kept by
+  // moving on past it.
+  const auto linked = [&](size_t i, size_t j, double w) { return j != i && !(w <= 0); };
+  size_t links = 0;
+  for (size_t i = 0; i < k; ++i) {
+    const double* row = &network.cosine[i * k];
+    for (size_t j = 0; j < k; ++j) links += linked(i, j, row[j]);
+  }
+  l.neighbour.resize(links + 1);
+  l.weight.resize(links + 1);
+  l.start.reserve(k + 1);
+  size_t at = 0;
+  for (size_t i = 0; i < k; ++i) {
+    const double* row = &network.cosine[i * k];
+    for (size_t j = 0; j < k; ++j) {
+      l.neighbour[at] = static_cast<int>(j);
+      l.weight[at] = row[j];
+      at += linked(i, j, row[j]);
+    }
+    l.start.push_back(at);
+  }
+  l.neighbour.resize(links);
+  l.weight.resize(links);
+  return l;
+}
+
 Clustering find_clusters(const WordNetwork& network, const ClusterOptions& options) {
-  Graph words = word_graph(network);
+  return find_clusters(link_lists(network), options);
+}
+
+Clustering find_clusters(LinkLists links, const ClusterOptions& options) {
+  const size_t k = links.size();
+  Graph words = word_graph(std::move(links));
   words.resolution = options.resolution;
-  std::vector<int> best(network.size());
+  std::vector<int> best(k);
   std::iota(best.begin(), best.end(), 0);
   double best_q = graph_modularity(words, best);
   if (words.total > 0) {
@@ -405,7 +446,7 @@ Clustering find_clusters(const WordNetwork& network, const ClusterOptions& optio
 }
 
 double modularity(const WordNetwork& network, const std::vector<int>& cluster) {
-  return graph_modularity(word_graph(network), cluster);
+  return graph_modularity(word_graph(link_lists(network)), cluster);
 }
 
 }  // namespace hl

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "maps/stability.h"
+#include "maps/sample_network.h"
 #include "maps/word_network.h"
 
 namespace hl {

@@ -91,6 +91,10 @@ MapFiles map_files_of(const catalogue::PassRun& run) {
   f.terms_by_year_csv = run.terms_by_year_csv;
   f.years_svg = run.years_svg;
   f.from_counts = run.data_table == catalogue::kMatrix;
+  if (f.from_counts) {
+    f.correspondence_csv = catalogue::kCorrespondenceCsv;
+    f.correspondence_svg = catalogue::kCorrespondenceSvg;
+  }
   return f;
 }
 
@@ -98,6 +102,18 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
                      const MapOptions& options) {
   HL_ROUTINE("MAPS");
   WordNetwork loaded = load_words_and_cosines(store, files.cosine_table);
+  // The samples of the titles for the clusters' stability are clustered on the other cores
+  // from here on: they need the counts only, and are matched with the clusters at the end.
+  const TitleCounts flat =
+      files.from_counts ? flatten_counts(counts, static_cast<int>(loaded.size())) : TitleCounts{};
+  std::future<std::vector<Clustering>> samples;
+  if (!flat.occurrences.empty() && options.resamples > 0)
+    samples = std::async(std::launch::async, [&flat, &options] {
+      return cluster_samples(flat, options, std::max(1u, std::thread::hardware_concurrency()));
+    });
+  std::future<Correspondence> corresponding;
+  if (!flat.occurrences.empty() && !(files.correspondence_csv.empty() && files.correspondence_svg.empty()))
+    corresponding = std::async(std::launch::async, [&flat] { return correspond(flat); });
   const bool own_cosines = options.normalization == Normalization::kCosine;
   // Another normalisation needs the co-occurrences and frequencies before the clusters:
   // the files of the run's own cosines go out first, then the strengths take their place.
@@ -141,15 +157,7 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   if (title_file.empty()) titles.labels.clear();
   const std::vector<std::string>& labels = titles.labels;
   const std::vector<WordYears>* years = titles.years.empty() ? nullptr : &titles.years;
-  const TitleCounts flat =
-      files.from_counts ? flatten_counts(counts, static_cast<int>(network.size())) : TitleCounts{};
   const Clustering clustering = clusters.get();
-  // The samples are clustered on the other cores while this thread writes on.
-  std::future<ClusterStability> resampled;
-  if (!flat.occurrences.empty() && options.resamples > 0)
-    resampled = std::async(std::launch::async, [&flat, &clustering, &options] {
-      return resample_clusters(flat, clustering, options, std::max(1u, std::thread::hardware_concurrency()));
-    });
   const std::vector<Theme> themes = describe_themes(network, clustering);
   const std::vector<MapPoint> no_points;
   const std::vector<double>* run = own_cosines ? nullptr : &run_cosines;
@@ -161,7 +169,7 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   if (!title_file.empty() && !files.documents_csv.empty())
     typical = write_documents_csv(store, files.documents_csv, unplaced, counts, title_file, titles.line_years);
   const LinkTests tests = files.from_counts ? test_links(flat, network, options.fdr) : LinkTests{};
-  const ClusterStability stability = resampled.valid() ? resampled.get() : ClusterStability{};
+  const ClusterStability stability = samples.valid() ? match_samples(clustering, samples.get()) : ClusterStability{};
   const MapPicture map{network, clustering, themes, points, &labels, &options, run, years,
                        typical.empty() ? nullptr : &typical,
                        stability.resamples > 0 ? &stability : nullptr,
@@ -173,6 +181,12 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   if (!options.periods.empty() && years != nullptr) {
     const std::vector<Period> periods = find_periods(network, counts, titles.line_years, options);
     write_period_files(store, map, periods, link_periods(periods));
+  }
+
+  if (corresponding.valid()) {
+    const Correspondence ca = corresponding.get();
+    if (!files.correspondence_csv.empty()) write_correspondence_csv(store, files.correspondence_csv, map, ca);
+    if (!files.correspondence_svg.empty()) write_correspondence_svg(store, files.correspondence_svg, map, ca);
   }
 
   // The scene of the word map is placed on the second thread while the other files go out.

@@ -2,6 +2,7 @@
 // across, and one word linked to none; labels with markup characters and bytes >= 128.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,17 @@
 #include "maps/word_network.h"
 
 namespace hl::testing {
+
+/// Fixed draws for the test fixtures (splitmix64), the same on every machine.
+struct FixedDraw {
+  uint64_t state;
+  uint64_t operator()(uint64_t n) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return (z ^ (z >> 31)) % n;
+  }
+};
 
 inline WordNetwork two_group_network() {
   WordNetwork n;

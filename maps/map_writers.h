@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "maps/correspondence.h"
 #include "maps/map_drawing.h"
 
 namespace hl {
@@ -52,6 +53,14 @@ std::vector<std::vector<std::string>> write_documents_csv(Store& store, const st
                                                           const OccurrenceList& counts,
                                                           std::string_view title_file,
                                                           const std::vector<int>& years);
+
+/// correspondence.csv: a header row, the axes' shares of the inertia, then per word its
+/// coordinates, contributions and quality; correspondence.svg: the words on the first two
+/// axes, coloured by cluster.
+void write_correspondence_csv(Store& store, const std::string& file, const MapPicture& map,
+                              const Correspondence& ca);
+void write_correspondence_svg(Store& store, const std::string& file, const MapPicture& map,
+                              const Correspondence& ca);
 
 /// The number of words linked to word i by a value above 0, and the sum of those values.
 struct WordLinks {

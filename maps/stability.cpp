@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <thread>
 #include <utility>
 
-#include "maps/normalization.h"
 
 namespace hl {
 
@@ -70,79 +68,18 @@ void match_clusters(const Clustering& clustering, const Clustering& sample, std:
 
 }  // namespace
 
-TitleCounts flatten_counts(const OccurrenceList& counts, int words) {
-  TitleCounts flat;
-  flat.words = words;
-  flat.titles = counts.titles();
-  flat.occurrences.reserve(static_cast<size_t>(counts.entries()));
-  OccurrenceList::Reader reader = counts.read();
-  for (ListedTitle t; reader.next(t);) {
-    const size_t before = flat.occurrences.size();
-    for (const Occurrence& o : t.words)
-      if (o.word < words) flat.occurrences.push_back(o);
-    if (flat.occurrences.size() > before) flat.start.push_back(static_cast<uint32_t>(flat.occurrences.size()));
-  }
-  return flat;
-}
-
-WordNetwork network_of_titles(const TitleCounts& titles, const std::vector<uint32_t>& weight,
-                              Normalization normalization) {
-  const size_t k = static_cast<size_t>(titles.words);
-  WordNetwork n;
-  n.words.resize(k);
-  n.frequency.assign(k, 0.0);
-  n.coocc.assign(k * k, 0.0);
-  std::vector<double> square(k, 0.0);
-  const size_t held = titles.start.size() - 1;
-  for (size_t t = 0; t < held; ++t) {
-    const double w = weight.empty() ? 1.0 : double(weight[t]);
-    if (w == 0) continue;
-    const Occurrence* first = titles.occurrences.data() + titles.start[t];
-    const Occurrence* last = titles.occurrences.data() + titles.start[t + 1];
-    for (const Occurrence* a = first; a != last; ++a) {
-      const double na = w * a->count;
-      n.frequency[a->word] += na;
-      square[a->word] += na * a->count;
-      double* row = &n.coocc[size_t{a->word} * k];
-      for (const Occurrence* b = a + 1; b != last; ++b) row[b->word] += na * b->count;
-    }
-  }
-  // The words of a title ascend, so the sums stand above the diagonal; mirrored below.
-  for (size_t i = 0; i < k; ++i)
-    for (size_t j = i + 1; j < k; ++j) n.coocc[j * k + i] = n.coocc[i * k + j];
-  if (normalization != Normalization::kCosine) {
-    n.cosine = normalized_strengths(n, normalization);
-    return n;
-  }
-  // The cosines take the place of the co-occurrences, which the clusters do not need.
-  n.cosine = std::move(n.coocc);
-  n.coocc = {};
-  for (size_t i = 0; i < k; ++i)
-    for (size_t j = 0; j < k; ++j) {
-      double& c = n.cosine[i * k + j];
-      if (c > 0) c /= std::sqrt(square[i] * square[j]);
-    }
-  return n;
-}
-
-ClusterStability resample_clusters(const TitleCounts& titles, const Clustering& clustering,
-                                   const MapOptions& options, unsigned threads) {
-  ClusterStability result;
-  const size_t k = clustering.cluster.size();
+std::vector<Clustering> cluster_samples(const TitleCounts& titles, const MapOptions& options, unsigned threads) {
   const int samples = options.resamples;
-  if (samples <= 0 || k == 0 || titles.titles == 0 || static_cast<size_t>(titles.words) != k) return result;
-  // Each sample's matches in a slot of its own, summed in sample order afterwards.
-  std::vector<std::vector<double>> best(static_cast<size_t>(samples));
-  std::vector<std::vector<char>> kept(static_cast<size_t>(samples));
+  if (samples <= 0 || titles.words == 0 || titles.titles == 0) return {};
+  std::vector<Clustering> found(static_cast<size_t>(samples));
+  const TitlePairs pairs(titles);
   std::atomic<int> next{0};
   const auto work = [&] {
     std::vector<uint32_t> weight(titles.start.size() - 1);
+    TitlePairs::Scratch scratch;
     for (int b; (b = next.fetch_add(1)) < samples;) {
       draw_titles(static_cast<uint64_t>(b), titles.titles, weight);
-      WordNetwork sample = network_of_titles(titles, weight, options.normalization);
-      sample.coocc = {};
-      const Clustering found = find_clusters(sample, options.clusters);
-      match_clusters(clustering, found, best[static_cast<size_t>(b)], kept[static_cast<size_t>(b)]);
+      found[static_cast<size_t>(b)] = find_clusters(pairs.links(weight, options.normalization, scratch), options.clusters);
     }
   };
   std::vector<std::thread> pool;
@@ -150,17 +87,32 @@ ClusterStability resample_clusters(const TitleCounts& titles, const Clustering& 
   for (unsigned t = 1; t < count; ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
+  return found;
+}
 
-  result.resamples = samples;
+ClusterStability match_samples(const Clustering& clustering, const std::vector<Clustering>& samples) {
+  ClusterStability result;
+  const size_t k = clustering.cluster.size();
+  if (samples.empty() || k == 0 || samples.front().cluster.size() != k) return result;
+  result.resamples = static_cast<int>(samples.size());
   result.cluster.assign(static_cast<size_t>(clustering.count), 0.0);
   result.word.assign(k, 0.0);
-  for (size_t b = 0; b < best.size(); ++b) {
-    for (size_t a = 0; a < result.cluster.size(); ++a) result.cluster[a] += best[b][a];
-    for (size_t w = 0; w < k; ++w) result.word[w] += kept[b][w];
+  std::vector<double> best;
+  std::vector<char> kept;
+  for (const Clustering& sample : samples) {
+    match_clusters(clustering, sample, best, kept);
+    for (size_t a = 0; a < result.cluster.size(); ++a) result.cluster[a] += best[a];
+    for (size_t w = 0; w < k; ++w) result.word[w] += kept[w];
   }
-  for (double& s : result.cluster) s /= samples;
-  for (double& s : result.word) s /= samples;
+  for (double& s : result.cluster) s /= result.resamples;
+  for (double& s : result.word) s /= result.resamples;
   return result;
+}
+
+ClusterStability resample_clusters(const TitleCounts& titles, const Clustering& clustering,
+                                   const MapOptions& options, unsigned threads) {
+  if (static_cast<size_t>(titles.words) != clustering.cluster.size()) return {};
+  return match_samples(clustering, cluster_samples(titles, options, threads));
 }
 
 }  // namespace hl

@@ -10,8 +10,7 @@
 
 #include "maps/clusters.h"
 #include "maps/map_options.h"
-#include "maps/word_network.h"
-#include "platform/store/occurrence_list.h"
+#include "maps/sample_network.h"
 
 namespace hl {
 
@@ -21,24 +20,15 @@ struct ClusterStability {
   std::vector<double> word;    ///< per word
 };
 
-/// The titles of a list held flat in memory, each title's words below `words` only.
-struct TitleCounts {
-  int words = 0;
-  int64_t titles = 0;                ///< all titles, those without a word included
-  std::vector<uint32_t> start{0};    ///< per title holding a word, where its words begin
-  std::vector<Occurrence> occurrences;
-};
-TitleCounts flatten_counts(const OccurrenceList& counts, int words);
+/// Draws `options.resamples` samples, each from its own seed, and clusters each on up to
+/// `threads` threads; the clusters do not depend on the threads. They need not wait for the
+/// clusters of all the titles, which they are matched with afterwards.
+std::vector<Clustering> cluster_samples(const TitleCounts& titles, const MapOptions& options, unsigned threads);
 
-/// The network of the titles weighted by `weight` (one per title of `titles.start`, or
-/// empty for 1 each): frequencies, co-occurrences and cosines as the run computes them,
-/// then the strengths of `normalization`. With the cosines the co-occurrences are left
-/// out (empty).
-WordNetwork network_of_titles(const TitleCounts& titles, const std::vector<uint32_t>& weight,
-                              Normalization normalization);
+/// The stability of `clustering` among the clusters of the samples.
+ClusterStability match_samples(const Clustering& clustering, const std::vector<Clustering>& samples);
 
-/// Draws `options.resamples` samples, each from its own seed, on up to `threads` threads;
-/// the result does not depend on the threads.
+/// Both in one.
 ClusterStability resample_clusters(const TitleCounts& titles, const Clustering& clustering,
                                    const MapOptions& options, unsigned threads);
 

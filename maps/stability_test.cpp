@@ -4,22 +4,19 @@
 
 #include <algorithm>
 
+#include "maps/map_test_network.h"
+
 namespace hl {
 namespace {
 
 // Titles of 22 words: two planted groups, 0-9 and 10-19, whose words come together, and
 // two words, 20 and 21, that belong to neither: each stands as often beside the one group as
-// beside the other. A fixed draw (splitmix64).
+// beside the other. A fixed draw.
 TitleCounts planted_titles() {
   TitleCounts t;
   t.words = 22;
-  uint64_t state = 7;
-  const auto draw = [&](uint64_t n) {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return static_cast<uint16_t>((z ^ (z >> 31)) % n);
-  };
+  testing::FixedDraw fixed{7};
+  const auto draw = [&](uint64_t n) { return static_cast<uint16_t>(fixed(n)); };
   uint16_t neither = 0;
   for (int title = 0; title < 900; ++title) {
     std::vector<uint16_t> words;

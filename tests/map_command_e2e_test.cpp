@@ -408,7 +408,8 @@ TEST_F(MapCommand, AfterALeanRunTheMapsAreThoseOfACompleteRun) {
     ASSERT_EQ(l.status, 0) << l.err;
     for (const char* file : {"cosine.net", "coocc.net", "cosine.graphml", "vosviewer_map.txt",
                              "vosviewer_network.txt", "clusters.csv", "themes.csv", "cosine.svg",
-                             "themes.svg", "cosine.html", "documents.csv", "terms_by_year.csv"})
+                             "themes.svg", "cosine.html", "documents.csv", "terms_by_year.csv",
+                             "correspondence.csv", "correspondence.svg"})
       EXPECT_TRUE(hl_.read_file(file) == lean.read_file(file)) << file << " differs";
   }
   std::filesystem::remove(lean.dir() / "matrix.mtx");

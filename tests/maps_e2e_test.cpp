@@ -108,5 +108,24 @@ TEST(MapFilesRun, LayoutKeepsStrongNeighboursNearAtLeastAsWellAsIgraph) {
   EXPECT_GE(ours, theirs) << got;
 }
 
+// correspondence.csv against numpy's SVD of the titles × words counts of matrix.mtx, to
+// 1e-6: coordinates (up to each axis's sign), inertia shares, contributions, quality.
+// titles-small with words-50: 50 words, some far from the rest; blank lines among the titles.
+TEST(MapFilesRun, CorrespondenceAnalysisIsNumpysSvd) {
+  const std::string data = HL_SHARED_DATA_DIR;
+  if (!fs::exists(data + "/titles-small.txt") || !fs::exists(data + "/words-50.txt"))
+    GTEST_SKIP() << "the shared data is absent: " << data;
+  if (!has_python_module("numpy") || !has_python_module("scipy")) GTEST_SKIP() << "numpy and scipy are not installed";
+  HlRunner hl;
+  fs::copy_file(data + "/words-50.txt", hl.dir() / "words.txt");
+  fs::copy_file(data + "/titles-small.txt", hl.dir() / "text.txt");
+  ASSERT_EQ(hl.run("", std::vector<std::string>{"run", "--tables", "words"}).status, 0);
+  int status = 0;
+  const std::string got =
+      run_in(hl.dir(), "/usr/bin/python3 '" HL_FIXTURES_DIR "/../correspondence_check.py' .", &status);
+  EXPECT_EQ(status, 0) << got;
+  std::cout << got;
+}
+
 }  // namespace
 }  // namespace hl::testing

@@ -112,6 +112,9 @@ inline constexpr std::string_view kCosineHtml = "cosine.html";
 inline constexpr std::string_view kDocumentsCsv = "documents.csv";
 inline constexpr std::string_view kTermsByYearCsv = "terms_by_year.csv";
 inline constexpr std::string_view kCosineYearsSvg = "cosine_years.svg";
+/// The correspondence analysis of the counts, where the maps are made from them.
+inline constexpr std::string_view kCorrespondenceCsv = "correspondence.csv";
+inline constexpr std::string_view kCorrespondenceSvg = "correspondence.svg";
 // The years of the titles, where a run's directory has them, and the files of the periods.
 inline constexpr std::string_view kRecordsCsv = "records.csv";  ///< of hl import: line, year
 inline constexpr std::string_view kYearsText = "years.txt";     ///< one year a line
