@@ -130,40 +130,83 @@ inline constexpr std::string_view kRatioCosineSvg = "cos_oe.svg";
 /// The cosine run on matrix.dbf and the observed/expected run on obsexp.dbf are its two
 /// values; an empty file name is a file that run does not write.
 struct PassRun {
-  const char* routine;                ///< its name in the trace of active routines
-  std::string_view data_table;        ///< one row per title, one field per word variable
-  std::string_view structure_source;  ///< whose fields the result tables get
-  std::string_view copy;              ///< the data table's copy with the norm row
-  std::string_view cooccurrences;
-  NumericFormat cooccurrence_cell;
-  std::string_view cosines;           ///< in kCosineCell
-  bool clear_after_stop;              ///< the screen cleared after the zero-column stop's key
-  std::string_view dl_file;
-  std::string_view pajek_file;
-  std::string_view factor_table;      ///< the Pajek vertex factors: sums over its rows
-  bool factors_from_the_pass;         ///< the pass's column sums serve as those sums
-  std::string_view labels_file;
-  std::string_view text_file;         ///< the data table as delimited text
-  double floor;                       ///< cells below it are written as 0 into the data table
-  bool export_drafted;                ///< the export's lines are made during the pass
-  std::string_view cosine_net, cooccurrence_net, graphml, vosviewer_map, vosviewer_network,
-      clusters_csv, themes_csv, map_svg, themes_svg, map_html;
+  const char* routine{};                ///< its name in the trace of active routines
+  std::string_view data_table{};        ///< one row per title, one field per word variable
+  std::string_view structure_source{};  ///< whose fields the result tables get
+  std::string_view copy{};              ///< the data table's copy with the norm row
+  std::string_view cooccurrences{};
+  NumericFormat cooccurrence_cell{};
+  std::string_view cosines{};           ///< in kCosineCell
+  bool clear_after_stop{};              ///< the screen cleared after the zero-column stop's key
+  std::string_view dl_file{};
+  std::string_view pajek_file{};
+  std::string_view factor_table{};      ///< the Pajek vertex factors: sums over its rows
+  bool factors_from_the_pass{};         ///< the pass's column sums serve as those sums
+  std::string_view labels_file{};
+  std::string_view text_file{};         ///< the data table as delimited text
+  double floor{};                       ///< cells below it are written as 0 into the data table
+  bool export_drafted{};                ///< the export's lines are made during the pass
+  std::string_view cosine_net{}, cooccurrence_net{}, graphml{}, vosviewer_map{},
+      vosviewer_network{}, clusters_csv{}, themes_csv{}, map_svg{}, themes_svg{}, map_html{};
   /// What the maps tell about the titles, where text.txt (and their years) stand beside.
-  std::string_view documents_csv, terms_by_year_csv, years_svg;
+  std::string_view documents_csv{}, terms_by_year_csv{}, years_svg{};
+  // Filled with designated initialisers: a field left out is a file not written.
 };
 
 inline constexpr PassRun kCosineRun{
-    "COSINE", kMatrix, kMatrix, kMatrixCopy, kCooccurrences, kCooccurrenceCell, kCosines,
-    true, kCooccurrenceDl, kCosinePajek, kMatrix, true, kSpssLabels, kMatrixText, 1, true,
-    kCosineNet, kCooccurrenceNet, kCosineGraphml, kVosviewerMap, kVosviewerNetwork,
-    kClustersCsv, kThemesCsv, kCosineSvg, kThemesSvg, kCosineHtml, kDocumentsCsv,
-    kTermsByYearCsv, kCosineYearsSvg};
+    .routine = "COSINE",
+    .data_table = kMatrix,
+    .structure_source = kMatrix,
+    .copy = kMatrixCopy,
+    .cooccurrences = kCooccurrences,
+    .cooccurrence_cell = kCooccurrenceCell,
+    .cosines = kCosines,
+    .clear_after_stop = true,
+    .dl_file = kCooccurrenceDl,
+    .pajek_file = kCosinePajek,
+    .factor_table = kMatrix,
+    .factors_from_the_pass = true,
+    .labels_file = kSpssLabels,
+    .text_file = kMatrixText,
+    .floor = 1,
+    .export_drafted = true,
+    .cosine_net = kCosineNet,
+    .cooccurrence_net = kCooccurrenceNet,
+    .graphml = kCosineGraphml,
+    .vosviewer_map = kVosviewerMap,
+    .vosviewer_network = kVosviewerNetwork,
+    .clusters_csv = kClustersCsv,
+    .themes_csv = kThemesCsv,
+    .map_svg = kCosineSvg,
+    .themes_svg = kThemesSvg,
+    .map_html = kCosineHtml,
+    .documents_csv = kDocumentsCsv,
+    .terms_by_year_csv = kTermsByYearCsv,
+    .years_svg = kCosineYearsSvg,
+};
 
 // The factor rows: all rows of obsexp2.dbf but the norm row, that is obsexp.dbf's rows.
+// The routine writes no labels, no VOSviewer, cluster or theme files and no page.
 inline constexpr PassRun kRatioRun{
-    "OBSEXP", kRatios, kMatrixCopy, kRatiosCopy, kRatioCooccurrences, kRatioCooccurrenceCell,
-    kRatioCosines, false, kRatioCooccurrenceDl, kRatioCosinePajek, kRatiosCopy, false, {},
-    kRatioText, 0.001, false, kRatioCosineNet, kRatioCooccurrenceNet, kRatioCosineGraphml, {}, {},
-    {}, {}, kRatioCosineSvg, {}, {}, {}, {}, {}};
+    .routine = "OBSEXP",
+    .data_table = kRatios,
+    .structure_source = kMatrixCopy,
+    .copy = kRatiosCopy,
+    .cooccurrences = kRatioCooccurrences,
+    .cooccurrence_cell = kRatioCooccurrenceCell,
+    .cosines = kRatioCosines,
+    .clear_after_stop = false,
+    .dl_file = kRatioCooccurrenceDl,
+    .pajek_file = kRatioCosinePajek,
+    .factor_table = kRatiosCopy,
+    .factors_from_the_pass = false,
+    .text_file = kRatioText,
+    .floor = 0.001,
+    .export_drafted = false,
+    .cosine_net = kRatioCosineNet,
+    .cooccurrence_net = kRatioCooccurrenceNet,
+    .graphml = kRatioCosineGraphml,
+    .map_svg = kRatioCosineSvg,
+};
 
 }  // namespace hl::catalogue
