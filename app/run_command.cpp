@@ -86,7 +86,7 @@ class ProgressOnly : public Display {
 };
 
 struct Options {
-  std::string words = "words.txt";
+  std::string words = std::string(catalogue::kWordText);
   bool routine = false;
   bool no_routine = false;
   std::string width_errors = "default";
@@ -167,7 +167,7 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
                               std::to_string(catalogue::kTitleWidth) + " bytes of a line");
 
   const std::filesystem::path word_file = context.dir / o.words;
-  const std::filesystem::path title_file = context.dir / "text.txt";
+  const std::filesystem::path title_file = context.dir / catalogue::kTitleText;
   StoreEnv& env = default_store_env();
   if (!readable(env, word_file, context) || !readable(env, title_file, context)) return kCommandFailed;
   // Without the copy t.txt the titles are read twice, for the counts and for documents.csv:
@@ -226,8 +226,8 @@ int run_run_command(std::span<const char* const> arguments, const CommandContext
   if (status == 1 || report.cancelled) return exit_status(status, report);
 
   RunSummary summary;
-  summary.titles = keep_title_tables ? table_records(env, context.dir / "hl.dbf") : report.titles;
-  summary.words = table_records(env, context.dir / "words.dbf");
+  summary.titles = keep_title_tables ? table_records(env, context.dir / catalogue::kTitles) : report.titles;
+  summary.words = table_records(env, context.dir / catalogue::kWords);
   summary.written = files_written(before, snapshot_directory(context.dir));
   summary.estimate = estimate.bytes;
   summary.line_bytes = static_cast<size_t>(line_bytes);

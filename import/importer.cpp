@@ -105,8 +105,8 @@ class Importer {
  private:
   void message(const std::string& text) { err_ << kCommand << ": " << text << '\n'; }
   // An output's name as the user gave its directory.
-  std::string shown(const char* name) const {
-    return options_.output.empty() ? name : (std::filesystem::path(options_.output) / name).string();
+  std::string shown(std::string_view name) const {
+    return options_.output.empty() ? std::string(name) : (std::filesystem::path(options_.output) / name).string();
   }
   bool stopped() const { return options_.stop_requested && options_.stop_requested(); }
   int stopped_message() {
@@ -190,8 +190,8 @@ void Importer::take(Record& record, FileSummary& file) {
 }
 
 void Importer::write_outputs(const std::vector<uint32_t>& stays) {
-  OutputFile text(env_, host_, out_dir_, "text.txt");
-  OutputFile rows(env_, host_, out_dir_, "records.csv");
+  OutputFile text(env_, host_, out_dir_, std::string(catalogue::kTitleText));
+  OutputFile rows(env_, host_, out_dir_, std::string(catalogue::kRecordsCsv));
   bool any = false;
   for (uint32_t l = 0; l < stays.size() && !any; ++l) any = stays[l] != l;
   auto dropped = [&](uint32_t l) { return l < stays.size() && stays[l] != l; };
@@ -246,7 +246,7 @@ int Importer::run(const std::filesystem::path& dir) {
     return kCommandFailed;
   }
   if (!options_.force) {
-    for (const char* name : {"text.txt", "records.csv"}) {
+    for (std::string_view name : {catalogue::kTitleText, catalogue::kRecordsCsv}) {
       if (env_.stat(kNoDirectory, out_dir_ / name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         message(shown(name) + " exists; nothing was written (--force replaces it)");
         return kCommandFailed;
@@ -282,8 +282,8 @@ int Importer::run(const std::filesystem::path& dir) {
     files.push_back(std::move(file));
   }
   try {
-    text_.emplace(env_, host_, out_dir_ / "text.txt");
-    rows_.emplace(env_, host_, out_dir_ / "records.csv");
+    text_.emplace(env_, host_, out_dir_ / catalogue::kTitleText);
+    rows_.emplace(env_, host_, out_dir_ / catalogue::kRecordsCsv);
     rows_->write("line,file,format,record,id,year,title,field\n");
     for (FileSummary& file : files) {
       if (stopped()) throw Stopped{};
@@ -372,8 +372,8 @@ int Importer::run(const std::filesystem::path& dir) {
       message(line);
     }
     report_merged(files, stays);
-    std::string done = plural(written, "line", "lines") + " written to " + shown("text.txt") + " and " +
-                       shown("records.csv");
+    std::string done = plural(written, "line", "lines") + " written to " + shown(catalogue::kTitleText) +
+                       " and " + shown(catalogue::kRecordsCsv);
     if (options_.field == Field::kKeywords)
       done += "; each line holds a record's keywords, separated by '" + std::string(kKeywordSeparator) +
               "' (records.csv: field keywords)";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/catalogue.h"
 #include "platform/base/batch_host.h"
 #include "platform/base/run_error.h"
 #include "platform/store/output_file.h"
@@ -110,14 +111,14 @@ int run_terms(const TermsOptions& options, const CommandContext& context, StoreE
   Store store(context.dir, host, env);
   store.hold_directory();
   try {
-    store.claim_directory("words.txt");
+    store.claim_directory(std::string(catalogue::kWordText));
   } catch (const RunQuit&) {
     return kCommandFailed;
   }
 
   struct stat st {};
   if (!options.force) {
-    if (env.stat(kNoDirectory, context.dir / "words.txt", &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (env.stat(kNoDirectory, context.dir / catalogue::kWordText, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       context.err << kName << ": words.txt exists; nothing was written (--force replaces it)\n";
       return kCommandFailed;
     }
@@ -162,9 +163,9 @@ int run_terms(const TermsOptions& options, const CommandContext& context, StoreE
   }
 
   try {
-    OutputFile words(env, host, context.dir, "words.txt");
-    OutputFile csv(env, host, context.dir, "terms.csv");
-    OutputFile thesaurus(env, host, context.dir, "thesaurus.txt");
+    OutputFile words(env, host, context.dir, std::string(catalogue::kWordText));
+    OutputFile csv(env, host, context.dir, std::string(catalogue::kTermsCsv));
+    OutputFile thesaurus(env, host, context.dir, std::string(catalogue::kThesaurusText));
     words.write(words_text(result));
     write_terms_csv(result, [&](std::string_view row) { csv.write(row); });
     thesaurus.write(thesaurus_text(result));

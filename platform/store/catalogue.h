@@ -117,6 +117,10 @@ inline constexpr std::string_view kCorrespondenceCsv = "correspondence.csv";
 inline constexpr std::string_view kCorrespondenceSvg = "correspondence.svg";
 // The years of the titles, where a run's directory has them, and the files of the periods.
 inline constexpr std::string_view kRecordsCsv = "records.csv";  ///< of hl import: line, year
+// The word list a run reads when none is named, which hl terms writes, with its files.
+inline constexpr std::string_view kWordText = "words.txt";
+inline constexpr std::string_view kTermsCsv = "terms.csv";
+inline constexpr std::string_view kThesaurusText = "thesaurus.txt";
 inline constexpr std::string_view kYearsText = "years.txt";     ///< one year a line
 inline constexpr std::string_view kThemesByPeriodCsv = "themes_by_period.csv";
 inline constexpr std::string_view kThemeEvolutionCsv = "theme_evolution.csv";
