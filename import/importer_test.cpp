@@ -8,6 +8,7 @@
 
 #include "import/duplicates.h"
 #include "import/thesaurus.h"
+#include "platform/formats/thesaurus_format.h"
 #include "platform/testing/test_dir.h"
 
 namespace hl::import {
@@ -324,6 +325,26 @@ TEST(Thesaurus, HeaderIsRequired) {
   std::string error;
   EXPECT_FALSE(t.load(default_store_env(), dir / "t.txt", {}, false, &error));
   EXPECT_EQ(error, "line 1: the header must be 'label<TAB>replace by'");
+}
+
+// The layout hl terms writes thesaurus.txt in is the one hl import reads: pairs written by
+// the shared writer, labels with their odd bytes, come back and replace what they say.
+TEST(Thesaurus, WhatTheWriterWritesTheReaderApplies) {
+  std::string text;
+  thesaurus_format::append_header(text);
+  thesaurus_format::append_pair(text, "bluetooth low-energy", "bluetooth low energy");
+  thesaurus_format::append_pair(text, "BLE", "bluetooth low energy");
+  thesaurus_format::append_pair(text, "networks", "network");
+  thesaurus_format::append_pair(text, "odd\tlabel", "kept\r");  // a tab would split the pair
+  thesaurus_format::append_pair(text, "noise", "");
+  hl::testing::TestDir dir;
+  dir.write("thesaurus.txt", text);
+  Thesaurus t;
+  std::string error;
+  ASSERT_TRUE(t.load(default_store_env(), dir / "thesaurus.txt", {}, false, &error)) << error;
+  EXPECT_EQ(t.apply("BLE and Bluetooth Low-Energy networks of noise"),
+            "bluetooth low energy and bluetooth low energy network of");
+  EXPECT_EQ(t.apply("an odd label"), "an kept");
 }
 
 }  // namespace

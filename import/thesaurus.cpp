@@ -7,6 +7,7 @@
 
 #include "import/source.h"
 #include "import/text.h"
+#include "platform/formats/thesaurus_format.h"
 
 namespace hl::import {
 
@@ -41,19 +42,19 @@ bool Thesaurus::load(StoreEnv& env, const std::filesystem::path& path, const std
   while (source->next_line(&line)) {
     if (header) {
       header = false;
-      if (lower(line) != "label\treplace by") {
+      if (!thesaurus_format::is_header(line)) {
         *error = "line 1: the header must be 'label<TAB>replace by'";
         return false;
       }
       continue;
     }
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-    const size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) {
+    std::string_view label, replacement;
+    if (!thesaurus_format::split_pair(line, &label, &replacement)) {
       *error = "line " + std::to_string(source->line_number()) + ": no tab between label and replacement";
       return false;
     }
-    Pair pair{lower(cleaned(line.substr(0, tab), keep_accents)), cleaned(line.substr(tab + 1), keep_accents)};
+    Pair pair{lower(cleaned(label, keep_accents)), cleaned(replacement, keep_accents)};
     if (pair.label.empty()) continue;
     pairs_.push_back(std::move(pair));
   }

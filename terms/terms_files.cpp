@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/formats/thesaurus_format.h"
 #include "values/csv_cell.h"
 #include "values/number_text.h"
 
@@ -76,10 +77,10 @@ void write_terms_csv(const TermsResult& result, const std::function<void(std::st
 }
 
 std::string thesaurus_text(const TermsResult& result) {
-  std::string text = "label\treplace by\n";
-  for (const Variant& v : result.thesaurus) {
-    text += result.terms[v.variant].label + '\t' + result.terms[v.target].label + '\n';
-  }
+  std::string text;
+  thesaurus_format::append_header(text);
+  for (const Variant& v : result.thesaurus)
+    thesaurus_format::append_pair(text, result.terms[v.variant].label, result.terms[v.target].label);
   return text;
 }
 
