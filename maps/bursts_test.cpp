@@ -114,9 +114,12 @@ TEST(FindBursts, AnEvenWordHasNone) {
 // years, found by trying every one.
 TEST(FindBursts, NoPathIsCheaper) {
   const std::vector<std::vector<int64_t>> titles = {
-      {10, 10, 10, 10, 10, 10, 10}, {3, 0, 8, 12, 5, 9, 4}, {20, 20, 20, 20, 20, 20, 20}};
+      {10, 10, 10, 10, 10, 10, 10}, {3, 0, 8, 12, 5, 9, 4}, {20, 20, 20, 20, 20, 20, 20},
+      {30, 30, 30, 30, 30, 30, 30, 30}};
   const std::vector<std::vector<int64_t>> holdings = {
-      {0, 4, 1, 5, 0, 6, 2}, {1, 0, 6, 2, 3, 7, 0}, {2, 9, 9, 1, 3, 12, 8}};
+      {0, 4, 1, 5, 0, 6, 2}, {1, 0, 6, 2, 3, 7, 0}, {2, 9, 9, 1, 3, 12, 8},
+      // staying up through a weak year is cheaper than moving up again
+      {2, 2, 14, 8, 14, 2, 2, 2}};
   for (size_t c = 0; c < titles.size(); ++c) {
     const YearlyCounts counts = counts_of(0, titles[c], holdings[c]);
     const size_t years = titles[c].size();
