@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "maps/bursts.h"
 #include "maps/clusters.h"
 #include "maps/layout.h"
 #include "maps/map_drawing.h"
@@ -90,6 +91,8 @@ MapFiles map_files_of(const catalogue::PassRun& run) {
   f.documents_csv = run.documents_csv;
   f.terms_by_year_csv = run.terms_by_year_csv;
   f.years_svg = run.years_svg;
+  f.bursts_csv = run.bursts_csv;
+  f.bursts_svg = run.bursts_svg;
   f.from_counts = run.data_table == catalogue::kMatrix;
   if (f.from_counts) {
     f.correspondence_csv = catalogue::kCorrespondenceCsv;
@@ -178,6 +181,11 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   if (!files.themes_csv.empty()) write_themes_csv(store, files.themes_csv, map);
   if (years != nullptr && !files.terms_by_year_csv.empty())
     write_terms_by_year_csv(store, files.terms_by_year_csv, map);
+  if (years != nullptr && !(files.bursts_csv.empty() && files.bursts_svg.empty())) {
+    const WordBursts bursts = find_word_bursts(counts, titles.line_years, network.size());
+    if (!files.bursts_csv.empty()) write_bursts_csv(store, files.bursts_csv, map, bursts);
+    if (!files.bursts_svg.empty()) write_bursts_svg(store, files.bursts_svg, map, bursts);
+  }
   if (!options.periods.empty() && years != nullptr) {
     const std::vector<Period> periods = find_periods(network, counts, titles.line_years, options);
     write_period_files(store, map, periods, link_periods(periods));

@@ -29,6 +29,8 @@ struct MapFiles {
   std::string documents_csv;     ///< documents.csv, where text.txt stands beside the tables
   std::string terms_by_year_csv; ///< terms_by_year.csv, where the titles have years
   std::string years_svg;         ///< cosine_years.svg, where the titles have years
+  std::string bursts_csv;        ///< bursts.csv, where the titles have years
+  std::string bursts_svg;        ///< bursts.svg, where the titles have years
   std::string correspondence_csv; ///< correspondence.csv, from the counts (`from_counts`)
   std::string correspondence_svg; ///< correspondence.svg
   /// The link strengths are those of the title counts themselves (the cosine run): the

@@ -168,6 +168,21 @@ void append_svg_start(std::string& out, double width, double height, MarkupFor u
          "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
 }
 
+void append_svg_text(std::string& out, double x, double y, const char* anchor, const char* extra,
+                     std::string_view utf8) {
+  out += "<text x=\"";
+  append_number(out, x);
+  out += "\" y=\"";
+  append_number(out, y);
+  out += "\" text-anchor=\"";
+  out += anchor;
+  out += '"';
+  out += extra;
+  out += '>';
+  append_escaped(out, utf8);
+  out += "</text>\n";
+}
+
 std::string edges_markup(const MapScene& scene) {
   std::string out;
   append_edges(out, scene);

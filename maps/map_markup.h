@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "maps/map_scene.h"
 
@@ -18,5 +19,10 @@ std::string edges_markup(const MapScene& scene);
 
 /// Appends the common start of an <svg> element of this size.
 void append_svg_start(std::string& out, double width, double height, MarkupFor use);
+
+/// Appends a <text> element at (x, y) with this anchor, the attributes `extra` (each with
+/// its leading space) and the escaped text.
+void append_svg_text(std::string& out, double x, double y, const char* anchor, const char* extra,
+                     std::string_view utf8);
 
 }  // namespace hl

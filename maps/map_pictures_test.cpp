@@ -2,6 +2,7 @@
 // escaped, that rsvg-convert renders the SVG files and that the page works in Chromium.
 #include <gtest/gtest.h>
 
+#include "maps/bursts.h"
 #include "maps/file_text.h"
 #include "maps/layout.h"
 #include "maps/map_drawing.h"
@@ -246,6 +247,38 @@ TEST_F(SmallMapPictures, YearMapColoursTheWordsAndRendersWithRsvg) {
   EXPECT_NE(svg.find(" y=\"80\" text-anchor=\"end\">2010</text>"), std::string::npos);
   if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is absent";
   EXPECT_EQ(render_svg(dir_ / "cosine_years.svg", dir_ / "cosine_years.png"), "");
+}
+
+// bursts.csv by word and year, escaped; bursts.svg strongest first, each word's bars over
+// its years, rendering with rsvg.
+TEST_F(SmallMapPictures, BurstsListedByWordAndDrawnStrongestFirst) {
+  WordBursts bursts{2000, 2019, std::vector<std::vector<Burst>>(network_.size())};
+  bursts.of_word[1] = {{2001, 2003, 4.5}, {2010, 2010, 7.25}};
+  bursts.of_word[4] = {{2015, 2019, 9.125}};
+  write_bursts_csv(*store_, "bursts.csv", picture(), bursts);
+  EXPECT_EQ(dir_.read("bursts.csv"),
+            "varname,label,start_year,end_year,strength\n"
+            "v2,Graph,2001,2003,4.500000\nv2,Graph,2010,2010,7.250000\nv5,<tag>,2015,2019,9.125000\n");
+  write_bursts_svg(*store_, "bursts.svg", picture(), bursts);
+  const std::string svg = dir_.read("bursts.svg");
+  EXPECT_NE(svg.find(">The 2 words with the strongest bursts<"), std::string::npos);
+  const size_t tag = svg.find(">&lt;tag&gt;<"), graph = svg.find(">Graph<");
+  ASSERT_NE(tag, std::string::npos);
+  ASSERT_NE(graph, std::string::npos);
+  EXPECT_LT(tag, graph) << "the strongest first";
+  // Each year 22.5 wide from x 430: 2015-2019 from 767.5, 112.5 wide; Graph's strongest
+  // burst in the row's columns, both bars drawn.
+  EXPECT_NE(svg.find("<rect x=\"767.5\" y=\"91\" width=\"112.5\" height=\"10\" fill=\"#d7301f\"/>"),
+            std::string::npos) << svg;
+  EXPECT_NE(svg.find(">7.25<"), std::string::npos);
+  EXPECT_NE(svg.find("<rect x=\"452.5\" y=\"111\" width=\"67.5\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<rect x=\"655\" y=\"111\" width=\"22.5\""), std::string::npos) << svg;
+  EXPECT_EQ(svg.find(">Alone<"), std::string::npos) << "a word without bursts is not drawn";
+  write_bursts_svg(*store_, "none.svg", picture(), WordBursts{2000, 2001, std::vector<std::vector<Burst>>(7)});
+  EXPECT_NE(dir_.read("none.svg").find(">No word has a burst</text>\n</svg>\n"), std::string::npos);
+  if (!have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is absent";
+  EXPECT_EQ(render_svg(dir_ / "bursts.svg", dir_ / "bursts.png"), "");
+  EXPECT_EQ(render_svg(dir_ / "none.svg", dir_ / "none.png"), "");
 }
 
 TEST_F(SmallMapPictures, PageShowsTheDetailsOfAWordInChromium) {

@@ -29,20 +29,6 @@ double at(double rank, double from, double to) {
   return from + dir * kInset + rank * (to - from - 2 * dir * kInset);
 }
 
-void append_text(std::string& out, double x, double y, const char* anchor, const char* extra,
-                 std::string_view utf8) {
-  out += "<text x=\"";
-  append_number(out, x);
-  out += "\" y=\"";
-  append_number(out, y);
-  out += "\" text-anchor=\"";
-  out += anchor;
-  out += '"';
-  out += extra;
-  out += '>';
-  append_escaped(out, utf8);
-  out += "</text>\n";
-}
 
 }  // namespace
 
@@ -55,7 +41,7 @@ void write_themes_svg(Store& store, const std::string& file, const MapPicture& p
 
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   append_svg_start(out, kWidth, kHeight, MarkupFor::kFile);
-  append_text(out, kWidth / 2, 28, "middle", " font-size=\"17\" font-weight=\"bold\"",
+  append_svg_text(out, kWidth / 2, 28, "middle", " font-size=\"17\" font-weight=\"bold\"",
               "Strategic diagram of the themes");
   // The frame, the axes through the middle rank, the quadrant names above and below it.
   out += "<rect class=\"frame\" x=\"90\" y=\"80\" width=\"880\" height=\"610\" fill=\"none\" "
@@ -70,20 +56,20 @@ void write_themes_svg(Store& store, const std::string& file, const MapPicture& p
   out += "\" x2=\"970\" y2=\"";
   append_number(out, my);
   out += "\"/>\n</g>\n<g class=\"quadrants\" font-size=\"14\" fill=\"#6a6a6a\" font-style=\"italic\">\n";
-  append_text(out, kRight, kTop - 10, "end", "", "motor themes");
-  append_text(out, kLeft, kTop - 10, "start", "", "highly developed and isolated themes");
-  append_text(out, kLeft, kBottom + 20, "start", "", "emerging or declining themes");
-  append_text(out, kRight, kBottom + 20, "end", "", "basic and transversal themes");
+  append_svg_text(out, kRight, kTop - 10, "end", "", "motor themes");
+  append_svg_text(out, kLeft, kTop - 10, "start", "", "highly developed and isolated themes");
+  append_svg_text(out, kLeft, kBottom + 20, "start", "", "emerging or declining themes");
+  append_svg_text(out, kRight, kBottom + 20, "end", "", "basic and transversal themes");
   out += "</g>\n<g class=\"axis-titles\" font-size=\"13\" fill=\"#1b1b1b\">\n";
-  append_text(out, (kLeft + kRight) / 2, kBottom + 66, "middle", "",
+  append_svg_text(out, (kLeft + kRight) / 2, kBottom + 66, "middle", "",
               "centrality rank (Callon: links to the other clusters)");
-  append_text(out, -(kTop + kBottom) / 2, 40, "middle", " transform=\"rotate(-90)\"",
+  append_svg_text(out, -(kTop + kBottom) / 2, 40, "middle", " transform=\"rotate(-90)\"",
               "density rank (Callon: links within the cluster)");
   out += "</g>\n<g class=\"ticks\" font-size=\"11\" fill=\"#555555\">\n";
   for (const char* tick : {"0", "0.5", "1"}) {
     const double rank = tick[0] == '1' ? 1 : tick[1] ? 0.5 : 0;
-    append_text(out, x(rank), kBottom + 40, "middle", "", tick);
-    append_text(out, kLeft - 6, y(rank) + 4, "end", "", tick);
+    append_svg_text(out, x(rank), kBottom + 40, "middle", "", tick);
+    append_svg_text(out, kLeft - 6, y(rank) + 4, "end", "", tick);
   }
   out += "</g>\n";
 
@@ -116,7 +102,7 @@ void write_themes_svg(Store& store, const std::string& file, const MapPicture& p
          "stroke-width=\"2.4\" stroke-opacity=\"0.8\" paint-order=\"stroke\">\n";
   const std::vector<LabelBox> boxes = place_labels(requests, order, kRight - kLeft, kBottom - kTop);
   for (size_t t = 0; t < themes.size(); ++t)
-    append_text(out, kLeft + boxes[t].x, kTop + boxes[t].y + 0.78 * boxes[t].height, "start", "", texts[t]);
+    append_svg_text(out, kLeft + boxes[t].x, kTop + boxes[t].y + 0.78 * boxes[t].height, "start", "", texts[t]);
   out += "</g>\n</svg>\n";
 
   OutputFile file_out(store, file);

@@ -187,6 +187,14 @@ TEST_F(MapCommand, LabelsYearsAndDocumentsFollowTheTitlesAndTheMatrix) {
   EXPECT_EQ(terms[1], "v1,network,4,2004.50,2002.50,2003.50,2005.50");
   EXPECT_NE(hl_.read_file("vosviewer_map.txt").find("\tscore<Avg. pub. year>\n"), std::string::npos);
   EXPECT_NE(hl_.read_file("cosine_years.svg").find(">Mean year of the titles<"), std::string::npos);
+  // bursts.csv: a header row and a row per burst; the picture the same bursts.
+  const std::vector<std::string> bursts = lines_of(hl_.read_file("bursts.csv"));
+  ASSERT_GE(bursts.size(), 1u);
+  EXPECT_EQ(bursts[0], "varname,label,start_year,end_year,strength");
+  const std::string burst_svg = hl_.read_file("bursts.svg");
+  EXPECT_NE(burst_svg.find("</svg>\n"), std::string::npos);
+  EXPECT_NE(burst_svg.find(bursts.size() == 1 ? ">No word has a burst<" : " with the strongest burst"),
+            std::string::npos) << burst_svg;
   EXPECT_NE(hl_.read_file("cosine.html").find("<option value=\"year\">"), std::string::npos);
 }
 
@@ -409,7 +417,7 @@ TEST_F(MapCommand, AfterALeanRunTheMapsAreThoseOfACompleteRun) {
     for (const char* file : {"cosine.net", "coocc.net", "cosine.graphml", "vosviewer_map.txt",
                              "vosviewer_network.txt", "clusters.csv", "themes.csv", "cosine.svg",
                              "themes.svg", "cosine.html", "documents.csv", "terms_by_year.csv",
-                             "correspondence.csv", "correspondence.svg"})
+                             "correspondence.csv", "correspondence.svg", "bursts.csv", "bursts.svg"})
       EXPECT_TRUE(hl_.read_file(file) == lean.read_file(file)) << file << " differs";
   }
   std::filesystem::remove(lean.dir() / "matrix.mtx");

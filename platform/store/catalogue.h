@@ -112,6 +112,9 @@ inline constexpr std::string_view kCosineHtml = "cosine.html";
 inline constexpr std::string_view kDocumentsCsv = "documents.csv";
 inline constexpr std::string_view kTermsByYearCsv = "terms_by_year.csv";
 inline constexpr std::string_view kCosineYearsSvg = "cosine_years.svg";
+/// The words' bursts, where the titles have years.
+inline constexpr std::string_view kBurstsCsv = "bursts.csv";
+inline constexpr std::string_view kBurstsSvg = "bursts.svg";
 /// The correspondence analysis of the counts, where the maps are made from them.
 inline constexpr std::string_view kCorrespondenceCsv = "correspondence.csv";
 inline constexpr std::string_view kCorrespondenceSvg = "correspondence.svg";
@@ -153,7 +156,7 @@ struct PassRun {
   std::string_view cosine_net{}, cooccurrence_net{}, graphml{}, vosviewer_map{},
       vosviewer_network{}, clusters_csv{}, themes_csv{}, map_svg{}, themes_svg{}, map_html{};
   /// What the maps tell about the titles, where text.txt (and their years) stand beside.
-  std::string_view documents_csv{}, terms_by_year_csv{}, years_svg{};
+  std::string_view documents_csv{}, terms_by_year_csv{}, years_svg{}, bursts_csv{}, bursts_svg{};
   // Filled with designated initialisers: a field left out is a file not written.
 };
 
@@ -187,6 +190,8 @@ inline constexpr PassRun kCosineRun{
     .documents_csv = kDocumentsCsv,
     .terms_by_year_csv = kTermsByYearCsv,
     .years_svg = kCosineYearsSvg,
+    .bursts_csv = kBurstsCsv,
+    .bursts_svg = kBurstsSvg,
 };
 
 // The factor rows: all rows of obsexp2.dbf but the norm row, that is obsexp.dbf's rows.
