@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   const int status = hl::import::run_import(options, dir, err, env);
   if (status != 0 && status != 1) __builtin_trap();
-  for (const char* name : {"text.txt.hl-new", "records.csv.hl-new", "text.txt.hl-new1"})
-    if (!env.contents(dir / name).empty()) __builtin_trap();
+  if (env.holds_name_with(".hl-new")) __builtin_trap();  // no scratch file is left
   if (status != 0) return 0;
   const std::string text = env.contents(dir / "text.txt");
   const std::string rows = env.contents(dir / "records.csv");

@@ -43,7 +43,7 @@ pipe_run() {
 # outputs DIR: the files a run leaves, without the inputs, the test's own files and the
 # new files a killed run may leave beside their names.
 outputs() {
-  (cd "$1" && ls | grep -vE '^(text|words)\.txt$|^(pid|status|err|pipe-out|pipe-err|inodes)$|\.hl-new[0-9]*$')
+  (cd "$1" && ls | grep -vE '^(text|words)\.txt$|^(pid|status|err|pipe-out|pipe-err|inodes)$|\.hl-new')
 }
 
 # Some of its words occur in no title: it ends at the zero-column stop, with status 3.

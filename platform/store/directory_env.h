@@ -40,6 +40,7 @@ class DirectoryEnv : public StoreEnv {
   int rename(int dir, const std::filesystem::path& from, const std::filesystem::path& to) override;
   int unlink(int dir, const std::filesystem::path& name) override;
   CalendarDate today() override { return base_.today(); }
+  int list(int dir, std::vector<std::string>* names) override { return base_.list(dir, names); }
 
  private:
   /// Where the base finds `name` looked up in `dir`.

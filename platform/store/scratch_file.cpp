@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -25,11 +27,49 @@ int replace_check(StoreEnv& env, const std::filesystem::path& path) {
   return env.access(kNoDirectory, path, W_OK) == 0 ? 0 : errno;
 }
 
+namespace {
+
+constexpr std::string_view kScratchMark = ".hl-new-";
+constexpr size_t kRunIdDigits = 16;
+
+// The mark of this process's scratch names: random, so that a name with it is hl's, made by
+// some run, and never a file of the user's.
+const std::string& run_id() {
+  static const std::string id = [] {
+    std::random_device random;
+    const uint64_t value = (uint64_t{random()} << 32) ^ random() ^ uint64_t(::getpid());
+    char text[kRunIdDigits + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return std::string(text);
+  }();
+  return id;
+}
+
+}  // namespace
+
+bool is_scratch_name(std::string_view name) {
+  const size_t at = name.rfind(kScratchMark, name.size() > kRunIdDigits + kScratchMark.size()
+                                                  ? name.size() - kRunIdDigits - kScratchMark.size()
+                                                  : 0);
+  if (at == std::string_view::npos || at == 0) return false;
+  std::string_view rest = name.substr(at + kScratchMark.size());
+  if (rest.size() < kRunIdDigits) return false;
+  for (char c : rest.substr(0, kRunIdDigits))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  rest.remove_prefix(kRunIdDigits);
+  if (rest.empty()) return true;
+  if (rest.size() < 2 || rest[0] != '-') return false;
+  for (char c : rest.substr(1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 int create_scratch(StoreEnv& env, const std::filesystem::path& path, int access,
                    std::filesystem::path* scratch) {
   for (int i = 0; i < kScratchNames; ++i) {
     std::filesystem::path name = path;
-    name += i == 0 ? std::string(".hl-new") : ".hl-new" + std::to_string(i);
+    name += std::string(kScratchMark) + run_id();
+    if (i > 0) name += "-" + std::to_string(i);
     int fd = env.open(name, access | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd >= 0) {
       *scratch = std::move(name);

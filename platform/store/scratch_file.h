@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/store/io_status.h"
 #include "platform/store/store_env.h"
@@ -19,9 +20,14 @@ int replace_check(StoreEnv& env, const std::filesystem::path& path);
 
 /// Creates a fresh file beside `path`, under a name derived from it that no file has,
 /// opened with `access` (O_WRONLY or O_RDWR); its name goes to `scratch`. -1 with errno
-/// set when none can be made.
+/// set when none can be made. The name is `path` + ".hl-new-" + the run's mark (16 hex
+/// digits, random for each process), then "-N" when that is taken.
 int create_scratch(StoreEnv& env, const std::filesystem::path& path, int access,
                    std::filesystem::path* scratch);
+
+/// Whether `name` is one that create_scratch gives, with any run's mark: a file some run of
+/// hl made, never one of the user's.
+bool is_scratch_name(std::string_view name);
 
 /// Writes all `size` bytes to `fd` at `offset` (a write of nothing is ENOSPC).
 IoStatus write_all(StoreEnv& env, int fd, int64_t offset, const char* data, size_t size);

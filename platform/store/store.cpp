@@ -97,6 +97,12 @@ bool Store::Impl::claim_directory(const std::string& name, bool opening) {
   if (!held) return false;
   directory_fd = fd;
   directory_env->hold(fd);  // every name from now on through the locked directory
+  // No other run works in the directory while this one holds it: a scratch file there is
+  // one a killed run left behind, and goes. Where the names cannot be listed they stay.
+  std::vector<std::string> names;
+  if (directory_env->base().list(fd, &names) == 0)
+    for (const std::string& name : names)
+      if (is_scratch_name(name)) directory_env->base().unlink(fd, name);
   return true;
 }
 

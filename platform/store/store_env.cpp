@@ -1,5 +1,6 @@
 #include "platform/store/store_env.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -68,6 +69,26 @@ int PosixStoreEnv::rename(int dir, const std::filesystem::path& from,
 
 int PosixStoreEnv::unlink(int dir, const std::filesystem::path& name) {
   return ::unlinkat(dir, name.c_str(), 0);
+}
+
+int PosixStoreEnv::list(int dir, std::vector<std::string>* names) {
+  // A descriptor of its own: closedir closes it, and the directory stays open for the run.
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  DIR* d = ::fdopendir(fd);
+  if (d == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  names->clear();
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names->emplace_back(name);
+  }
+  ::closedir(d);
+  return 0;
 }
 
 CalendarDate PosixStoreEnv::today() {

@@ -13,7 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/formats/dbf_header.h"
 
@@ -50,6 +53,14 @@ class StoreEnv {
   virtual int unlink(int dir, const std::filesystem::path& name) = 0;
   /// The date written into table headers.
   virtual CalendarDate today() = 0;
+  /// The names in the open directory `dir` (not "." and ".."), for the scratch files a
+  /// killed run left; -1 with errno when they cannot be listed (ENOSYS: no listing here).
+  virtual int list(int dir, std::vector<std::string>* names) {
+    (void)dir;
+    (void)names;
+    errno = ENOSYS;
+    return -1;
+  }
 
   // The same calls with paths as given.
   int open(const std::filesystem::path& path, int flags) { return open(kNoDirectory, path, flags); }
@@ -78,6 +89,7 @@ class PosixStoreEnv : public StoreEnv {
   int rename(int dir, const std::filesystem::path& from, const std::filesystem::path& to) override;
   int unlink(int dir, const std::filesystem::path& name) override;
   CalendarDate today() override;
+  int list(int dir, std::vector<std::string>* names) override;
 };
 
 /// The process-wide posix environment.

@@ -600,5 +600,26 @@ TEST_F(StoreTest, AStoreHoldingItsDirectoryKeepsOtherRunsFromChangingIt) {
   EXPECT_TRUE(std::filesystem::exists(dir / "words.dbf"));
 }
 
+// The run that holds its directory removes the scratch files a killed run left there, known
+// by the mark in their names, and nothing else: no other run can be writing them meanwhile.
+TEST_F(StoreTest, TheStoreHoldingItsDirectoryRemovesScratchFilesLeftBehind) {
+  const char* left[] = {"documents.csv.hl-new-0123456789abcdef", "text.txt.hl-new-fedcba9876543210-2",
+                        "matrix.dbf.hl-new-00000000000000aa-17"};
+  // A name without a run's mark may be the user's: it stays.
+  const char* kept[] = {"v2.txt.hl-new", "text.txt.hl-new2", "notes.hl-new-0123", ".hl-new-0123456789abcdef",
+                        "a.hl-new-0123456789abcdef.txt", "b.hl-new-0123456789ABCDEF", "text.txt"};
+  for (const char* name : left) write_file(dir / name, "half a file");
+  for (const char* name : kept) write_file(dir / name, "the user's");
+  {
+    Store held(dir.path(), host, env);
+    held.create("mine", kFields).close();  // a store that does not hold it leaves them
+    for (const char* name : left) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    held.hold_directory();
+    held.create("mine", kFields).close();
+  }
+  for (const char* name : left) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const char* name : kept) EXPECT_EQ(file(name), "the user's") << name;
+}
+
 }  // namespace
 }  // namespace hl

@@ -33,6 +33,13 @@ class MemoryStoreEnv : public StoreEnv {
     return it == files_.end() ? std::string() : it->second->bytes;
   }
 
+  /// Whether a file whose name holds `part` is there.
+  bool holds_name_with(std::string_view part) const {
+    for (const auto& [path, file] : files_)
+      if (path.filename().string().find(part) != std::string::npos) return true;
+    return false;
+  }
+
   using StoreEnv::open;
   using StoreEnv::rename;
   using StoreEnv::unlink;
