@@ -62,17 +62,14 @@ Eigen::VectorXd tridiagonal_vector(const Eigen::VectorXd& d, const Eigen::Vector
 
 }  // namespace
 
-Correspondence correspond(const TitleCounts& titles) {
-  Correspondence ca;
-  const auto k = static_cast<Eigen::Index>(titles.words);
-  const size_t held = titles.start.size() - 1;
-  Eigen::VectorXd column = Eigen::VectorXd::Zero(k);
-  Eigen::MatrixXd m = Eigen::MatrixXd::Zero(k, k);
-  double n = 0;
-  // Σ_t o_ti o_tj / R_t, R_t the title's margin, above the diagonal and on it.
-  for (size_t t = 0; t < held; ++t) {
-    const Occurrence* first = titles.occurrences.data() + titles.start[t];
-    const Occurrence* last = titles.occurrences.data() + titles.start[t + 1];
+namespace {
+
+// Σ_t o_ti o_tj / R_t (R_t the title's margin) above the diagonal and on it, the column
+// sums and the total, a title at a time.
+struct CorrespondenceSums {
+  explicit CorrespondenceSums(Eigen::Index k)
+      : k(k), column(Eigen::VectorXd::Zero(k)), m(Eigen::MatrixXd::Zero(k, k)) {}
+  void add(const Occurrence* first, const Occurrence* last) {
     double margin = 0;
     for (const Occurrence* a = first; a != last; ++a) margin += a->count;
     n += margin;
@@ -81,6 +78,38 @@ Correspondence correspond(const TitleCounts& titles) {
       for (const Occurrence* b = a; b != last; ++b) m(a->word, b->word) += double(a->count) * b->count / margin;
     }
   }
+  Eigen::Index k;
+  Eigen::VectorXd column;
+  Eigen::MatrixXd m;
+  double n = 0;
+};
+
+Correspondence correspond(CorrespondenceSums& sums);
+
+}  // namespace
+
+Correspondence correspond(const TitleCounts& titles) {
+  CorrespondenceSums sums(static_cast<Eigen::Index>(titles.words));
+  for (size_t t = 0; t + 1 < titles.start.size(); ++t)
+    sums.add(titles.occurrences.data() + titles.start[t], titles.occurrences.data() + titles.start[t + 1]);
+  return correspond(sums);
+}
+
+Correspondence correspond(const OccurrenceList& counts) {
+  CorrespondenceSums sums(static_cast<Eigen::Index>(counts.words()));
+  OccurrenceList::Reader reader = counts.read();
+  for (ListedTitle t; reader.next(t);) sums.add(t.words.data(), t.words.data() + t.words.size());
+  return correspond(sums);
+}
+
+namespace {
+
+Correspondence correspond(CorrespondenceSums& sums) {
+  Correspondence ca;
+  const Eigen::Index k = sums.k;
+  const Eigen::VectorXd& column = sums.column;
+  Eigen::MatrixXd& m = sums.m;
+  const double n = sums.n;
   ca.present.assign(static_cast<size_t>(k), 0);
   if (n <= 0) return ca;
   const Eigen::VectorXd c = column / n;
@@ -141,5 +170,7 @@ Correspondence correspond(const TitleCounts& titles) {
   }
   return ca;
 }
+
+}  // namespace
 
 }  // namespace hl

@@ -29,5 +29,8 @@ inline constexpr int kCorrespondenceAxes = 5;
 /// Each axis's sign puts its largest coordinate (by size, the first of equals) on the
 /// positive side, so the same counts give the same file everywhere.
 Correspondence correspond(const TitleCounts& titles);
+/// The same from the counts, read once in order: no copy of them is held. On any thread
+/// for counts held in memory.
+Correspondence correspond(const OccurrenceList& counts);
 
 }  // namespace hl

@@ -83,30 +83,70 @@ void append_log10_p_value(std::string& out, double log_p) {
   append_fixed(out, std::isinf(log_p) ? -std::numeric_limits<double>::max() : log_p / std::log(10.0), kLog10Decimals);
 }
 
+namespace {
+
+// The titles holding each word and each pair of words, from one title's words at a time.
+struct Holding {
+  explicit Holding(size_t k) : k(k), holding(k, 0), both(k * k, 0) {}
+  void add(const Occurrence* first, const Occurrence* last) {
+    for (const Occurrence* a = first; a != last; ++a) {
+      if (a->word >= k) continue;
+      ++holding[a->word];
+      int32_t* row = &both[size_t{a->word} * k];
+      for (const Occurrence* b = a + 1; b != last; ++b)
+        if (b->word < k) ++row[b->word];
+    }
+  }
+  size_t k;
+  std::vector<int64_t> holding;
+  std::vector<int32_t> both;
+};
+
+LinkTests tests_of(const Holding& h, int64_t titles, const WordNetwork& network, double fdr);
+
+}  // namespace
+
 LinkTests test_links(const TitleCounts& titles, const WordNetwork& network, double fdr) {
+  const size_t k = network.size();
+  if (static_cast<size_t>(titles.words) != k) {
+    LinkTests tests;
+    tests.fdr = fdr;
+    return tests;
+  }
+  Holding h(k);
+  for (size_t t = 0; t + 1 < titles.start.size(); ++t)
+    h.add(titles.occurrences.data() + titles.start[t], titles.occurrences.data() + titles.start[t + 1]);
+  return tests_of(h, titles.titles, network, fdr);
+}
+
+LinkTests test_links(const OccurrenceList& counts, const WordNetwork& network, double fdr) {
+  const size_t k = network.size();
+  if (static_cast<size_t>(counts.words()) != k) {
+    LinkTests tests;
+    tests.fdr = fdr;
+    return tests;
+  }
+  Holding h(k);
+  OccurrenceList::Reader reader = counts.read();
+  for (ListedTitle t; reader.next(t);) h.add(t.words.data(), t.words.data() + t.words.size());
+  return tests_of(h, counts.titles(), network, fdr);
+}
+
+namespace {
+
+LinkTests tests_of(const Holding& h, int64_t titles, const WordNetwork& network, double fdr) {
   LinkTests tests;
   tests.fdr = fdr;
   const size_t k = network.size();
-  if (static_cast<size_t>(titles.words) != k) return tests;
-  // The titles holding each word, and each pair of words.
-  std::vector<int64_t> holding(k, 0);
-  std::vector<int32_t> both(k * k, 0);
-  for (size_t t = 0; t + 1 < titles.start.size(); ++t) {
-    const Occurrence* first = titles.occurrences.data() + titles.start[t];
-    const Occurrence* last = titles.occurrences.data() + titles.start[t + 1];
-    for (const Occurrence* a = first; a != last; ++a) {
-      ++holding[a->word];
-      int32_t* row = &both[size_t{a->word} * k];
-      for (const Occurrence* b = a + 1; b != last; ++b) ++row[b->word];
-    }
-  }
+  const std::vector<int64_t>& holding = h.holding;
+  const std::vector<int32_t>& both = h.both;
   tests.log_p.assign(k * k, 0.0);
   tests.significant.assign(k * k, 0);
   std::vector<size_t> links;
   for (size_t i = 0; i < k; ++i)
     for (size_t j = i + 1; j < k; ++j) {
       if (!(network.cosine_at(i, j) > 0)) continue;
-      const double p = log_upper_tail(both[i * k + j], holding[i], holding[j], titles.titles);
+      const double p = log_upper_tail(both[i * k + j], holding[i], holding[j], titles);
       tests.log_p[i * k + j] = tests.log_p[j * k + i] = p;
       links.push_back(i * k + j);
     }
@@ -128,5 +168,7 @@ LinkTests test_links(const TitleCounts& titles, const WordNetwork& network, doub
   tests.passed = passed;
   return tests;
 }
+
+}  // namespace
 
 }  // namespace hl

@@ -33,5 +33,7 @@ struct LinkTests {
 /// Tests every link of `network` (a pair with a strength above 0) on the titles of
 /// `titles`, and keeps at false discovery rate `fdr` those that pass.
 LinkTests test_links(const TitleCounts& titles, const WordNetwork& network, double fdr);
+/// The same from the counts, read once in order: no copy of them is held.
+LinkTests test_links(const OccurrenceList& counts, const WordNetwork& network, double fdr);
 
 }  // namespace hl

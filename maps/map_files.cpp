@@ -107,16 +107,24 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   WordNetwork loaded = load_words_and_cosines(store, files.cosine_table);
   // The samples of the titles for the clusters' stability are clustered on the other cores
   // from here on: they need the counts only, and are matched with the clusters at the end.
+  // They draw titles at random, so only they hold a copy of the counts; all else reads the
+  // counts in order, and the memory stays the same however many titles there are.
+  const bool resampling = files.from_counts && options.resamples > 0 && counts.entries() > 0;
   const TitleCounts flat =
-      files.from_counts ? flatten_counts(counts, static_cast<int>(loaded.size())) : TitleCounts{};
+      resampling ? flatten_counts(counts, static_cast<int>(loaded.size())) : TitleCounts{};
   std::future<std::vector<Clustering>> samples;
-  if (!flat.occurrences.empty() && options.resamples > 0)
+  if (resampling)
     samples = std::async(std::launch::async, [&flat, &options] {
       return cluster_samples(flat, options, std::max(1u, std::thread::hardware_concurrency()));
     });
+  // The correspondence analysis on its own thread where the counts are in memory (a
+  // spilled list is read back through the store, on this thread, when it is written).
+  const bool corresponds = files.from_counts && counts.entries() > 0 &&
+                           !(files.correspondence_csv.empty() && files.correspondence_svg.empty());
   std::future<Correspondence> corresponding;
-  if (!flat.occurrences.empty() && !(files.correspondence_csv.empty() && files.correspondence_svg.empty()))
-    corresponding = std::async(std::launch::async, [&flat] { return correspond(flat); });
+  if (corresponds)
+    corresponding = std::async(counts.spilled() ? std::launch::deferred : std::launch::async,
+                               [&counts] { return correspond(counts); });
   const bool own_cosines = options.normalization == Normalization::kCosine;
   // Another normalisation needs the co-occurrences and frequencies before the clusters:
   // the files of the run's own cosines go out first, then the strengths take their place.
@@ -134,6 +142,12 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   // The second thread reads `strengths`, which nobody changes until it is joined; this
   // thread adds the co-occurrences and frequencies to a copy of its own.
   const WordNetwork strengths = std::move(loaded);
+  // The links' p-values need the counts and which pairs are linked, nothing else: on their
+  // own thread where the counts are in memory, else on this one when they are written.
+  std::future<LinkTests> link_tests;
+  if (files.from_counts)
+    link_tests = std::async(counts.spilled() ? std::launch::deferred : std::launch::async,
+                            [&counts, &strengths, fdr = options.fdr] { return test_links(counts, strengths, fdr); });
   std::promise<Clustering> clusters_found;
   std::future<Clustering> clusters = clusters_found.get_future();
   std::future<std::vector<MapPoint>> placing =
@@ -171,7 +185,7 @@ void write_map_files(Store& store, const MapFiles& files, const OccurrenceList& 
   std::vector<std::vector<std::string>> typical;
   if (!title_file.empty() && !files.documents_csv.empty())
     typical = write_documents_csv(store, files.documents_csv, unplaced, counts, title_file, titles.line_years);
-  const LinkTests tests = files.from_counts ? test_links(flat, network, options.fdr) : LinkTests{};
+  const LinkTests tests = link_tests.valid() ? link_tests.get() : LinkTests{};
   const ClusterStability stability = samples.valid() ? match_samples(clustering, samples.get()) : ClusterStability{};
   const MapPicture map{network, clustering, themes, points, &labels, &options, run, years,
                        typical.empty() ? nullptr : &typical,
