@@ -256,24 +256,32 @@ void OccurrenceList::write_matrix_market(std::string_view name, std::string_view
   text += std::to_string(lines_) + ' ' + std::to_string(words_) + ' ' + std::to_string(entries_) + '\n';
   out.write(text);
   text.clear();
-  char number[24];
-  const auto put = [&](int64_t v, char end) {
-    const auto r = std::to_chars(number, number + sizeof number, v);
-    text.append(number, r.ptr);
-    text += end;
-  };
+  // Each entry is "line word count": the title's line is formatted once for its words,
+  // the words and counts straight into the buffer.
+  std::string buffer(kBlockBytes + 4096, '\0');
+  size_t used = 0;
+  char line[24];
   Reader reader(*this);
   for (ListedTitle t; reader.next(t);) {
+    const char* line_end = std::to_chars(line, line + sizeof line, t.line).ptr;
+    const size_t line_size = static_cast<size_t>(line_end - line);
     for (const Occurrence& o : t.words) {
-      put(t.line, ' ');
-      put(o.word + 1, ' ');
-      put(o.count, '\n');
-    }
-    if (text.size() >= kBlockBytes) {
-      out.write(text);
-      text.clear();
+      if (used + line_size + 16 > buffer.size()) {
+        out.write(std::string_view(buffer.data(), used));
+        used = 0;
+      }
+      char* at = buffer.data() + used;
+      std::memcpy(at, line, line_size);
+      at += line_size;
+      *at++ = ' ';
+      at = std::to_chars(at, at + 8, o.word + 1).ptr;
+      *at++ = ' ';
+      at = std::to_chars(at, at + 8, o.count).ptr;
+      *at++ = '\n';
+      used = static_cast<size_t>(at - buffer.data());
     }
   }
+  text.assign(buffer.data(), used);
   out.write(text);
   out.commit();
 }
