@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "chisq/contingency_tables.h"
 #include "chisq/count_statistics.h"
@@ -29,7 +30,7 @@ struct EarlyStatistics : EarlyWork {
 }  // namespace
 
 void start_early_statistics(StageRun& run) {
-  if (!statistics_from_counts(run) || run.counts->spilled()) return;
+  if (!statistics_from_counts(run)) return;
   auto work = std::make_unique<EarlyStatistics>();
   // The thread keeps the counts alive; it reads nothing else of the run.
   work->done = std::async(std::launch::async, [counts = run.counts, fields = run.count_fields] {
@@ -44,10 +45,12 @@ StageEnd run_chisq(StageRun& run) {
     // Without the per-title tables the statistics come from the counts alone, as begun
     // early or now.
     ContingencyResult tables;
-    if (auto* early = dynamic_cast<EarlyStatistics*>(run.early_statistics.get())) {
-      const CountStatistics statistics = early->done.get();
-      raise_width_errors(run.store.host(), statistics, run.count_fields);
-      tables = statistics.result;
+    auto* early = dynamic_cast<EarlyStatistics*>(run.early_statistics.get());
+    std::optional<CountStatistics> statistics;
+    if (early != nullptr) statistics = early->done.get();
+    if (statistics && !statistics->failed) {
+      raise_width_errors(run.store.host(), *statistics, run.count_fields);
+      tables = statistics->result;
     } else if (statistics_from_counts(run)) {
       tables = contingency_sums_of_counts(run.store, *run.counts, run.count_fields);
     } else {

@@ -10,8 +10,9 @@ namespace hl {
 /// and the stage ends kNormal; otherwise kStop, the end of the run.
 StageEnd run_chisq(StageRun& run);
 
-/// In a run without per-title tables or the routine, whose counts are held in memory:
-/// begins the word statistics of run_chisq on other cores, to be taken when it comes.
+/// In a run without per-title tables: begins the word statistics of run_chisq on other
+/// cores, to be taken when it comes (or made again there, should a read of spilled counts
+/// fail meanwhile).
 void start_early_statistics(StageRun& run);
 
 }  // namespace hl

@@ -17,7 +17,10 @@ namespace hl {
 
 namespace {
 
+// Titles encoded and summed at a time: small beside the maps (the early statistics), larger
+// alone (a spilled list, taken on the main thread), where the threads' start costs more.
 constexpr size_t kChunkTitles = 8192;
+constexpr size_t kChunkTitlesAlone = 65536;
 constexpr std::string_view kFiguresStage = "Summing the counts of the titles";
 constexpr std::string_view kSumsStage = "Summing the word statistics";
 
@@ -162,8 +165,11 @@ CountStatistics count_statistics(const OccurrenceList& counts, const std::vector
     for (const Occurrence& o : t.words)
       if (o.word < words) found.push_back(NonzeroCell{o.word, Number::of_integer(o.count)});
   };
+  // Without a host, on another thread: a failed read of a spilled list ends the work, to be
+  // done again on the store's thread.
+  const bool quiet = host == nullptr;
   {
-    OccurrenceList::Reader reader = counts.read();
+    OccurrenceList::Reader reader = counts.read(quiet);
     int64_t listed = 0;
     for (ListedTitle t; reader.next(t); ++listed) {
       if (host != nullptr && t.row % 4096 == 0) host->progress(kFiguresStage, t.row, rows);
@@ -179,6 +185,10 @@ CountStatistics count_statistics(const OccurrenceList& counts, const std::vector
         first_margins.push_back(margin);
       grand_total += margin;
       if (margin == 0) ++result.empty_rows;
+    }
+    if (reader.failed()) {
+      statistics.failed = true;
+      return statistics;
     }
     // Titles the list does not give back (a list read from its file) hold no word.
     result.empty_rows += rows - listed;
@@ -220,7 +230,8 @@ CountStatistics count_statistics(const OccurrenceList& counts, const std::vector
 
   // A chunk of titles: prepared in order here (their margins' shared cells are made at
   // first sight), encoded on all cores, their width errors raised in order, then summed.
-  std::vector<ContingencyRows::Row> pending(kChunkTitles);
+  const size_t chunk_titles = host != nullptr ? kChunkTitlesAlone : kChunkTitles;
+  std::vector<ContingencyRows::Row> pending(chunk_titles);
   size_t held = 0;
   int64_t first_recno = 1;
   const auto encode = [&cell_rows](ContingencyRows::Row& row, ContingencyRows::Scratch& scratch) {
@@ -272,12 +283,12 @@ CountStatistics count_statistics(const OccurrenceList& counts, const std::vector
     held = 0;
     sum_chunk();
   };
-  OccurrenceList::Reader reader = counts.read();
+  OccurrenceList::Reader reader = counts.read(quiet);
   int64_t next_row = 0;
   // A title the list leaves out holds no word: its cells are those of margin 0.
   const auto add_title = [&](int64_t recno) {
     pending[held++].counts = found;
-    if (held == kChunkTitles) {
+    if (held == chunk_titles) {
       if (host != nullptr) {
         host->poll_cancel();
         host->progress(kSumsStage, recno, rows);
@@ -290,6 +301,10 @@ CountStatistics count_statistics(const OccurrenceList& counts, const std::vector
     while (next_row < t.row) add_title(++next_row);
     cells_of(t);
     add_title(++next_row);
+  }
+  if (reader.failed()) {
+    statistics.failed = true;
+    return statistics;
   }
   found.clear();
   while (next_row < rows) add_title(++next_row);

@@ -26,9 +26,11 @@ struct CountStatistics {
     int64_t recno;
   };
   std::vector<Wide> wide;
+  bool failed = false;  ///< a read of the spilled counts failed: to be done again
 };
-/// On any thread, without a host, for a list held in memory (a spilled list reads its
-/// file through the store); with `host`, shows the progress and looks for the cancel key.
+/// On any thread without a host: a failed read of a spilled list then ends it with
+/// `failed`. With `host` (on the store's thread), shows the progress, looks for the cancel
+/// key, and shows a failed read on the error screen.
 CountStatistics count_statistics(const OccurrenceList& counts, const std::vector<FieldDef>& fields,
                                  int threads = 0, Host* host = nullptr);
 void raise_width_errors(Host& host, const CountStatistics& statistics,

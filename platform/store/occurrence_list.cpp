@@ -165,7 +165,7 @@ void OccurrenceList::spill(Block& block) {
   std::string().swap(block.bytes);
 }
 
-OccurrenceList::Reader::Reader(const OccurrenceList& list) : list_(list) {}
+OccurrenceList::Reader::Reader(const OccurrenceList& list, bool quiet) : list_(list), quiet_(quiet) {}
 OccurrenceList::Reader::~Reader() = default;
 
 bool OccurrenceList::Reader::load_block() {
@@ -180,10 +180,24 @@ bool OccurrenceList::Reader::load_block() {
     }
     loaded_.resize(b.size);
     const std::string name(catalogue::kCounts);
-    Host& host = list_.store_->host();
     StoreEnv& env = list_.store_->env();
     const int fd = list_.spill_->file.fd();
     size_t done = 0;
+    if (quiet_) {
+      while (done < b.size) {
+        const ssize_t n = env.pread(fd, loaded_.data() + done, b.size - done, b.offset + int64_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          failed_ = true;
+          bytes_ = {};
+          return false;
+        }
+        done += static_cast<size_t>(n);
+      }
+      bytes_ = loaded_;
+      return true;
+    }
+    Host& host = list_.store_->host();
     retry_io(
         host,
         [&] {

@@ -78,21 +78,27 @@ class OccurrenceList {
   /// Reads the titles back in order, one block at a time.
   class Reader {
    public:
-    explicit Reader(const OccurrenceList& list);
+    /// A reader on the store's thread: a failed read of the scratch file goes to the
+    /// store's host, whose Retry reads again. A `quiet` reader may read on any thread: a
+    /// failed read ends it, and failed() says so, for the store's thread to read again.
+    explicit Reader(const OccurrenceList& list, bool quiet = false);
     ~Reader();
     /// The next title; false after the last. `title.words` stays valid until the next call.
     bool next(ListedTitle& title);
+    bool failed() const { return failed_; }
 
    private:
     bool load_block();
     const OccurrenceList& list_;
+    bool quiet_ = false;
+    bool failed_ = false;
     size_t block_ = 0;
     std::string loaded_;
     std::string_view bytes_;
     int64_t row_ = 0, line_ = 0;
     std::vector<Occurrence> words_;
   };
-  Reader read() const { return Reader(*this); }
+  Reader read(bool quiet = false) const { return Reader(*this, quiet); }
 
   /// Writes the list as a Matrix Market file `name`, naming the word and title files it
   /// came from in its comments, with the labels.

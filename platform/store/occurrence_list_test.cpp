@@ -137,5 +137,38 @@ TEST_F(OccurrenceListTest, AFailedSpillIsRetried) {
   EXPECT_EQ(read_back(spilled), titles);
 }
 
+// A quiet reader, for another thread, gives up at a failed read of the scratch file and says
+// so; the reader of the store's thread shows the read error and reads again on Retry.
+TEST_F(OccurrenceListTest, AFailedReadEndsAQuietReaderAndIsRetriedOnTheStoresThread) {
+  struct FailingReads : TestEnv {
+    int failures = 0;
+    ssize_t pread(int fd, char* data, size_t size, int64_t offset) override {
+      if (failures > 0) {
+        --failures;
+        errno = EIO;
+        return -1;
+      }
+      return TestEnv::pread(fd, data, size, offset);
+    }
+  } failing;
+  Store failing_store(dir.path(), host, failing);
+  const std::vector<Title> titles = random_titles(20000, 30, 9);
+  OccurrenceList spilled(failing_store, 30, 1024);
+  for (const Title& t : titles) spilled.add(t.line, t.words);
+  ASSERT_TRUE(spilled.spilled());
+  failing.failures = 1;
+  OccurrenceList::Reader quiet = spilled.read(/*quiet=*/true);
+  size_t read = 0;
+  for (ListedTitle t; quiet.next(t);) ++read;
+  EXPECT_TRUE(quiet.failed());
+  EXPECT_LT(read, titles.size());
+  EXPECT_TRUE(host.errors.empty());
+  failing.failures = 1;
+  host.answers = {ErrorChoice::kRetry};
+  EXPECT_EQ(read_back(spilled), titles);
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0].kind, ErrorKind::kRead);
+}
+
 }  // namespace
 }  // namespace hl::testing
