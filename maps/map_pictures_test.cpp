@@ -165,9 +165,76 @@ TEST_F(SmallMapPictures, StrategicDiagramNamesItsQuadrantsAndThemes) {
                            ">emerging or declining themes<", ">highly developed and isolated themes<",
                            ">Network, Graph<", ">\xC3\xBC" "ber, &lt;tag&gt;<", ">Alone<"})
     EXPECT_NE(svg.find(name), std::string::npos) << name;
-  // Axes through the medians: centrality 0.07, density 0.48, so the first two themes
-  // sit on the vertical axis.
   EXPECT_EQ(occurrences(svg, "<circle class=\"theme\""), 3u);
+}
+
+// The numbers of the attribute `name` in each element of `svg` that starts with `start`.
+std::vector<double> attribute_values(const std::string& svg, const std::string& start, const std::string& name) {
+  std::vector<double> values;
+  for (size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+    const size_t end = svg.find('>', at);
+    const size_t a = svg.find(" " + name + "=\"", at);
+    if (a < end) values.push_back(std::stod(svg.substr(a + name.size() + 3)));
+  }
+  return values;
+}
+
+// The diagram plots Callon's measures, not their ranks, with the axes through their medians:
+// each theme falls in the quadrant its measures give, and none at the crossing of the axes.
+TEST_F(SmallMapPictures, StrategicDiagramPlotsCallonMeasuresAroundTheirMedians) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> measures;  // centrality, density per theme
+  };
+  const std::vector<Case> cases = {
+      {"even count: the medians fall between themes", {{1, 2}, {4, 8}, {9, 1}, {2, 30}}},
+      {"skewed values: the median is not the middle of the range", {{0.1, 1}, {0.2, 2}, {0.3, 3}, {50, 90}}},
+      {"odd count, the middle theme on each axis differs", {{1, 5}, {2, 1}, {3, 9}, {4, 2}, {5, 4}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Theme> themes;
+    std::vector<double> centrality, density;
+    for (size_t t = 0; t < c.measures.size(); ++t) {
+      Theme theme = two_group_themes()[t % 3];
+      theme.number = int(t) + 1;
+      theme.callon_centrality = c.measures[t].first, theme.callon_density = c.measures[t].second;
+      // Ranks that would put every theme at the crossing if they were drawn.
+      theme.centrality_rank = theme.density_rank = 0.5;
+      themes.push_back(theme);
+      centrality.push_back(c.measures[t].first), density.push_back(c.measures[t].second);
+    }
+    write_themes_svg(*store_, "themes.svg", MapPicture{network_, clustering_, themes, points_});
+    const std::string svg = dir_.read("themes.svg");
+    const std::string axes = svg.substr(svg.find("<g class=\"axes\""));
+    const double axis_x = attribute_values(axes, "<line", "x1").at(0);
+    const double axis_y = attribute_values(axes, "<line", "y1").at(1);
+    const std::vector<double> cx = attribute_values(svg, "<circle class=\"theme\"", "cx");
+    const std::vector<double> cy = attribute_values(svg, "<circle class=\"theme\"", "cy");
+    ASSERT_EQ(cx.size(), themes.size()) << c.what;
+    const auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double mc = median(centrality), md = median(density);
+    for (size_t t = 0; t < themes.size(); ++t) {
+      EXPECT_FALSE(cx[t] == axis_x && cy[t] == axis_y) << c.what << ": theme " << t + 1 << " at the crossing";
+      // Right of the vertical axis when above the median centrality; y grows downwards.
+      if (centrality[t] != mc) {
+        EXPECT_EQ(cx[t] > axis_x, centrality[t] > mc) << c.what << " " << t + 1;
+      }
+      if (density[t] != md) {
+        EXPECT_EQ(cy[t] < axis_y, density[t] > md) << c.what << " " << t + 1;
+      }
+      for (size_t u = 0; u < themes.size(); ++u) {  // the positions follow the values
+        if (centrality[u] > centrality[t]) {
+          EXPECT_GT(cx[u], cx[t]) << c.what;
+        }
+      }
+    }
+    if (std::string(c.what).rfind("skewed", 0) == 0) {  // three themes bunched at the left, one far right
+      EXPECT_LT(cx[2] - cx[0], (cx[3] - cx[2]) / 10) << c.what;
+    }
+  }
 }
 
 // Phrase labels: every legend row fits the picture, whole words first, an ellipsis in a
