@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maps/file_text.h"
+#include "maps/map_scene.h"
 #include "maps/map_writers.h"
 #include "platform/store/output_file.h"
 #include "values/csv_cell.h"
@@ -55,10 +56,13 @@ void write_clusters_csv(Store& store, const std::string& file, const MapPicture&
 
 void write_themes_csv(Store& store, const std::string& file, const MapPicture& map) {
   OutputFile out(store, file);
-  std::string text = "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
+  std::string text = "cluster,name,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
                      "callon_centrality,callon_density,centrality_rank,density_rank,stability\n";
   for (const Theme& theme : map.themes) {
     append_integer(text, theme.number);
+    text += ',';
+    // The name the pictures give it: its two most central terms.
+    append_csv_cell(text, top_words_text(map, theme, 2));
     text += ',';
     append_integer(text, theme.size);
     text += ',';

@@ -184,8 +184,9 @@ TEST(DescribeThemes, SizesTopWordsCentralityAndDensity) {
     std::vector<int> top;
     double centrality, density;
   } want[] = {
-      {6, 25, {1, 4, 0, 2, 5}, 0.1 + 0.2, (0.5 + 0.25 + 0.125) / 15},
-      {2, 11, {7, 6}, 0.1 + 0.3, 0.75},
+      // Most central first: 0.75, 0.625, 0.25, 0.125, then 0 (word 4, more frequent than 3).
+      {6, 25, {1, 0, 2, 5, 4}, 0.1 + 0.2, (0.5 + 0.25 + 0.125) / 15},
+      {2, 11, {7, 6}, 0.1 + 0.3, 0.75},  // equally central: the more frequent first
       {1, 4, {8}, 0.2 + 0.3, 0},
   };
   for (size_t t = 0; t < got.size(); ++t) {
@@ -195,6 +196,44 @@ TEST(DescribeThemes, SizesTopWordsCentralityAndDensity) {
     EXPECT_EQ(got[t].top_words, want[t].top) << t;
     EXPECT_NEAR(got[t].centrality, want[t].centrality, 1e-12) << t;
     EXPECT_NEAR(got[t].density, want[t].density, 1e-12) << t;
+  }
+}
+
+// A cluster's name: its most central terms, a phrase in the place of the words inside it.
+TEST(DescribeThemes, NamesAreTheMostCentralTermsPhrasesBeforeTheirWords) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> words;  // all in one cluster
+    std::vector<Link> links;
+    std::vector<double> frequency;
+    std::vector<int> want;
+  };
+  const std::vector<Case> cases = {
+      {"central before frequent", {"CHINESE", "ERROR", "GRAMMAR"},
+       {{0, 1, 0.1}, {1, 2, 0.3}, {0, 2, 0.15}}, {9, 1, 1}, {2, 1, 0}},
+      {"a phrase takes the place of its word",
+       {"ROLE", "SEQUENCE", "SEMANTIC ROLE LABELLING", "MODEL"},
+       {{0, 1, 0.9}, {0, 2, 0.3}, {1, 3, 0.2}, {0, 3, 0.1}}, {5, 5, 5, 5}, {2, 1, 3}},
+      {"every word of a phrase gives way to it, at the first one's place",
+       {"ERROR", "GRAMMATICAL", "CORRECTION", "GRAMMATICAL ERROR CORRECTION"},
+       {{0, 1, 0.9}, {0, 2, 0.8}, {1, 2, 0.5}, {3, 0, 0.1}}, {4, 4, 4, 4}, {3}},
+      {"a word after its phrase is passed over",
+       {"NEURAL MACHINE TRANSLATION", "TRANSLATION", "SPEECH"},
+       {{0, 1, 0.2}, {0, 2, 0.9}, {1, 2, 0.1}}, {3, 3, 3}, {0, 2}},
+      {"a word that is only part of a phrase's word stays", {"NET", "NETWORK ANALYSIS", "NETWORK"},
+       {{0, 1, 0.5}, {1, 2, 0.2}, {0, 2, 0.4}}, {2, 2, 2}, {0, 1}},
+      {"five terms at most, the phrase's words not counted",
+       {"A B", "A", "B", "C", "D", "E", "F", "G"},
+       {{0, 7, 0.01}, {1, 7, 0.9}, {2, 7, 0.8}, {3, 7, 0.7}, {4, 7, 0.6}, {5, 7, 0.5}, {6, 7, 0.4}},
+       {1, 1, 1, 1, 1, 1, 1, 1}, {7, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    WordNetwork n = network_of(c.words.size(), c.links, c.frequency);
+    n.words = c.words;
+    Clustering clustering;
+    clustering.cluster.assign(c.words.size(), 1);
+    clustering.count = 1;
+    EXPECT_EQ(describe_themes(n, clustering)[0].top_words, c.want) << c.what;
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(MapFilesTest, EdgeListsHoldThePairsAboveZeroAsTheirCellTexts) {
   EXPECT_NE(clusters.find(",2,4,2.862897,"), std::string::npos) << clusters;
   const std::string themes = d.dir.read("themes.csv");
   EXPECT_EQ(themes.substr(0, themes.find('\n')),
-            "cluster,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
+            "cluster,name,size,frequency,word1,word2,word3,word4,word5,centrality,density,"
             "callon_centrality,callon_density,centrality_rank,density_rank,stability");
 }
 

@@ -1,6 +1,7 @@
 #include "maps/themes.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace hl {
 
@@ -48,6 +49,55 @@ std::vector<double> ranks(const std::vector<double>& values) {
   return rank;
 }
 
+// Whether the stored term `word` is one of the space-separated words of `phrase`.
+bool is_word_of(std::string_view word, std::string_view phrase) {
+  if (word.empty() || word.find(' ') != std::string_view::npos) return false;
+  for (size_t from = 0; from <= phrase.size();) {
+    size_t to = phrase.find(' ', from);
+    if (to == std::string_view::npos) to = phrase.size();
+    if (phrase.substr(from, to - from) == word) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+// The cluster's names: its terms by the sum of their link strengths inside the cluster
+// (ties: the more frequent, then the earlier), up to kTopWords of them. A phrase takes the
+// place of the words of it already chosen, and a word of a chosen phrase is passed over.
+std::vector<int> central_terms(const WordNetwork& network, const Clustering& clustering,
+                               const std::vector<int>& words, int number) {
+  std::vector<double> inside(words.size(), 0);
+  for (size_t a = 0; a < words.size(); ++a)
+    for (size_t j = 0; j < network.size(); ++j)
+      if (clustering.cluster[j] == number) inside[a] += network.cosine_at(size_t(words[a]), j);
+  std::vector<size_t> order(words.size());
+  for (size_t a = 0; a < order.size(); ++a) order[a] = a;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (inside[a] != inside[b]) return inside[a] > inside[b];
+    return network.frequency[size_t(words[a])] > network.frequency[size_t(words[b])];
+  });
+  const auto term = [&](int w) -> std::string_view {
+    return size_t(w) < network.words.size() ? std::string_view(network.words[size_t(w)]) : std::string_view();
+  };
+  std::vector<int> chosen;
+  for (size_t a : order) {
+    if (chosen.size() == kTopWords) break;
+    const int w = words[a];
+    const std::string_view text = term(w);
+    if (std::any_of(chosen.begin(), chosen.end(), [&](int c) { return is_word_of(text, term(c)); })) continue;
+    // The phrase goes where the first of its words stood.
+    auto first = std::find_if(chosen.begin(), chosen.end(), [&](int c) { return is_word_of(term(c), text); });
+    if (first == chosen.end()) {
+      chosen.push_back(w);
+      continue;
+    }
+    *first = w;
+    chosen.erase(std::remove_if(first + 1, chosen.end(), [&](int c) { return is_word_of(term(c), text); }),
+                 chosen.end());
+  }
+  return chosen;
+}
+
 }  // namespace
 
 std::vector<Theme> describe_themes(const WordNetwork& network, const Clustering& clustering) {
@@ -61,12 +111,7 @@ std::vector<Theme> describe_themes(const WordNetwork& network, const Clustering&
     Theme& theme = themes[t];
     const std::vector<int>& words = members[t];
     theme.size = static_cast<int>(words.size());
-    std::vector<int> by_frequency = words;
-    std::stable_sort(by_frequency.begin(), by_frequency.end(), [&](int a, int b) {
-      return network.frequency[static_cast<size_t>(a)] > network.frequency[static_cast<size_t>(b)];
-    });
-    by_frequency.resize(std::min(by_frequency.size(), kTopWords));
-    theme.top_words = std::move(by_frequency);
+    theme.top_words = central_terms(network, clustering, words, theme.number);
     double inside = 0;
     for (int w : words) {
       const size_t i = static_cast<size_t>(w);

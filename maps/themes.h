@@ -13,7 +13,9 @@ struct Theme {
   int number = 0;              ///< the cluster's number
   int size = 0;                ///< its words
   double frequency = 0;        ///< the sum of its words' frequencies
-  std::vector<int> top_words;  ///< up to five word indices, most frequent first
+  /// The cluster's name: up to five word indices, the most central first (the highest sum
+  /// of link strength to the cluster's other words), a phrase in the place of its words.
+  std::vector<int> top_words;
   double centrality = 0;       ///< sum of cosines between its words and all words outside it
   double density = 0;          ///< mean cosine over the pairs inside it; 0 for one word
   /// Callon's measures on the equivalence index e_ij = c_ij² / (c_i c_j) of the

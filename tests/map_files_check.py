@@ -204,12 +204,28 @@ if which == "similarity":
     for r in rows:
         c = int(r["cluster"])
         members = [i for i in range(k) if cluster[i] == c]
-        top = sorted(members, key=lambda i: (-frequency[i], i))[:5]
+        # Named by the most central terms (strength inside the cluster), a phrase in the
+        # place of its words.
+        strength_in = {i: sum(cosine[min(i, j)][max(i, j)] for j in members if j != i) for i in members}
+        stored = {i: words[i][0].rstrip() for i in members}
+        top = []
+        for i in sorted(members, key=lambda i: (-strength_in[i], -frequency[i], i)):
+            if len(top) == 5:
+                break
+            if " " not in stored[i] and any(stored[i] in stored[t].split(" ") for t in top):
+                continue
+            inside = [n for n, t in enumerate(top) if " " not in stored[t] and stored[t] in stored[i].split(" ")]
+            if inside:
+                top[inside[0]] = i
+                top = [t for n, t in enumerate(top) if n not in inside[1:]]
+            else:
+                top.append(i)
         inside = [cosine[i][j] for i in members for j in members if i < j]
         central = sum(cosine[min(i, j)][max(i, j)] for i in members for j in range(k) if cluster[j] != c)
         density = sum(inside) / len(inside) if inside else 0
         want_words = [map_labels[i] for i in top] + [""] * (5 - len(top))
         if int(r["size"]) != len(members) or [r["word%d" % n] for n in range(1, 6)] != want_words \
+                or r["name"] != ", ".join(map_labels[i] for i in top[:2]) \
                 or abs(float(r["centrality"]) - central) > 1e-6 or abs(float(r["density"]) - density) > 1e-6:
             fail("themes.csv row %r" % r)
     print("clusters.csv and themes.csv:", len(sizes), "clusters")
