@@ -1,6 +1,7 @@
 // cosine.html: the word map on one page that needs nothing else, with no network access:
 // the map as inline SVG, a style sheet and a short script for panning, zooming and the
-// details of the word under the pointer.
+// details of the word under the pointer. The tools have their own bar above the map and
+// the help its own line below it, so neither covers the map or its legend.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,14 +23,15 @@ constexpr const char* kHead = R"page(<!DOCTYPE html>
 <title>Word map</title>
 <style>
 html, body { margin: 0; height: 100%; background: #ffffff; font-family: "DejaVu Sans", Verdana, Arial, sans-serif; }
-#map { display: block; width: 100%; height: 100%; cursor: grab; touch-action: none; }
+body { display: flex; flex-direction: column; }
+#map { display: block; flex: 1 1 0; min-height: 0; width: 100%; cursor: grab; touch-action: none; }
 #map.dragging { cursor: grabbing; }
 #map .node:hover, #map .node.hot { stroke: #000000; stroke-width: 2; }
 #details { position: fixed; top: 12px; left: 12px; max-width: 380px; padding: 8px 11px; background: rgba(255, 255, 255, 0.95); border: 1px solid #a0a0a0; border-radius: 4px; box-shadow: 0 1px 4px rgba(0, 0, 0, 0.2); font-size: 13px; line-height: 1.45; pointer-events: none; }
 #details[hidden] { display: none; }
 #details .word { font-weight: bold; font-size: 15px; }
-#help { position: fixed; bottom: 8px; left: 12px; font-size: 12px; color: #555555; background: rgba(255, 255, 255, 0.85); padding: 2px 6px; }
-#tools { position: fixed; top: 12px; right: 12px; padding: 6px 8px; background: rgba(255, 255, 255, 0.95); border: 1px solid #a0a0a0; border-radius: 4px; font-size: 13px; }
+#help { flex: none; font-size: 12px; color: #555555; padding: 3px 12px; border-top: 1px solid #d0d0d0; }
+#tools { flex: none; padding: 6px 12px; background: #f4f4f4; border-bottom: 1px solid #a0a0a0; font-size: 13px; }
 #tools input, #tools select { font: inherit; margin-left: 4px; }
 #titles { position: fixed; bottom: 36px; right: 12px; max-width: 460px; max-height: 40%; overflow: auto; padding: 8px 11px; background: rgba(255, 255, 255, 0.95); border: 1px solid #a0a0a0; border-radius: 4px; font-size: 13px; line-height: 1.45; }
 #titles[hidden] { display: none; }
@@ -167,8 +169,14 @@ constexpr const char* kTail = R"page(<div id="details" hidden></div>
   search.addEventListener("input", apply);
   filter.addEventListener("change", apply);
   var colour = document.getElementById("colour");
+  var byCluster = document.getElementById("cluster-legend"), byYear = document.getElementById("year-legend");
   if (colour) colour.addEventListener("change", function () {
-    nodes.forEach(function (n) { n.setAttribute("fill", n.getAttribute(colour.value === "year" ? "data-yc" : "data-cc")); });
+    var year = colour.value === "year";
+    nodes.forEach(function (n) { n.setAttribute("fill", n.getAttribute(year ? "data-yc" : "data-cc")); });
+    if (byCluster && byYear) {
+      byCluster.setAttribute("display", year ? "none" : "inline");
+      byYear.setAttribute("display", year ? "inline" : "none");
+    }
   });
   var typical = JSON.parse(document.getElementById("typical").textContent);
   var panel = document.getElementById("titles");

@@ -121,9 +121,12 @@ void append_labels(std::string& out, const MapScene& scene, MarkupFor use) {
   out += "</g>\n";
 }
 
-void append_legend(std::string& out, const MapScene& scene) {
+// `extra`: more attributes of the legend's group.
+void append_legend(std::string& out, const MapScene& scene, const char* extra = "") {
   const double x = scene.legend_x;
-  out += "<g class=\"legend\" font-size=\"12\" fill=\"#1b1b1b\">\n<text";
+  out += "<g class=\"legend\"";
+  out += extra;
+  out += " font-size=\"12\" fill=\"#1b1b1b\">\n<text";
   append_attribute(out, "x", x);
   out += " y=\"34\" font-size=\"15\" font-weight=\"bold\">Clusters</text>\n";
   double y = 60;
@@ -189,11 +192,15 @@ std::string edges_markup(const MapScene& scene) {
   return out;
 }
 
-// The colour scale of the map by year, where the map file has its legend.
-void append_year_legend(std::string& out, const MapPicture& picture, const MapScene& scene) {
+// The colour scale of the map by year, where the map file has its legend; `extra`: more
+// attributes of its group.
+void append_year_legend(std::string& out, const MapPicture& picture, const MapScene& scene,
+                        const char* extra = "") {
   const YearSpan span = year_span(picture);
   const double x = scene.legend_x;
-  out += "<g class=\"legend\" font-size=\"12\" fill=\"#1b1b1b\">\n<text";
+  out += "<g class=\"legend\"";
+  out += extra;
+  out += " font-size=\"12\" fill=\"#1b1b1b\">\n<text";
   append_attribute(out, "x", x);
   out += " y=\"34\" font-size=\"15\" font-weight=\"bold\">Mean year of the titles</text>\n";
   constexpr int kSteps = 10;
@@ -222,8 +229,15 @@ std::string map_svg_markup(const MapPicture& picture, const MapScene& scene, Mar
   else out += scene.edges_markup;
   append_nodes(out, picture, scene, use);
   append_labels(out, scene, use);
-  if (use == MarkupFor::kYearFile) append_year_legend(out, picture, scene);
-  else append_legend(out, scene);
+  if (use == MarkupFor::kYearFile) {
+    append_year_legend(out, picture, scene);
+  } else if (use == MarkupFor::kPage && picture.years != nullptr) {
+    // The page colours by cluster or by year; its script shows the legend of the colours.
+    append_legend(out, scene, " id=\"cluster-legend\"");
+    append_year_legend(out, picture, scene, " id=\"year-legend\" display=\"none\"");
+  } else {
+    append_legend(out, scene);
+  }
   out += "</svg>\n";
   return out;
 }

@@ -32,6 +32,7 @@ window.addEventListener("load", function () {
   var lines = [];
   try {
     var svg = document.getElementById("map");
+    lines.push(window.coverCheck());
     lines.push("nodes=" + document.querySelectorAll("circle.node").length);
     lines.push("labels=" + document.querySelectorAll("text.label").length);
     var details = document.getElementById("details");
@@ -75,6 +76,29 @@ class SmallMapPictures : public ::testing::Test {
   std::vector<MapPoint> points_;
 };
 
+// Run before a page check: what of the shown legend (its heading and first entry) the tool
+// bar or the help line covers, and whether the map itself starts below the bar and ends
+// above the help line.
+constexpr const char* kCoverCheck = R"js(
+window.coverCheck = function () {
+  function overlap(a, b) { return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom; }
+  var map = document.getElementById("map").getBoundingClientRect();
+  var bars = { tools: document.getElementById("tools"), help: document.getElementById("help") };
+  var legend = Array.prototype.filter.call(document.querySelectorAll("#map g.legend"),
+                                           function (g) { return g.getAttribute("display") !== "none"; });
+  var parts = legend.length === 1 ? legend[0].querySelectorAll("text") : [];
+  var covered = [];
+  Object.keys(bars).forEach(function (name) {
+    var bar = bars[name].getBoundingClientRect();
+    if (overlap(bar, map)) covered.push(name + " on the map");
+    for (var p = 0; p < 2 && p < parts.length; ++p)
+      if (overlap(bar, parts[p].getBoundingClientRect())) covered.push(name + " on " + parts[p].textContent);
+  });
+  return "legends shown=" + legend.length + " " + (parts.length ? parts[0].textContent : "") +
+         " covered=" + covered.join(", ");
+};
+)js";
+
 // The page's tools, run in Chromium once the page has loaded: the search box, the cluster
 // filter, the colour by year and a click on a word for its cluster's typical titles.
 constexpr const char* kToolsCheck = R"js(
@@ -86,6 +110,7 @@ window.addEventListener("load", function () {
     var search = document.getElementById("search"), filter = document.getElementById("filter");
     var dimmed = function () { return document.querySelectorAll("circle.node.dim").length; };
     lines.push("clusters=" + Array.prototype.map.call(filter.options, function (o) { return o.value; }).join(","));
+    lines.push(window.coverCheck());
     search.value = "AL";
     search.dispatchEvent(new Event("input"));
     lines.push("found=" + search.getAttribute("data-found") + " dim=" + dimmed());
@@ -98,6 +123,13 @@ window.addEventListener("load", function () {
     colour.value = "year";
     colour.dispatchEvent(new Event("change"));
     lines.push("year fill=" + (n0.getAttribute("fill") === n0.getAttribute("data-yc")) + " " + n0.getAttribute("data-year"));
+    lines.push(window.coverCheck());
+    lines.push("scale=" + Array.prototype.map.call(document.querySelectorAll("#year-legend text.scale-year"),
+                                                   function (t) { return t.textContent; }).join("-") +
+               " drawn=" + (document.getElementById("year-legend").getBoundingClientRect().width > 0));
+    colour.value = "cluster";
+    colour.dispatchEvent(new Event("change"));
+    lines.push("back: " + window.coverCheck());
     n0.dispatchEvent(new MouseEvent("click", { bubbles: true }));
     lines.push("titles=" + document.getElementById("titles").innerText.replace(/\n/g, " | "));
   } catch (e) {
@@ -282,7 +314,7 @@ TEST_F(SmallMapPictures, PageFindsFiltersColoursByYearAndShowsTypicalTitlesInChr
   EXPECT_NE(page.find("A \\u003cb\\u003egraph\\u003c/b\\u003e \\u0026 \\\"R\\u0026D\\\""), std::string::npos)
       << "no markup can end the script";
   int status = 0;
-  const std::string dom = load_page(dir_ / "cosine.html", kToolsCheck, dir_.path(), &status);
+  const std::string dom = load_page(dir_ / "cosine.html", std::string(kCoverCheck) + kToolsCheck, dir_.path(), &status);
   ASSERT_EQ(status, 0) << dom;
   const size_t from = dom.find("<pre id=\"check-result\">");
   ASSERT_NE(from, std::string::npos) << dom.substr(0, 2000);
@@ -292,6 +324,12 @@ TEST_F(SmallMapPictures, PageFindsFiltersColoursByYearAndShowsTypicalTitlesInChr
   EXPECT_NE(result.find("found=1 dim=6\n"), std::string::npos) << result;
   EXPECT_NE(result.find("cluster 2 dim=4\n"), std::string::npos) << result;
   EXPECT_NE(result.find("year fill=true 2004.5\n"), std::string::npos) << result;
+  // The tool bar and the help line cover nothing of the map, with either legend shown; the
+  // year colours come with their scale.
+  EXPECT_NE(result.find("legends shown=1 Clusters covered=\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("legends shown=1 Mean year of the titles covered=\nscale=2004.5-2019 drawn=true\n"),
+            std::string::npos) << result;
+  EXPECT_NE(result.find("back: legends shown=1 Clusters covered=\n"), std::string::npos) << result;
   EXPECT_NE(result.find("titles=Cluster 1: its most typical titles | Networks of graphs | "
                         "A &lt;b&gt;graph&lt;/b&gt; &amp; \"R&amp;D\"\n"),
             std::string::npos) << result;
@@ -352,11 +390,12 @@ TEST_F(SmallMapPictures, PageShowsTheDetailsOfAWordInChromium) {
   if (chromium_program().empty()) GTEST_SKIP() << "chromium is absent";
   write_map_html(*store_, "cosine.html", picture(), build_map_scene(picture()));
   int status = 0;
-  const std::string dom = load_page(dir_ / "cosine.html", kPageCheck, dir_.path(), &status);
+  const std::string dom = load_page(dir_ / "cosine.html", std::string(kCoverCheck) + kPageCheck, dir_.path(), &status);
   ASSERT_EQ(status, 0) << dom;
   const size_t from = dom.find("<pre id=\"check-result\">");
   ASSERT_NE(from, std::string::npos) << dom.substr(0, 2000);
   const std::string result = dom.substr(from, dom.find("</pre>", from) - from);
+  EXPECT_NE(result.find("legends shown=1 Clusters covered=\n"), std::string::npos) << result;
   EXPECT_NE(result.find("nodes=7\n"), std::string::npos) << result;
   EXPECT_NE(result.find("labels=7\n"), std::string::npos) << result;
   EXPECT_NE(result.find("hidden before=true\nhidden after=false\n"), std::string::npos) << result;
