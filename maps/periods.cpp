@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "maps/file_text.h"
+#include "maps/label_placement.h"
 #include "values/csv_cell.h"
 #include "values/number_text.h"
 #include "maps/map_markup.h"
@@ -35,6 +36,141 @@ std::string label_list(const MapPicture& map, const std::vector<int>& words, siz
     text += word_as_utf8(map_label(map, static_cast<size_t>(words[n])));
   }
   return text;
+}
+
+// evolution.svg: a column per period, a box per theme (its height after its frequency),
+// bands between linked themes as wide as their inclusion index, every theme labelled and a
+// key below the columns saying what the heights and widths are.
+void write_evolution_svg(Store& store, const MapPicture& map, const std::vector<Period>& periods,
+                         const std::vector<ThemeLink>& links) {
+  constexpr double kColumnWidth = 220, kBoxWidth = 18, kTop = 70, kHeight = 620, kGap = 8;
+  constexpr double kFontSize = 11, kLabelStep = 13;
+  const double width = 60 + kColumnWidth * double(std::max<size_t>(periods.size(), 1));
+  struct Box {
+    double x = 0, y = 0, h = 0;
+    double label_y = 0;  // the label's middle
+  };
+  std::vector<std::vector<Box>> boxes(periods.size());
+  std::string body;
+  double bottom = kTop + kHeight;
+  for (size_t p = 0; p < periods.size(); ++p) {
+    const Period& period = periods[p];
+    double total = 0;
+    size_t shown = 0;
+    for (size_t t = 0; t < period.themes.size(); ++t)
+      if (!period.members[t].empty()) total += period.themes[t].frequency, ++shown;
+    const double room = kHeight - kGap * double(shown > 0 ? shown - 1 : 0);
+    double y = kTop;
+    boxes[p].resize(period.themes.size());
+    const double x = 30 + kColumnWidth * double(p);
+    body += "<text x=\"";
+    append_number(body, x);
+    body += "\" y=\"58\" font-size=\"14\" font-weight=\"bold\">" + period.name + "</text>\n";
+    std::vector<size_t> drawn;
+    for (size_t t = 0; t < period.themes.size(); ++t) {
+      if (period.members[t].empty()) continue;
+      const double h = total > 0 ? std::max(2.0, room * period.themes[t].frequency / total) : 2.0;
+      boxes[p][t] = {x, y, h, y + h / 2};
+      drawn.push_back(t);
+      y += h + kGap;
+    }
+    // Each label beside its box where there is room, else pushed down, then back up from
+    // the column's foot, so that no two are closer than a line.
+    for (size_t d = 1; d < drawn.size(); ++d)
+      boxes[p][drawn[d]].label_y = std::max(boxes[p][drawn[d]].label_y, boxes[p][drawn[d - 1]].label_y + kLabelStep);
+    if (!drawn.empty()) {
+      double& last = boxes[p][drawn.back()].label_y;
+      last = std::max(std::min(last, kTop + kHeight - kLabelStep / 2),
+                      kTop + kLabelStep * (double(drawn.size()) - 0.5));
+      for (size_t d = drawn.size() - 1; d-- > 0;)
+        boxes[p][drawn[d]].label_y = std::min(boxes[p][drawn[d]].label_y, boxes[p][drawn[d + 1]].label_y - kLabelStep);
+      bottom = std::max(bottom, last + kLabelStep / 2);
+    }
+  }
+  body += "<g class=\"bands\" fill=\"#6f7780\">\n";
+  for (const ThemeLink& l : links) {
+    const Box& a = boxes[l.period][static_cast<size_t>(l.from - 1)];
+    const Box& b = boxes[l.period + 1][static_cast<size_t>(l.to - 1)];
+    const double ay = a.y + a.h / 2, by = b.y + b.h / 2, half = std::max(0.5, 0.5 * l.inclusion * std::min(a.h, b.h));
+    const double x0 = a.x + kBoxWidth, x1 = b.x, mid = (x0 + x1) / 2;
+    body += "<path class=\"band\" fill-opacity=\"";
+    append_number(body, 0.15 + 0.5 * l.inclusion, 2);
+    body += "\" d=\"M";
+    for (double v : {x0, ay - half}) append_number(body, v), body += ' ';
+    body += 'C';
+    for (double v : {mid, ay - half, mid, by - half, x1, by - half}) append_number(body, v), body += ' ';
+    body += 'L';
+    for (double v : {x1, by + half}) append_number(body, v), body += ' ';
+    body += 'C';
+    for (double v : {mid, by + half, mid, ay + half, x0, ay + half}) append_number(body, v), body += ' ';
+    body += "Z\"/>\n";
+  }
+  body += "</g>\n<g class=\"themes\" font-size=\"11\" fill=\"#1b1b1b\">\n";
+  const auto attribute = [&](const char* name, double value) {
+    body += ' ';
+    body += name;
+    body += "=\"";
+    append_number(body, value);
+    body += '"';
+  };
+  for (size_t p = 0; p < periods.size(); ++p) {
+    for (size_t t = 0; t < periods[p].themes.size(); ++t) {
+      const Box& b = boxes[p][t];
+      if (periods[p].members[t].empty()) continue;
+      body += "<rect class=\"theme\"";
+      attribute("x", b.x), attribute("y", b.y);
+      body += " width=\"18\"";
+      attribute("height", b.h);
+      body += " fill=\"" + std::string(cluster_colour(periods[p].themes[t].number)) + "\"/>\n";
+      const double label_x = b.x + kBoxWidth + 4;
+      // A label moved off its box gets a short line to it.
+      if (b.label_y < b.y || b.label_y > b.y + b.h) {
+        body += "<line class=\"leader\" stroke=\"#8a8a8a\" stroke-width=\"0.8\"";
+        attribute("x1", b.x + kBoxWidth), attribute("y1", std::clamp(b.label_y, b.y, b.y + b.h));
+        attribute("x2", label_x - 1), attribute("y2", b.label_y);
+        body += "/>\n";
+      }
+      body += "<text class=\"theme-label\"";
+      attribute("x", label_x + 2), attribute("y", b.label_y + 0.35 * kFontSize);
+      body += ">";
+      append_escaped(body, label_list(map, periods[p].themes[t].top_words, 2, ", "));
+      body += "</text>\n";
+    }
+  }
+  body += "</g>\n";
+  // The key, in lines that fit the picture's width.
+  std::vector<std::string> key = {"Box height: a theme's frequency in its period (its words' occurrences)."};
+  if (!links.empty())
+    key.push_back("Band width: the inclusion index of the two themes (the share of the smaller one's words "
+                  "that both hold) times the smaller box's height; the darker, the higher.");
+  const size_t per_line = size_t(std::max(20.0, (width - 40) / (kFontSize * kAverageGlyphWidth)));
+  std::vector<std::string> lines;
+  for (const std::string& sentence : key) {
+    std::string line;
+    for (size_t from = 0; from < sentence.size();) {
+      size_t to = sentence.find(' ', from);
+      if (to == std::string::npos) to = sentence.size();
+      const std::string word = sentence.substr(from, to - from);
+      if (!line.empty() && line.size() + 1 + word.size() > per_line) lines.push_back(line), line.clear();
+      line += (line.empty() ? "" : " ") + word;
+      from = to + 1;
+    }
+    lines.push_back(line);
+  }
+  body += "<g class=\"key\" font-size=\"11\" fill=\"#4a4a4a\">\n";
+  double key_y = bottom + 26;
+  for (const std::string& line : lines) {
+    append_svg_text(body, 20, key_y, "start", "", line);
+    key_y += kLabelStep + 1;
+  }
+  body += "</g>\n</svg>\n";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  append_svg_start(out, width, key_y + 8, MarkupFor::kFile);
+  out += "<text x=\"20\" y=\"32\" font-size=\"17\" font-weight=\"bold\">Themes across the periods</text>\n";
+  out += body;
+  OutputFile svg(store, std::string(catalogue::kEvolutionSvg));
+  svg.write(out);
+  svg.commit();
 }
 
 }  // namespace
@@ -194,84 +330,7 @@ void write_period_files(Store& store, const MapPicture& map, const std::vector<P
     out.write(text);
     out.commit();
   }
-  // evolution.svg: a column per period, a box per theme (height after its frequency),
-  // bands between linked themes.
-  constexpr double kColumnWidth = 220, kBoxWidth = 18, kTop = 70, kHeight = 620, kGap = 8;
-  const double width = 60 + kColumnWidth * double(std::max<size_t>(periods.size(), 1));
-  struct Box {
-    double x = 0, y = 0, h = 0;
-  };
-  std::vector<std::vector<Box>> boxes(periods.size());
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  append_svg_start(out, width, kTop + kHeight + 40, MarkupFor::kFile);
-  out += "<text x=\"20\" y=\"32\" font-size=\"17\" font-weight=\"bold\">Themes across the periods</text>\n";
-  for (size_t p = 0; p < periods.size(); ++p) {
-    const Period& period = periods[p];
-    double total = 0;
-    size_t shown = 0;
-    for (size_t t = 0; t < period.themes.size(); ++t)
-      if (!period.members[t].empty()) total += period.themes[t].frequency, ++shown;
-    const double room = kHeight - kGap * double(shown > 0 ? shown - 1 : 0);
-    double y = kTop;
-    boxes[p].resize(period.themes.size());
-    const double x = 30 + kColumnWidth * double(p);
-    out += "<text x=\"";
-    append_number(out, x);
-    out += "\" y=\"58\" font-size=\"14\" font-weight=\"bold\">" + period.name + "</text>\n";
-    for (size_t t = 0; t < period.themes.size(); ++t) {
-      if (period.members[t].empty()) continue;
-      const double h = total > 0 ? std::max(2.0, room * period.themes[t].frequency / total) : 2.0;
-      boxes[p][t] = {x, y, h};
-      y += h + kGap;
-    }
-  }
-  out += "<g class=\"bands\" fill=\"#6f7780\">\n";
-  for (const ThemeLink& l : links) {
-    const Box& a = boxes[l.period][static_cast<size_t>(l.from - 1)];
-    const Box& b = boxes[l.period + 1][static_cast<size_t>(l.to - 1)];
-    const double ay = a.y + a.h / 2, by = b.y + b.h / 2, half = std::max(0.5, 0.5 * l.inclusion * std::min(a.h, b.h));
-    const double x0 = a.x + kBoxWidth, x1 = b.x, mid = (x0 + x1) / 2;
-    out += "<path class=\"band\" fill-opacity=\"";
-    append_number(out, 0.15 + 0.5 * l.inclusion, 2);
-    out += "\" d=\"M";
-    for (double v : {x0, ay - half}) append_number(out, v), out += ' ';
-    out += 'C';
-    for (double v : {mid, ay - half, mid, by - half, x1, by - half}) append_number(out, v), out += ' ';
-    out += 'L';
-    for (double v : {x1, by + half}) append_number(out, v), out += ' ';
-    out += 'C';
-    for (double v : {mid, by + half, mid, ay + half, x0, ay + half}) append_number(out, v), out += ' ';
-    out += "Z\"/>\n";
-  }
-  out += "</g>\n<g class=\"themes\" font-size=\"11\" fill=\"#1b1b1b\">\n";
-  for (size_t p = 0; p < periods.size(); ++p) {
-    for (size_t t = 0; t < periods[p].themes.size(); ++t) {
-      const Box& b = boxes[p][t];
-      if (periods[p].members[t].empty()) continue;
-      out += "<rect class=\"theme\"";
-      out += " x=\"";
-      append_number(out, b.x);
-      out += "\" y=\"";
-      append_number(out, b.y);
-      out += "\" width=\"18\" height=\"";
-      append_number(out, b.h);
-      out += "\" fill=\"";
-      out += cluster_colour(periods[p].themes[t].number);
-      out += "\"/>\n";
-      if (b.h < 10) continue;  // too thin for a label that would not cover the next
-      out += "<text x=\"";
-      append_number(out, b.x + kBoxWidth + 4);
-      out += "\" y=\"";
-      append_number(out, b.y + std::min(b.h, 24.0) / 2 + 4);
-      out += "\">";
-      append_escaped(out, label_list(map, periods[p].themes[t].top_words, 2, ", "));
-      out += "</text>\n";
-    }
-  }
-  out += "</g>\n</svg>\n";
-  OutputFile svg(store, std::string(catalogue::kEvolutionSvg));
-  svg.write(out);
-  svg.commit();
+  write_evolution_svg(store, map, periods, links);
 }
 
 }  // namespace hl

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "maps/map_test_network.h"
+#include "platform/store/catalogue.h"
+#include "platform/testing/picture_checks.h"
+#include "platform/testing/test_dir.h"
+#include "platform/testing/test_host.h"
+
 namespace hl {
 namespace {
 
@@ -46,6 +54,61 @@ TEST(LinkPeriods, InclusionWeightedInclusionAndStability) {
   EXPECT_DOUBLE_EQ(links[2].inclusion, 1.0);
   EXPECT_DOUBLE_EQ(links[2].weighted, 2.0 / 5);
   EXPECT_DOUBLE_EQ(links[2].stability, 1.0 / 3);
+}
+
+// evolution.svg labels every theme, a thin one too, beside its box or joined to it by a
+// line, no two labels on one line, and says in a key what the heights and widths mean.
+TEST(EvolutionPicture, EveryThemeLabelledAndTheBandsExplained) {
+  testing::TestDir dir;
+  TestHost host;
+  Store store(dir.path(), host);
+  const WordNetwork network = testing::two_group_network();
+  const Clustering clustering = testing::two_group_clusters();
+  const std::vector<Theme> no_themes;
+  const std::vector<MapPoint> no_points;
+  const MapPicture map{network, clustering, no_themes, no_points};
+  // The first period: a big theme, four of one occurrence each (boxes 2 high), a middling one.
+  std::vector<Period> periods(2);
+  const std::vector<double> frequency = {1000, 1, 1, 1, 1, 300};
+  for (size_t t = 0; t < frequency.size(); ++t) {
+    Theme theme;
+    theme.number = int(t) + 1, theme.frequency = frequency[t], theme.top_words = {int(t), int(t + 1) % 7};
+    periods[0].themes.push_back(theme), periods[0].members.push_back({int(t)});
+  }
+  for (int t = 0; t < 2; ++t) {
+    Theme theme;
+    theme.number = t + 1, theme.frequency = 50, theme.top_words = {6 - t};
+    periods[1].themes.push_back(theme), periods[1].members.push_back({t});
+  }
+  periods[0].name = "2000-2004", periods[1].name = "2005-2009";
+  ThemeLink link;
+  link.period = 0, link.from = 1, link.to = 2, link.shared = 1, link.inclusion = 0.5;
+  write_period_files(store, map, periods, {link});
+  const std::string svg = dir.read(std::string(catalogue::kEvolutionSvg));
+
+  // Each theme's box, then its leader line where its label was moved, then its label.
+  const std::regex item("<rect class=\"theme\" x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" width=\"18\" height=\"([-0-9.]+)\"[^>]*>\n"
+                        "(<line class=\"leader\"[^>]*>\n)?<text class=\"theme-label\" x=\"[-0-9.]+\" y=\"([-0-9.]+)\">([^<]*)<");
+  std::vector<std::string> labels;
+  std::map<double, std::vector<double>> middles;  // per column
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), item); m != std::sregex_iterator(); ++m) {
+    const double x = std::stod((*m)[1]), y = std::stod((*m)[2]), h = std::stod((*m)[3]);
+    const double middle = std::stod((*m)[5]) - 0.35 * 11;
+    const bool beside = middle >= y - 1e-6 && middle <= y + h + 1e-6;
+    EXPECT_NE(beside, (*m)[4].matched) << (*m)[6] << ": beside its box, or a line to it";
+    labels.push_back((*m)[6]);
+    middles[x].push_back(middle);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Network, Graph", "Graph, R&amp;d", "R&amp;d, \xC3\xBC" "ber",
+                                              "\xC3\xBC" "ber, &lt;tag&gt;", "&lt;tag&gt;, Caf\xC3\xA9",
+                                              "Caf\xC3\xA9, Alone", "Alone", "Caf\xC3\xA9"}));
+  ASSERT_EQ(middles.size(), 2u);
+  for (const auto& [x, ys] : middles)
+    for (size_t i = 1; i < ys.size(); ++i) EXPECT_GE(ys[i] - ys[i - 1], 13 - 1e-6) << "column " << x;
+  EXPECT_NE(svg.find(">Box height: a theme"), std::string::npos);
+  EXPECT_NE(svg.find(">Band width: the inclusion index of the two themes"), std::string::npos) << svg;
+  if (!testing::have_program("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is absent";
+  EXPECT_EQ(testing::render_svg(dir / "evolution.svg", dir / "evolution.png"), "");
 }
 
 }  // namespace
