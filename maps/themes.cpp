@@ -49,21 +49,21 @@ std::vector<double> ranks(const std::vector<double>& values) {
   return rank;
 }
 
-// Whether the stored term `word` is one of the space-separated words of `phrase`.
-bool is_word_of(std::string_view word, std::string_view phrase) {
-  if (word.empty() || word.find(' ') != std::string_view::npos) return false;
-  for (size_t from = 0; from <= phrase.size();) {
-    size_t to = phrase.find(' ', from);
-    if (to == std::string_view::npos) to = phrase.size();
-    if (phrase.substr(from, to - from) == word) return true;
-    from = to + 1;
+// Whether the stored term `part` is inside the longer term `whole`: its words a run of
+// whole's words ("role" and "role labelling" of "semantic role labelling").
+bool is_inside(std::string_view part, std::string_view whole) {
+  if (part.empty() || part.size() >= whole.size()) return false;
+  for (size_t at = whole.find(part); at != std::string_view::npos; at = whole.find(part, at + 1)) {
+    const size_t end = at + part.size();
+    if ((at == 0 || whole[at - 1] == ' ') && (end == whole.size() || whole[end] == ' ')) return true;
   }
   return false;
 }
 
 // The cluster's names: its terms by the sum of their link strengths inside the cluster
 // (ties: the more frequent, then the earlier), up to kTopWords of them. A phrase takes the
-// place of the words of it already chosen, and a word of a chosen phrase is passed over.
+// place of the words and shorter phrases inside it already chosen, and a term inside a
+// chosen phrase is passed over.
 std::vector<int> central_terms(const WordNetwork& network, const Clustering& clustering,
                                const std::vector<int>& words, int number) {
   std::vector<double> inside(words.size(), 0);
@@ -84,15 +84,15 @@ std::vector<int> central_terms(const WordNetwork& network, const Clustering& clu
     if (chosen.size() == kTopWords) break;
     const int w = words[a];
     const std::string_view text = term(w);
-    if (std::any_of(chosen.begin(), chosen.end(), [&](int c) { return is_word_of(text, term(c)); })) continue;
+    if (std::any_of(chosen.begin(), chosen.end(), [&](int c) { return is_inside(text, term(c)); })) continue;
     // The phrase goes where the first of its words stood.
-    auto first = std::find_if(chosen.begin(), chosen.end(), [&](int c) { return is_word_of(term(c), text); });
+    auto first = std::find_if(chosen.begin(), chosen.end(), [&](int c) { return is_inside(term(c), text); });
     if (first == chosen.end()) {
       chosen.push_back(w);
       continue;
     }
     *first = w;
-    chosen.erase(std::remove_if(first + 1, chosen.end(), [&](int c) { return is_word_of(term(c), text); }),
+    chosen.erase(std::remove_if(first + 1, chosen.end(), [&](int c) { return is_inside(term(c), text); }),
                  chosen.end());
   }
   return chosen;

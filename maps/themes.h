@@ -14,7 +14,8 @@ struct Theme {
   int size = 0;                ///< its words
   double frequency = 0;        ///< the sum of its words' frequencies
   /// The cluster's name: up to five word indices, the most central first (the highest sum
-  /// of link strength to the cluster's other words), a phrase in the place of its words.
+  /// of link strength to the cluster's other words), a phrase in the place of the terms
+  /// inside it.
   std::vector<int> top_words;
   double centrality = 0;       ///< sum of cosines between its words and all words outside it
   double density = 0;          ///< mean cosine over the pairs inside it; 0 for one word

@@ -205,16 +205,18 @@ if which == "similarity":
         c = int(r["cluster"])
         members = [i for i in range(k) if cluster[i] == c]
         # Named by the most central terms (strength inside the cluster), a phrase in the
-        # place of its words.
+        # place of the terms inside it.
+        def inside_of(part, whole):
+            return len(part) < len(whole) and (" " + part + " ") in (" " + whole + " ")
         strength_in = {i: sum(cosine[min(i, j)][max(i, j)] for j in members if j != i) for i in members}
         stored = {i: words[i][0].rstrip() for i in members}
         top = []
         for i in sorted(members, key=lambda i: (-strength_in[i], -frequency[i], i)):
             if len(top) == 5:
                 break
-            if " " not in stored[i] and any(stored[i] in stored[t].split(" ") for t in top):
+            if any(inside_of(stored[i], stored[t]) for t in top):
                 continue
-            inside = [n for n, t in enumerate(top) if " " not in stored[t] and stored[t] in stored[i].split(" ")]
+            inside = [n for n, t in enumerate(top) if inside_of(stored[t], stored[i])]
             if inside:
                 top[inside[0]] = i
                 top = [t for n, t in enumerate(top) if n not in inside[1:]]
