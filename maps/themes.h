@@ -25,7 +25,8 @@ struct Theme {
   double callon_centrality = 0;
   double callon_density = 0;
   /// Where Callon's measures stand among the themes: 0 the lowest, 1 the highest (ties share
-  /// the mean of their places); 0.5 for a single theme. The strategic diagram plots these.
+  /// the mean of their places); 0.5 for a single theme. themes.csv gives them; the strategic
+  /// diagram plots the measures themselves.
   double centrality_rank = 0.5;
   double density_rank = 0.5;
 };
