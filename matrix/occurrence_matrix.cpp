@@ -143,10 +143,7 @@ void build_occurrence_matrix(Store& store, int64_t titles) {
     if (title != nullptr) title->skip();
     counter->count(search_text);
     found.clear();
-    for (int p : counter->hits())
-      if (p < counts.words())
-        found.push_back(Occurrence{static_cast<uint16_t>(p), static_cast<uint16_t>(counter->counts()[size_t(p)])});
-    std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.word < b.word; });
+    counter->append_hits(0, counts.words(), found);
     counts.add(k, found);
   }
   title_table.close();

@@ -211,4 +211,13 @@ void PatternCounter::finish(Lane& lane, uint32_t row, size_t trailing_spaces) co
   }
 }
 
+void PatternCounter::append_hits(int lane, int limit, std::vector<Occurrence>& out) const {
+  const size_t begin = out.size();
+  const Lane& l = lanes_[lane];
+  for (int p : l.hits)
+    if (p < limit) out.push_back(Occurrence{static_cast<uint16_t>(p), static_cast<uint16_t>(l.counts[size_t(p)])});
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(),
+            [](const Occurrence& a, const Occurrence& b) { return a.word < b.word; });
+}
+
 }  // namespace hl

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/occurrence_list.h"
+
 namespace hl {
 
 class PatternCounter {
@@ -35,6 +37,8 @@ class PatternCounter {
 
   const std::vector<uint32_t>& counts(int lane = 0) const { return lanes_[lane].counts; }
   const std::vector<int>& hits(int lane = 0) const { return lanes_[lane].hits; }
+  /// Appends the hits of `lane` below `limit` to `out` as (pattern, count), in pattern order.
+  void append_hits(int lane, int limit, std::vector<Occurrence>& out) const;
 
  private:
   struct Lane {

@@ -74,11 +74,7 @@ void count_batch(Batch& batch, Counter& counter, bool labels, size_t width) {
     counter.patterns.count_each(texts, n);
     for (int l = 0; l < n; ++l) {
       const size_t begin = batch.found.size();
-      const std::vector<uint32_t>& counts = counter.patterns.counts(l);
-      for (int p : counter.patterns.hits(l))
-        batch.found.push_back(Occurrence{static_cast<uint16_t>(p), static_cast<uint16_t>(counts[size_t(p)])});
-      std::sort(batch.found.begin() + static_cast<std::ptrdiff_t>(begin), batch.found.end(),
-                [](const Occurrence& a, const Occurrence& b) { return a.word < b.word; });
+      counter.patterns.append_hits(l, counter.patterns.pattern_count(), batch.found);
       batch.found_ends.push_back(batch.found.size());
       if (labels) {
         const std::span<const Occurrence> hits(batch.found.data() + begin, batch.found.size() - begin);

@@ -64,9 +64,7 @@ void TitleWords::match(std::string_view line) {
   // As the counting stage searches: one space, the normalised title, one space.
   const std::string text = " " + normalise_title(line) + " ";
   counter_->count(text);
-  for (int p : counter_->hits())
-    hits_.push_back(Occurrence{static_cast<uint16_t>(p), static_cast<uint16_t>(counter_->counts()[static_cast<size_t>(p)])});
-  std::sort(hits_.begin(), hits_.end(), [](const Occurrence& a, const Occurrence& b) { return a.word < b.word; });
+  counter_->append_hits(0, counter_->pattern_count(), hits_);
 }
 
 void TitleWords::take_forms(TitleWords& later) {
